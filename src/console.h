@@ -1,0 +1,77 @@
+// Console operations the program relies on, by meaning. All text is GBK
+// bytes. Output goes into a 120 x 30 screen grid that behaves like the
+// Windows console's buffer; while a terminal is open the grid is shown on it
+// whenever the program waits (for a key, a line, a pause or a sleep).
+// Without an open terminal (unit tests) everything works on the grid alone,
+// and input comes only from console_feed_input().
+#pragma once
+
+#include <cstddef>
+
+struct screen_grid;
+
+// Takes over the terminal: raw keys, no echo, the grid painted at the
+// top-left. Prints "tasknote: needs an interactive terminal" and exits with
+// status 1 when standard input or output is not a terminal. The terminal is
+// given back on every way out of the process.
+void console_start();
+
+// --- output -----------------------------------------------------------
+void gotoxy(int row, int column);  // outside the screen: cursor stays put
+void write_text(const char* gbk);  // at the cursor; wraps at column 120, scrolls
+void write_text(const char* gbk, std::size_t length);
+void write_number(long value);  // decimal
+void write_line_break();        // to column 0 of the next line, scrolling at the end
+void clear_screen();            // every cell blank in the current colours, cursor to (0, 0)
+void set_window_size();         // the screen is always 120 x 30; kept for the flow's sake
+
+// Recolours the whole screen, text already shown included, and all later
+// text. `code` is a Windows colour command's two hex digits, background
+// first: "f0", "07", "fc".
+void set_colours(const char* code);
+
+// --- themes -------------------------------------------------------------
+// 1 "color f0", 2 "color 07", 3 "color fc": applies it and sets `themer`;
+// any other number does nothing.
+void theme_2(int number);
+
+// --- input --------------------------------------------------------------
+// True when a key code is waiting. Sleeps in the kernel until input comes,
+// so the busy-polling key loops cost no CPU; may return false (a swallowed
+// escape sequence, a resize) and is then simply called again.
+bool key_waiting();
+
+// Takes the next key code without echo, waiting for one: the low 8 bits as a
+// signed value (-128..127). Extended keys give two codes: 0 or 224 (-32),
+// then the key's own code.
+int read_key();
+
+// Word extraction from the typed line, as a C++ stream does: whitespace is
+// skipped, a word runs to the next whitespace. The line is echoed at the
+// cursor as it is typed; Enter ends it. Words left on the line answer later
+// reads. The word is put into `cell` (size bytes, NUL included) by
+// put_word(). When the input has failed nothing is read and `cell` is
+// unchanged. Returns false in that case.
+bool read_word(char* cell, std::size_t size);
+
+// Integer extraction: stores the number; a word that is not a number stores 0
+// and fails the input; beyond 32 bits stores the nearest limit and fails the
+// input. Returns false when the input is (now) failed.
+bool read_number(int* value);
+
+bool input_failed();
+// Clears a failed input and drops the rest of the typed line.
+void clear_input_failure();
+
+// --- other operations ---------------------------------------------------
+void pause_for_key();  // writes "请按任意键继续. . ." and waits for one key
+void show_message_box(const char* caption, const char* text);  // GBK; Enter, Space, Esc close it
+void open_web_page(const char* address);  // spawns the desktop's opener; returns at once
+void sleep_ms(int milliseconds);
+
+// --- for tests ------------------------------------------------------------
+const screen_grid& console_grid();
+// Queues bytes as if the terminal had sent them (UTF-8 text, escape sequences).
+void console_feed_input(const char* bytes, std::size_t length);
+// Forgets the grid, the colours, the pending input and the input failure.
+void console_reset();

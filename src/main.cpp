@@ -1,0 +1,123 @@
+// Program flow: the start-up pass, the splash and the editor's key loop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "screens.h"
+#include "state.h"
+#include "storage.h"
+
+// The splash: a growing bar over "Loading" with running dots, two seconds.
+static void start()
+{
+    for (int i = 1; i <= 10; i++) {
+        gotoxy(10, 49);
+        write_text("Loading");
+        for (int dot = 0; dot < i % 4; dot++)
+            write_text(".");
+        write_text("     ");
+        gotoxy(9, 49);
+        for (int block = 0; block < i; block++)
+            write_text("▇");
+        sleep_ms(200);
+    }
+}
+
+// Shows the document list until a document is chosen; a removal shows it again.
+static void list_pass()
+{
+    init_list(1);
+    while (dl == 1) {
+        dl = 0;
+        init_list(1);
+    }
+}
+
+// Written whenever a key is waiting, before it is read, so it shows the
+// position from before that key.
+static void show_status_line()
+{
+    gotoxy(0, 91);
+    write_text("光标位置：");
+    write_number(mx);
+    write_text(",");
+    write_number(my);
+    write_text("       ");
+    gotoxy(mx, my);
+}
+
+// Returns after Ctrl+L, once the list pass has chosen the next document.
+static void editor_loop()
+{
+    for (;;) {
+        if (!key_waiting())
+            continue;
+        show_status_line();
+        int key = read_key();
+        switch (key) {
+        case 4:
+        case 14:
+        case 19:
+        case 20:
+        case 44:
+        case 46:
+        case 47:
+        case 59:
+            click(key);
+            break;
+        case 104:
+            help();
+            break;
+        case 27:
+            end_list(0);  // the document itself is not saved
+            std::exit(0);
+        case 12:
+            list_pass();
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+static int command_line(int argc, char** argv)
+{
+    const char* argument = argv[1];
+    if (argc == 2 && std::strcmp(argument, "--version") == 0) {
+        std::printf("tasknote " TASKNOTE_VERSION "\n");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argument, "--help") == 0) {
+        std::printf("Usage: tasknote\n"
+                    "A keyboard-driven notebook of task tables for the terminal.\n"
+                    "Run it in a directory: it keeps its document list in list.txt there and each\n"
+                    "document in a file of its own name (GBK text, CR LF line breaks).\n"
+                    "The terminal must be at least 120 x 30. Press h in the table for help.\n"
+                    "\n"
+                    "  --help     show this text and exit\n"
+                    "  --version  show the version and exit\n");
+        return 0;
+    }
+    std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        return command_line(argc, argv);
+    console_start();
+    for (;;) {
+        init_txt(3);
+        set_window_size();
+        if (again == 0)
+            start();
+        if (again == 0)
+            list_pass();
+        again = 1;
+        draw_frame();
+        init_txt(1);
+        editor_loop();
+    }
+}

@@ -1,0 +1,35 @@
+// The screen as the Windows console's buffer has it: 30 rows of 120
+// byte-columns of GBK text. A double-byte character takes two columns (its
+// lead byte, then its trail byte). No terminal is involved here; the terminal
+// backend paints this grid, and tests read it directly.
+#pragma once
+
+#include <cstddef>
+
+constexpr int screen_rows = 30;
+constexpr int screen_columns = 120;
+
+enum cell_kind : unsigned char { cell_single = 0, cell_lead = 1, cell_trail = 2 };
+
+struct screen_grid {
+    unsigned char bytes[screen_rows][screen_columns];  // ' ' when blank
+    unsigned char kinds[screen_rows][screen_columns];  // cell_kind of each column
+    bool row_changed[screen_rows];  // set by every change, cleared by the painter
+    int row;                        // output cursor
+    int column;
+    unsigned char dangling_lead;  // lead byte of a character split across writes, or 0
+};
+
+void grid_clear(screen_grid& grid);  // all blank, cursor (0, 0), every row changed
+void grid_move(screen_grid& grid, int row, int column);  // ignored outside the grid
+// Writes GBK bytes at the cursor: a character that does not fit before column
+// 120 goes to the next line; past the last line the grid scrolls up. Writing
+// over half of a double-byte character blanks its other half.
+void grid_write(screen_grid& grid, const char* bytes, std::size_t length);
+void grid_line_break(screen_grid& grid);  // column 0 of the next row, scrolling at the end
+// Moves the cursor back over `columns` columns, onto the previous row when it
+// is at column 0 (used to erase echoed input), never before (0, 0).
+void grid_step_back(screen_grid& grid, int columns);
+
+// The bytes of one row, 120 of them followed by a NUL (blank cells are ' ').
+void grid_row_text(const screen_grid& grid, int row, char out[screen_columns + 1]);

@@ -1,0 +1,9 @@
+// The full-screen pages: the table editor, the document list, the theme
+// chooser and the help page.
+#pragma once
+
+void draw_frame();              // the table's frame and the key labels
+void click(int key);            // one editor key: 4, 14, 19, 20, 44, 46, 47 or 59
+void init_list(int read_file);  // the document list screen; 1 reads "list.txt" first
+void theme_1();                 // the theme chooser
+void help();                    // the help page
