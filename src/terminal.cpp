@@ -1,0 +1,457 @@
+// The terminal backend. ncursesw keeps the terminal's picture of the screen
+// grid and sends only what differs; input bytes are read straight from the
+// terminal with poll() and read() and turned into keys by the key decoder,
+// so curses' own key reading is never used.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "screen_grid.h"
+#include "terminal.h"
+#include "terminal_colours.h"
+#include "terminal_row.h"
+#include "web_opener.h"
+
+// xterm's modifyOtherKeys level 1: Ctrl+Enter then arrives as a sequence of
+// its own instead of a plain CR. Ctrl+letters stay C0 codes.
+static const char modify_other_keys_on[] = "\033[>4;1m";
+static const char modify_other_keys_off[] = "\033[>4m";
+
+constexpr short theme_pair = 1;
+
+static bool opened;
+static bool restore_registered;
+static struct termios saved_termios;  // as found, before curses touched it
+static bool termios_saved;
+
+static screen_grid* shown_grid;  // the last grid shown, repainted after a resize
+static bool showing_size_notice;
+static int wanted_background = -1;  // Windows digits; negative: the terminal's own colours
+static int wanted_foreground = 7;
+
+// Signal handlers only set these flags and wake the wait through the pipe;
+// the waits act on them.
+static volatile sig_atomic_t ending_signal;
+static volatile sig_atomic_t size_changed;
+static int wake_pipe[2] = {-1, -1};
+
+// What a fatal signal writes to give the terminal back; built at open, since
+// nothing can be looked up or allocated in the handler.
+static char fatal_restore[512];
+static std::size_t fatal_restore_length;
+
+// ---------------------------------------------------------------- output
+
+static void write_all(int fd, const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // a terminal that is gone takes nothing more
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+static void write_all(int fd, const char* text)
+{
+    write_all(fd, text, std::strlen(text));
+}
+
+// ----------------------------------------------------- giving it back
+
+static void restore_terminal()
+{
+    if (!opened)
+        return;
+    opened = false;
+    std::fflush(stdout);
+    if (!isendwin())
+        endwin();
+    write_all(STDOUT_FILENO, modify_other_keys_off);
+}
+
+static void append_fatal_restore(const char* text)
+{
+    // terminfo padding ("$<5>") means nothing to a terminal; leave it out.
+    for (const char* p = text; *p; p++) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end) {
+                p = end;
+                continue;
+            }
+        }
+        if (fatal_restore_length < sizeof fatal_restore)
+            fatal_restore[fatal_restore_length++] = *p;
+    }
+}
+
+static void append_capability(const char* name)
+{
+    char* value = tigetstr(name);
+    if (value && value != reinterpret_cast<char*>(-1))
+        append_fatal_restore(value);
+}
+
+static void prepare_fatal_restore()
+{
+    fatal_restore_length = 0;
+    append_fatal_restore(modify_other_keys_off);
+    append_capability("sgr0");
+    append_capability("cnorm");
+    append_capability("rmcup");
+}
+
+// -------------------------------------------------------------- signals
+
+static void wake_waiting_loop()
+{
+    int saved_errno = errno;
+    if (wake_pipe[1] >= 0) {
+        ssize_t ignored = write(wake_pipe[1], "!", 1);
+        (void)ignored;
+    }
+    errno = saved_errno;
+}
+
+static void on_ending_signal(int signal_number)
+{
+    ending_signal = signal_number;
+    wake_waiting_loop();
+}
+
+static void on_size_change(int)
+{
+    size_changed = 1;
+    wake_waiting_loop();
+}
+
+// Only async-signal-safe calls: the program is in an unknown state.
+static void on_fatal_signal(int signal_number)
+{
+    ssize_t ignored = write(STDOUT_FILENO, fatal_restore, fatal_restore_length);
+    (void)ignored;
+    if (termios_saved)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    raise(signal_number);  // the handler was reset: now the default action
+}
+
+static void install_handler(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;  // never SA_RESTART: a wait must see the signal
+    sigaction(signal_number, &action, nullptr);
+}
+
+static void install_signal_handlers()
+{
+    // SIGINT cannot come from the keyboard in raw mode; from kill it ends
+    // the program like SIGTERM rather than through curses' own handler.
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        install_handler(signal_number, on_ending_signal, 0);
+    install_handler(SIGWINCH, on_size_change, 0);
+    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        install_handler(signal_number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+}
+
+static void open_wake_pipe()
+{
+    if (pipe(wake_pipe) != 0) {
+        wake_pipe[0] = wake_pipe[1] = -1;
+        return;  // waits then notice signals by EINTR alone
+    }
+    for (int fd : wake_pipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+static void drain_wake_pipe()
+{
+    char bytes[64];
+    if (wake_pipe[0] >= 0) {
+        while (read(wake_pipe[0], bytes, sizeof bytes) > 0) { }
+    }
+}
+
+// SIGTERM, SIGHUP: the terminal as it was found, then the signal's own end.
+// Nothing is saved.
+[[noreturn]] static void end_by_signal(int signal_number)
+{
+    restore_terminal();
+    std::signal(signal_number, SIG_DFL);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+// Reads fail for ever once the terminal is gone: end instead of spinning.
+[[noreturn]] static void end_without_terminal()
+{
+    restore_terminal();
+    std::exit(1);
+}
+
+// --------------------------------------------------------------- colours
+
+static void apply_colours()
+{
+    int colours = has_colors() ? COLORS : 0;
+    curses_look look = curses_look_for(wanted_background, wanted_foreground, colours);
+    short pair = 0;
+    if (!look.terminal_default && colours > 0) {
+        init_pair(
+            theme_pair, static_cast<short>(look.foreground), static_cast<short>(look.background));
+        pair = theme_pair;
+    }
+    chtype attributes = COLOR_PAIR(pair);
+    if (look.bold)
+        attributes |= A_BOLD;
+    if (look.reverse)
+        attributes |= A_REVERSE;
+    // The background recolours every cell on the screen at once, text
+    // already shown included, and is the colour of everything written later.
+    wbkgd(stdscr, ' ' | attributes);
+}
+
+void terminal_set_colours(int background, int foreground)
+{
+    wanted_background = background;
+    wanted_foreground = foreground;
+    if (opened)
+        apply_colours();
+}
+
+// ---------------------------------------------------------------- screen
+
+static bool terminal_too_small()
+{
+    return LINES < screen_rows || COLS < screen_columns;
+}
+
+static void show_centred(int row, const char* text)
+{
+    int length = static_cast<int>(std::strlen(text));
+    int column = COLS > length ? (COLS - length) / 2 : 0;
+    if (row >= 0 && row < LINES)
+        mvwaddnstr(stdscr, row, column, text, COLS - column);
+}
+
+static void show_size_notice()
+{
+    char size[64];
+    std::snprintf(size, sizeof size, "(now %d x %d)", COLS, LINES);
+    werase(stdscr);
+    int middle = LINES / 2;
+    show_centred(middle - 1, "Please enlarge the terminal");
+    show_centred(middle, "to at least 120 x 30");
+    show_centred(middle + 1, size);
+    wnoutrefresh(stdscr);
+    doupdate();
+    showing_size_notice = true;
+}
+
+static void paint_row(const screen_grid& grid, int row)
+{
+    wchar_t characters[screen_columns + 1];
+    int count = terminal_row_characters(grid, row, characters);
+    // Blanking the row first means no character is ever written over half
+    // of a wide one, which would put curses a column out of step with the
+    // terminal. Only the difference reaches the terminal.
+    wmove(stdscr, row, 0);
+    wclrtoeol(stdscr);
+    // At the bottom-right corner curses draws the last character but
+    // reports an error; the row is complete either way.
+    waddnwstr(stdscr, characters, count);
+}
+
+static void paint_grid(screen_grid& grid, bool every_row)
+{
+    for (int row = 0; row < screen_rows; row++) {
+        if (every_row || grid.row_changed[row])
+            paint_row(grid, row);
+        grid.row_changed[row] = false;
+    }
+    wmove(stdscr, grid.row, grid.column);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void terminal_show(screen_grid& grid)
+{
+    shown_grid = &grid;
+    if (!opened)
+        return;
+    if (terminal_too_small()) {
+        show_size_notice();
+        return;
+    }
+    bool every_row = showing_size_notice;
+    if (showing_size_notice) {
+        werase(stdscr);
+        showing_size_notice = false;
+    }
+    paint_grid(grid, every_row);
+}
+
+static void follow_size_change()
+{
+    size_changed = 0;
+    struct winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    // What the terminal shows after a resize is its own business (some
+    // reflow the text): draw everything afresh.
+    clearok(curscr, TRUE);
+    if (shown_grid && !terminal_too_small()) {
+        werase(stdscr);
+        showing_size_notice = false;
+        paint_grid(*shown_grid, true);
+    } else if (shown_grid) {
+        show_size_notice();
+    } else {
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+}
+
+// Acts on what the signal handlers noted. Returns true after a resize.
+static bool handle_signal_flags()
+{
+    drain_wake_pipe();
+    if (ending_signal)
+        end_by_signal(ending_signal);
+    if (!size_changed)
+        return false;
+    if (opened)
+        follow_size_change();
+    else
+        size_changed = 0;
+    return true;
+}
+
+// ------------------------------------------------------------ open, wait
+
+bool terminal_is_interactive()
+{
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+bool terminal_active()
+{
+    return opened;
+}
+
+void terminal_open()
+{
+    if (opened)
+        return;
+    termios_saved = tcgetattr(STDIN_FILENO, &saved_termios) == 0;
+    // Without a multibyte locale ncursesw draws no wide characters at all.
+    std::setlocale(LC_ALL, "");
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) {
+        const char* type = std::getenv("TERM");
+        std::fprintf(stderr, "tasknote: cannot use the terminal type '%s'\n", type ? type : "");
+        std::exit(1);
+    }
+    opened = true;
+    if (!restore_registered) {
+        std::atexit(restore_terminal);
+        restore_registered = true;
+    }
+    raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as key codes
+    noecho();
+    nonl();  // Enter is CR (13), Ctrl+J is LF (10)
+    // Pending keys must not hold back the screen: curses would otherwise
+    // postpone its update whenever input is waiting.
+    typeahead(-1);
+    scrollok(stdscr, FALSE);
+    if (has_colors()) {
+        start_color();
+        use_default_colors();
+    }
+    prepare_fatal_restore();
+    open_wake_pipe();
+    install_signal_handlers();
+    write_all(STDOUT_FILENO, modify_other_keys_on);
+    apply_colours();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+static long long now_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int terminal_read(unsigned char* buffer, int capacity, int timeout_ms)
+{
+    web_opener_reap();
+    if (handle_signal_flags())
+        return 0;
+    struct pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    int ready = poll(waits, 2, timeout_ms);
+    if (ready < 0) {
+        if (errno != EINTR && errno != EAGAIN)
+            end_without_terminal();
+        handle_signal_flags();
+        return 0;
+    }
+    if (waits[1].revents != 0) {
+        handle_signal_flags();
+        return 0;
+    }
+    if (ready == 0)
+        return 0;
+    if (waits[0].revents & POLLIN) {
+        ssize_t got = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
+        if (got > 0)
+            return static_cast<int>(got);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return 0;
+        end_without_terminal();  // end of file, or EIO after a hangup
+    }
+    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        end_without_terminal();
+    return 0;
+}
+
+void terminal_sleep(int milliseconds)
+{
+    long long deadline = now_ms() + milliseconds;
+    for (;;) {
+        handle_signal_flags();
+        long long remaining = deadline - now_ms();
+        if (remaining <= 0)
+            break;
+        // Only the wake pipe: keys typed meanwhile stay in the terminal.
+        struct pollfd wake = {wake_pipe[0], POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(remaining));
+    }
+    web_opener_reap();
+}
+
+void terminal_open_web_page(const char* address)
+{
+    web_opener_start(address);
+}
