@@ -1,0 +1,167 @@
+// The table editor: the frame with its key labels, and the keys that move
+// the cursor, change a cell, delete a row, save and choose a theme.
+#include "console.h"
+#include "screens.h"
+#include "state.h"
+#include "storage.h"
+
+// Every frame line is 91 columns wide, with "|" in columns 0, 17, 68 and 90.
+static const char border_line[]
+    = "-------------------------------------------------------------------------------------------";
+static const char header_line[]
+    = "|名称            |说明                                              |备注                 |";
+static const char empty_row_line[]
+    = "|                |                                                  |                     |";
+
+constexpr int first_table_screen_row = 3;  // table row 1
+constexpr int last_table_screen_row = 22;  // table row 20
+constexpr int frame_lines = 24;            // screen rows 0..23
+
+// The column where each row text starts; the separators lie between them.
+constexpr int name_column_last = 16;
+constexpr int thing_column_first = 18;
+constexpr int thing_column_last = 67;
+constexpr int ps_column_first = 69;
+
+constexpr int label_column = 91;
+
+struct key_label {
+    int row;
+    const char* text;
+};
+
+static const key_label key_labels[] = {
+    {2, "[H] -> get help           "},
+    {4, "[Ctrl + T] -> choose theme"},
+    {6, "[Ctrl + N] -> change it   "},
+    {8, "[Ctrl + D] -> delete it   "},
+    {10, "[Ctrl + S] -> save it     "},
+    {12, "[Ctrl + l] -> list        "},
+};
+
+static const char* frame_line(int screen_row)
+{
+    if (screen_row == 1)
+        return header_line;
+    if (screen_row >= first_table_screen_row && screen_row <= last_table_screen_row)
+        return empty_row_line;
+    return border_line;
+}
+
+void draw_frame()
+{
+    gotoxy(0, 0);
+    for (int screen_row = 0; screen_row < frame_lines; screen_row++) {
+        write_text(frame_line(screen_row));
+        write_line_break();
+    }
+    for (const key_label& label : key_labels) {
+        gotoxy(label.row, label_column);
+        write_text(label.text);
+        write_line_break();
+    }
+}
+
+// The row slot under the cursor, or 0 when the cursor is on no row slot
+// (the border rows, above the table, or below slot 99).
+static int row_slot_under_cursor()
+{
+    int slot = mx - 2;
+    if (slot < 1 || slot > max_rows)
+        return 0;
+    return slot;
+}
+
+static void redraw_editor()
+{
+    clear_screen();
+    draw_frame();
+    init_txt(0);
+}
+
+static void prompt_for_row(const char* label, int slot)
+{
+    write_text(label);
+    write_number(slot);
+    write_text(": ");
+}
+
+// Ctrl+N: one word typed at a prompt replaces the cell of the column under
+// the cursor. The separator columns 17 and 68 belong to no cell.
+static void change_cell()
+{
+    int slot = row_slot_under_cursor();
+    if (slot == 0)
+        return;
+    clear_screen();
+    if (my <= name_column_last) {
+        write_text("任务");
+        prompt_for_row("名称 ", slot);
+        read_word(name[slot], name_size);
+    } else if (my >= thing_column_first && my <= thing_column_last) {
+        prompt_for_row("说明 ", slot);
+        read_word(thing[slot], text_size);
+    } else if (my >= ps_column_first) {
+        prompt_for_row("备注 ", slot);
+        read_word(ps[slot], text_size);
+    }
+    redraw_editor();
+}
+
+// Ctrl+D: the document is saved at once without the row, then read back,
+// so the rows below it move up.
+static void delete_row()
+{
+    int slot = row_slot_under_cursor();
+    if (slot == 0)
+        return;
+    del[slot] = 1;
+    clear_screen();
+    end();
+    draw_frame();
+    init_txt(1);
+}
+
+// The movement keys are the unshifted keys of ":", "<", ">" and "?". There
+// is no lower or right limit; positions off the screen leave the visible
+// cursor where it was.
+void click(int key)
+{
+    gotoxy(mx, my);
+    switch (key) {
+    case 44:  // ,
+        if (my != 0) {
+            gotoxy(mx, my - 1);
+            my--;
+        }
+        break;
+    case 47:  // /
+        gotoxy(mx, my + 1);
+        my++;
+        break;
+    case 59:  // ;
+        if (mx != 0) {
+            gotoxy(mx - 1, my);
+            mx--;
+        }
+        break;
+    case 46:  // .
+        gotoxy(mx + 1, my);
+        mx++;
+        break;
+    case 14:  // Ctrl+N
+        change_cell();
+        break;
+    case 4:  // Ctrl+D
+        delete_row();
+        break;
+    case 19:  // Ctrl+S
+        end();
+        break;
+    case 20:  // Ctrl+T
+        theme_1();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,221 @@
+// The document list screen: the numbered list and its keys to open, create
+// and remove documents, the about box, and the way out of the program.
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "screens.h"
+#include "state.h"
+#include "storage.h"
+
+constexpr int label_column = 70;
+
+struct list_label {
+    int row;
+    const char* text;
+};
+
+static const list_label list_labels[] = {
+    {0, "[Ctrl + N] -> New"},
+    {2, "[Ctrl + D] -> delete"},
+    {4, "[Ctrl + Enter] -> about"},
+    {6, "[Esc] -> Bye"},
+};
+
+static const char about_caption[] = "关于";
+static const char about_text[] = "澜启活动作品\n\n"
+                                 "版本号1.00\n\n"
+                                 "参与人员：tasknote 开发组\n\n"
+                                 "公告板:" TASKNOTE_NOTICE_BOARD_URL;
+static const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
+
+// The screen has 30 rows and the name being typed needs a row with one more
+// below it, or the screen would scroll the first entries and the labels
+// away. Up to 28 documents each entry has its own row and the new name goes
+// on the row after the last. From 29 on, entries 1 to 27 are shown (1 to 9,
+// the ones a digit opens, among them), row 27 says how many more there are,
+// and the new name goes on row 28.
+constexpr int rows_for_full_list = 28;
+constexpr int entries_shown_when_long = 27;
+constexpr int more_note_row = 27;
+constexpr int long_list_prompt_row = 28;
+
+static bool list_is_long()
+{
+    return lists > rows_for_full_list;
+}
+
+static int prompt_row()
+{
+    return list_is_long() ? long_list_prompt_row : lists;
+}
+
+// A refusal notice on the prompt row, wiped before the next prompt there.
+static int notice_row = -1;
+
+static void show_entry(int index)
+{
+    if (list_is_long() && index > entries_shown_when_long)
+        return;
+    write_number(index);
+    write_text("    | ");
+    write_text(list_name[index]);
+    write_line_break();
+}
+
+static void show_rest_of_screen()
+{
+    if (list_is_long()) {
+        gotoxy(more_note_row, 0);
+        write_text("… 还有 ");
+        write_number(lists - entries_shown_when_long);
+        write_text(" 个文档");
+    }
+    for (const list_label& label : list_labels) {
+        gotoxy(label.row, label_column);
+        write_text(label.text);
+    }
+    gotoxy(0, 0);
+}
+
+// Draws the list from the tables as init_list() draws it from the file.
+static void redraw_list()
+{
+    clear_screen();
+    for (int index = 1; index <= lists; index++)
+        show_entry(index);
+    show_rest_of_screen();
+    notice_row = -1;
+}
+
+static void show_about_box()
+{
+    show_message_box(about_caption, about_text);
+    open_web_page(notice_board_address);
+}
+
+// Ctrl+D: the number of the entry to remove is typed on a cleared screen.
+// Returns true when an entry was removed. Anything that is not a number in
+// 1..lists removes nothing and leaves only its echo on the screen; a failed
+// read is cleared so that later prompts read normally.
+static bool remove_document()
+{
+    clear_screen();
+    int number = 0;
+    if (!read_number(&number)) {
+        clear_input_failure();
+        return false;
+    }
+    if (number < 1 || number > lists)
+        return false;
+    del_list[number] = 1;
+    end_list(1);
+    clean();
+    clear_screen();
+    dl = 1;
+    return true;
+}
+
+// Why a typed name cannot become a new document, or null when it can be
+// tried. The file itself may still refuse (create_document).
+static const char* refusal_before_creating(const char* typed_name)
+{
+    if (lists >= max_documents)
+        return "未添加：列表里已有 99 个文档";
+    if (std::strcmp(typed_name, "list.txt") == 0)
+        return "未添加：list.txt 是文档列表文件";
+    if (!safe_document_name(typed_name))
+        return "未添加：这个名字不能用作文件名";
+    return nullptr;
+}
+
+// Notices are shorter than the label column, so blanking up to it is enough.
+static void wipe_notice()
+{
+    gotoxy(notice_row, 0);
+    for (int column = 0; column < label_column; column++)
+        write_text(" ");
+    notice_row = -1;
+}
+
+static void refuse_new_document(const char* notice)
+{
+    redraw_list();
+    notice_row = prompt_row();
+    gotoxy(notice_row, 0);
+    write_text(notice);
+    gotoxy(0, 0);
+}
+
+// Ctrl+N: the new document's name is typed after its number. A name with no
+// file yet gets the empty document "0"; a file that already reads as a
+// document joins the list as it is.
+static void new_document()
+{
+    if (list_is_long())
+        redraw_list();
+    int row = prompt_row();
+    if (notice_row == row)
+        wipe_notice();
+    gotoxy(row, 0);
+    write_number(lists + 1);
+    write_text("    | ");
+
+    char typed_name[file_name_size] = "";
+    if (!read_word(typed_name, sizeof typed_name))
+        return;
+    const char* notice = refusal_before_creating(typed_name);
+    if (notice == nullptr && create_document(typed_name) == new_document_refused)
+        notice = "未添加：同名文件不是文档，或无法创建";
+    if (notice != nullptr) {
+        refuse_new_document(notice);
+        return;
+    }
+    lists++;
+    put_word(list_name[lists], file_name_size, typed_name);
+    end_list(0);
+    // A short list keeps the name as it was typed; a long one shows its new
+    // count of further documents.
+    if (list_is_long())
+        redraw_list();
+}
+
+// A digit opens the document in its slot; a slot without one is ignored.
+static bool open_document(int slot)
+{
+    if (slot < 1 || slot > lists || list_name[slot][0] == '\0')
+        return false;
+    put_word(txtname, file_name_size, list_name[slot]);
+    return true;
+}
+
+void init_list(int read_file)
+{
+    clear_screen();
+    if (read_file == 1)
+        read_list(show_entry);
+    else
+        for (int index = 1; index <= lists; index++)
+            show_entry(index);
+    show_rest_of_screen();
+    notice_row = -1;
+    for (;;) {
+        if (!key_waiting())
+            continue;
+        int key = read_key();
+        if (key >= '0' && key <= '9') {
+            if (open_document(key - '0'))
+                return;
+        } else if (key == 10) {  // Ctrl+Enter
+            show_about_box();
+        } else if (key == 4) {  // Ctrl+D
+            if (remove_document())
+                return;
+        } else if (key == 14) {  // Ctrl+N
+            new_document();
+        } else if (key == 27) {  // Esc
+            end_list(0);
+            std::exit(0);
+        }
+    }
+}
