@@ -20,13 +20,16 @@ void end_list(int removed);
 
 // True when `gbk_name` may be a document file: once converted to the file
 // system's charset it is a plain file name in the working directory (not
-// empty, no "/", not "." or "..") and it is not "list.txt".
+// empty, no "/", not "." or "..", no control byte) and it is not "list.txt".
+// A name that is not safe behaves as a file that cannot be opened: reading it
+// reads nothing and saving it writes nothing.
 bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {
     new_document_created,   // no such file: it now holds the empty document "0"
     new_document_existing,  // a file that reads as a document: kept as it is
-    new_document_refused,   // unsafe name, or a file that is not a document: untouched
+    new_document_refused,   // unsafe name, a file that is not a document (left
+                            // untouched), or a file that could not be created
 };
 
 // Makes the file of a document about to be added to the list.

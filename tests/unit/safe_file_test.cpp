@@ -1,0 +1,442 @@
+// The file layer: stream-style reading, names on disk, replace-whole saves.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "safe_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a directory of its own, left and removed afterwards.
+class in_temporary_directory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        char pattern[] = "/tmp/tasknote-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+    }
+    void TearDown() override
+    {
+        set_save_faults(nullptr);
+        fs::current_path(previous);
+        fs::remove_all(directory);
+    }
+    fs::path previous;
+    fs::path directory;
+};
+
+void write_file(const std::string& file_name, const std::string& bytes)
+{
+    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string read_file(const std::string& file_name)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> files_here()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// ===== reading ================================================================
+
+// One read and what it must leave: a number read into a target that held
+// `untouched`, or a word read into a cell of `size` bytes that held "untouched".
+struct read_step {
+    char kind;  // 'n' or 'w'
+    bool succeeds;
+    int number;
+    std::string word;
+    std::size_t size;
+};
+
+const int untouched = -12345;
+
+read_step number(bool succeeds, int value)
+{
+    return read_step{'n', succeeds, value, "", 0};
+}
+
+read_step word(bool succeeds, std::string cell, std::size_t size = 100)
+{
+    return read_step{'w', succeeds, 0, cell, size};
+}
+
+struct read_case {
+    const char* what;
+    std::string bytes;
+    std::vector<read_step> steps;
+};
+
+class file_reading : public in_temporary_directory,
+                     public ::testing::WithParamInterface<read_case> { };
+
+TEST_P(file_reading, gives_each_value_as_a_stream_extraction_would)
+{
+    const read_case& c = GetParam();
+    write_file("f", c.bytes);
+    file_reader reader;
+    open_reader(reader, "f");
+    int step_number = 0;
+    for (const read_step& step : c.steps) {
+        SCOPED_TRACE(testing::Message() << c.what << ", read " << ++step_number);
+        if (step.kind == 'n') {
+            int value = untouched;
+            EXPECT_EQ(file_read_number(reader, &value), step.succeeds);
+            EXPECT_EQ(value, step.number);
+        } else {
+            char cell[600];
+            std::strcpy(cell, "untouched");
+            EXPECT_EQ(file_read_word(reader, cell, step.size), step.succeeds);
+            EXPECT_EQ(std::string(cell), step.word);
+        }
+    }
+    close_reader(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, file_reading,
+    ::testing::Values(read_case{"numbers and words", "12 abc\r\n-7\n+8 x",
+                          {number(true, 12), word(true, "abc"), number(true, -7), number(true, 8),
+                              word(true, "x"), word(false, "untouched")}},
+        read_case{"all six whitespace bytes separate", " \t\n\v\f\ra \t\n\v\f\rb",
+            {word(true, "a"), word(true, "b")}},
+        read_case{"other bytes do not separate",
+            "a\x1c"
+            "b\x85\xa0\xa1\xa1"
+            "c\x7f"
+            "d",
+            {word(true,
+                "a\x1c"
+                "b\x85\xa0\xa1\xa1"
+                "c\x7f"
+                "d")}},
+        read_case{"a number stops at the first non-digit", "12abc",
+            {number(true, 12), word(true, "abc")}},
+        read_case{"a word that is not a number stores 0 and fails for good", "abc 5 x",
+            {number(false, 0), number(false, untouched), word(false, "untouched")}},
+        read_case{"a sign without digits", "- 5", {number(false, 0), number(false, untouched)}},
+        read_case{"the sign alone at the end", "+", {number(false, 0)}},
+        read_case{"two signs", "--5", {number(false, 0)}},
+        read_case{"the 32-bit limits are numbers", "2147483647 -2147483648 007",
+            {number(true, INT_MAX), number(true, INT_MIN), number(true, 7)}},
+        read_case{"one beyond the top clamps and fails", "2147483648 1",
+            {number(false, INT_MAX), number(false, untouched)}},
+        read_case{
+            "one beyond the bottom clamps and fails", "-2147483649", {number(false, INT_MIN)}},
+        read_case{
+            "far beyond any range", "999999999999999999999999999999", {number(false, INT_MAX)}},
+        read_case{"nothing to read leaves the target", "  \r\n",
+            {number(false, untouched), word(false, "untouched")}},
+        read_case{"an empty file", "", {word(false, "untouched")}},
+        read_case{"the end fails later reads after a value", "5",
+            {number(true, 5), number(false, untouched)}},
+        // cells of 5 bytes keep 4: a pair that would end past the 4th byte is dropped whole
+        read_case{"a long word keeps whole characters", "ab\xb9\xa4\xd7\xf7 abc\xb9\xa4 next",
+            {word(true, "ab\xb9\xa4", 5), word(true, "abc", 5), word(true, "next", 5)}},
+        read_case{"a word that just fits", "abcd abcde",
+            {word(true, "abcd", 5), word(true, "abcd", 5)}}));
+
+TEST_F(in_temporary_directory, a_file_that_does_not_open_reads_nothing)
+{
+    file_reader reader;
+    open_reader(reader, "missing");
+    int value = 4;
+    EXPECT_FALSE(file_read_number(reader, &value));
+    EXPECT_EQ(value, 4);
+    close_reader(reader);
+
+    open_reader(reader, nullptr);
+    char cell[8] = "kept";
+    EXPECT_FALSE(file_read_word(reader, cell, sizeof cell));
+    EXPECT_STREQ(cell, "kept");
+    close_reader(reader);
+}
+
+// Far more bytes than the reader's buffer: words across every refill, and a
+// word of 20,000 bytes (cut to its cell) followed by more values.
+TEST_F(in_temporary_directory, a_large_file_is_streamed_whole)
+{
+    std::string bytes;
+    for (int i = 0; i < 5000; i++)
+        bytes += "w" + std::to_string(i) + (i % 2 ? "\r\n" : " ");
+    bytes += std::string(20000, 'x') + "\r\n" + "last 42";
+    write_file("big", bytes);
+
+    file_reader reader;
+    open_reader(reader, "big");
+    char cell[500];
+    for (int i = 0; i < 5000; i++) {
+        ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
+        ASSERT_EQ(std::string(cell), "w" + std::to_string(i));
+    }
+    ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
+    EXPECT_EQ(std::string(cell), std::string(499, 'x'));
+    ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
+    EXPECT_STREQ(cell, "last");
+    int value = 0;
+    EXPECT_TRUE(file_read_number(reader, &value));
+    EXPECT_EQ(value, 42);
+    close_reader(reader);
+}
+
+TEST_F(in_temporary_directory, whole_numbers_are_told_from_words_starting_with_digits)
+{
+    write_file("f", "12 12abc \r\n");
+    file_reader reader;
+    open_reader(reader, "f");
+    int value = 0;
+    ASSERT_TRUE(file_read_number(reader, &value));
+    EXPECT_TRUE(file_at_word_end(reader));
+    ASSERT_TRUE(file_read_number(reader, &value));
+    EXPECT_FALSE(file_at_word_end(reader));
+    char cell[8];
+    ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
+    EXPECT_TRUE(file_only_space_left(reader));
+    close_reader(reader);
+}
+
+// ===== names ================================================================
+
+struct name_case {
+    const char* gbk_name;
+    const char* c_locale;     // the name on disk under the C locale, null when refused
+    const char* utf8_locale;  // and under C.UTF-8
+};
+
+class document_names : public ::testing::TestWithParam<name_case> {
+protected:
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(document_names, are_converted_and_checked)
+{
+    const name_case& c = GetParam();
+    const char* locales[] = {"C", "C.UTF-8"};
+    const char* expected[] = {c.c_locale, c.utf8_locale};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(locales[i]);
+        ASSERT_NE(std::setlocale(LC_ALL, locales[i]), nullptr);
+        char out[file_system_name_size];
+        bool accepted = document_file_name(c.gbk_name, out);
+        EXPECT_EQ(accepted, expected[i] != nullptr);
+        if (accepted && expected[i] != nullptr) {
+            EXPECT_STREQ(out, expected[i]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, document_names,
+    ::testing::Values(name_case{"work", "work", "work"}, name_case{".hidden", ".hidden", ".hidden"},
+        name_case{"...", "...", "..."}, name_case{"LIST.TXT", "LIST.TXT", "LIST.TXT"},
+        name_case{"", nullptr, nullptr}, name_case{".", nullptr, nullptr},
+        name_case{"..", nullptr, nullptr}, name_case{"a/b", nullptr, nullptr},
+        name_case{"/etc", nullptr, nullptr}, name_case{"list.txt", nullptr, nullptr},
+        name_case{"ctl\x01", nullptr, nullptr}, name_case{"del\x7f", nullptr, nullptr},
+        // 工作 ("work")
+        name_case{"\xb9\xa4\xd7\xf7", nullptr, "\xe5\xb7\xa5\xe4\xbd\x9c"},
+        // 乗 has "\" as its trail byte, 丂 "@"
+        name_case{"\x81\x5c\x81\x40", nullptr, "\xe4\xb9\x97\xe4\xb8\x82"},
+        // a lead byte with no trail byte
+        name_case{"ab\xb9", nullptr, nullptr}));
+
+TEST(document_names_rule, refuses_a_null_name)
+{
+    char out[file_system_name_size];
+    EXPECT_FALSE(document_file_name(nullptr, out));
+}
+
+// ===== replace-whole saves ============================================================
+
+const std::string old_content = "3\r\n1\r\nold\r\ncontent\r\nhere\r\n";
+
+bool save_bytes(const char* target, const std::string& bytes)
+{
+    file_replacement save;
+    begin_replacement(save, target);
+    // in small pieces, so that the buffer is flushed more than once
+    for (std::size_t at = 0; at < bytes.size(); at += 1000)
+        replacement_write(save, bytes.data() + at, std::min<std::size_t>(1000, bytes.size() - at));
+    return finish_replacement(save);
+}
+
+std::string large_content()
+{
+    std::string bytes;
+    for (int i = 0; i < 3000; i++)
+        bytes += "row" + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+TEST_F(in_temporary_directory, a_save_replaces_the_file_and_keeps_its_permissions)
+{
+    write_file("doc", old_content);
+    chmod("doc", 0640);
+    std::string content = large_content();
+    EXPECT_TRUE(save_bytes("doc", content));
+    EXPECT_EQ(read_file("doc"), content);
+    struct stat status;
+    ASSERT_EQ(stat("doc", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+TEST_F(in_temporary_directory, a_save_creates_a_missing_file)
+{
+    EXPECT_TRUE(save_bytes("new", "0\r\n0\r\n"));
+    EXPECT_EQ(read_file("new"), "0\r\n0\r\n");
+    EXPECT_EQ(files_here(), std::set<std::string>{"new"});
+}
+
+// Seen from the moment before the rename: the old file is still whole and the
+// new content is somewhere else. Saving in place would fail this.
+std::string seen_target;
+std::string seen_temporary;
+void look_before_rename(const char* temporary, const char* target)
+{
+    seen_target = read_file(target);
+    seen_temporary = read_file(temporary);
+}
+
+TEST_F(in_temporary_directory, the_old_file_stays_whole_until_the_new_one_is_complete)
+{
+    write_file("doc", old_content);
+    save_faults faults{-1, false, false, false, look_before_rename};
+    set_save_faults(&faults);
+    std::string content = large_content();
+    EXPECT_TRUE(save_bytes("doc", content));
+    EXPECT_EQ(seen_target, old_content);
+    EXPECT_EQ(seen_temporary, content);
+    EXPECT_EQ(read_file("doc"), content);
+}
+
+struct fault_case {
+    const char* what;
+    save_faults faults;
+};
+
+class failed_save : public in_temporary_directory,
+                    public ::testing::WithParamInterface<fault_case> { };
+
+TEST_P(failed_save, leaves_the_old_file_and_no_temporary_file)
+{
+    write_file("doc", old_content);
+    set_save_faults(&GetParam().faults);
+    EXPECT_FALSE(save_bytes("doc", large_content()));
+    EXPECT_EQ(read_file("doc"), old_content);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+TEST_P(failed_save, of_a_new_file_leaves_nothing)
+{
+    set_save_faults(&GetParam().faults);
+    EXPECT_FALSE(save_bytes("doc", large_content()));
+    EXPECT_TRUE(files_here().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, failed_save,
+    ::testing::Values(fault_case{"no room at all", {0, false, false, false, nullptr}},
+        fault_case{"full after 10 bytes", {10, false, false, false, nullptr}},
+        fault_case{"full after the first buffer", {4096, false, false, false, nullptr}},
+        fault_case{"cannot create", {-1, true, false, false, nullptr}},
+        fault_case{"cannot sync", {-1, false, true, false, nullptr}},
+        fault_case{"cannot rename", {-1, false, false, true, nullptr}}),
+    [](const ::testing::TestParamInfo<fault_case>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST_F(in_temporary_directory, a_save_one_byte_short_of_its_content_fails)
+{
+    write_file("doc", old_content);
+    std::string content = large_content();
+    save_faults faults{static_cast<long>(content.size()) - 1, false, false, false, nullptr};
+    set_save_faults(&faults);
+    EXPECT_FALSE(save_bytes("doc", content));
+    EXPECT_EQ(read_file("doc"), old_content);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+// A real failure, not an injected one, that even root meets: the process may
+// not write files beyond a size. Saving in place would have truncated "doc".
+TEST_F(in_temporary_directory, a_save_the_system_refuses_leaves_the_old_file)
+{
+    write_file("doc", old_content);
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = save_bytes("doc", large_content());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(read_file("doc"), old_content);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+TEST_F(in_temporary_directory, a_save_without_a_target_writes_nothing)
+{
+    EXPECT_FALSE(save_bytes(nullptr, "0"));
+    EXPECT_TRUE(files_here().empty());
+}
+
+TEST_F(in_temporary_directory, a_save_over_a_directory_fails_and_leaves_it)
+{
+    fs::create_directory("doc");
+    EXPECT_FALSE(save_bytes("doc", "0"));
+    EXPECT_TRUE(fs::is_directory("doc"));
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+// ===== creating ================================================================
+
+TEST_F(in_temporary_directory, a_new_file_is_created_once_and_never_over_another)
+{
+    EXPECT_TRUE(create_new_file("doc", "0", 1));
+    EXPECT_EQ(read_file("doc"), "0");
+    write_file("doc", old_content);
+    EXPECT_FALSE(create_new_file("doc", "0", 1));
+    EXPECT_EQ(read_file("doc"), old_content);
+}
+
+TEST_F(in_temporary_directory, a_new_file_that_cannot_be_written_is_removed)
+{
+    save_faults full{0, false, false, false, nullptr};
+    set_save_faults(&full);
+    EXPECT_FALSE(create_new_file("doc", "0", 1));
+    save_faults no_sync{-1, false, true, false, nullptr};
+    set_save_faults(&no_sync);
+    EXPECT_FALSE(create_new_file("doc", "0", 1));
+    EXPECT_TRUE(files_here().empty());
+}
+
+}  // namespace

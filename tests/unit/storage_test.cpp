@@ -1,0 +1,654 @@
+// The document files and "list.txt": loading, drawing, saving, creating.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+#include "safe_file.h"
+#include "screen_grid.h"
+#include "state.h"
+#include "storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kong = "\xbf\xd5";  // 空, GBK: the word saved for an empty cell
+
+void clear_state()
+{
+    clean();
+    std::memset(del, 0, sizeof del);
+    std::memset(txtname, 0, sizeof txtname);
+    n = 0;
+    themer = 0;
+    lists = 0;
+    mx = 0;
+    my = 0;
+}
+
+// Each test runs in a directory of its own with fresh tables and screen.
+class storage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        char pattern[] = "/tmp/tasknote-storage-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+        clear_state();
+        console_reset();
+    }
+    void TearDown() override
+    {
+        set_save_faults(nullptr);
+        std::setlocale(LC_ALL, "C");
+        fs::current_path(previous);
+        fs::remove_all(directory);
+        clear_state();
+    }
+    fs::path previous;
+    fs::path directory;
+};
+
+void write_file(const std::string& file_name, const std::string& bytes)
+{
+    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string read_file(const std::string& file_name)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string fixture(const std::string& file_name)
+{
+    return read_file((fs::path(__FILE__).parent_path() / "fixtures" / file_name).string());
+}
+
+std::set<std::string> files_here()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void set_row(int slot, const std::string& row_name, const std::string& description,
+    const std::string& remark)
+{
+    std::strcpy(name[slot], row_name.c_str());
+    std::strcpy(thing[slot], description.c_str());
+    std::strcpy(ps[slot], remark.c_str());
+}
+
+struct row {
+    std::string name, thing, ps;
+    bool operator==(const row& other) const
+    {
+        return name == other.name && thing == other.thing && ps == other.ps;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const row& r)
+{
+    return out << "{" << r.name << ", " << r.thing << ", " << r.ps << "}";
+}
+
+// The rows of slots 1 up to the last slot that holds anything; slot 0 must stay empty.
+std::vector<row> table_rows()
+{
+    EXPECT_STREQ(name[0], "");
+    int last = 0;
+    for (int i = 1; i <= max_rows; i++)
+        if (name[i][0] || thing[i][0] || ps[i][0])
+            last = i;
+    std::vector<row> rows;
+    for (int i = 1; i <= last; i++)
+        rows.push_back(row{name[i], thing[i], ps[i]});
+    return rows;
+}
+
+std::string screen_row(int screen_line)
+{
+    char text[screen_columns + 1];
+    grid_row_text(console_grid(), screen_line, text);
+    return text;
+}
+
+void set_txtname(const char* file_name)
+{
+    put_word(txtname, sizeof txtname, file_name);
+}
+
+// ===== the document file's own example ======================================================
+
+TEST_F(storage, the_example_document_loads_and_saves_byte_for_byte)
+{
+    const std::string example = "1\r\n2\r\nbuy\r\nmilk\r\nnone\r\n";
+    write_file("shopping", example);
+    set_txtname("shopping");
+    init_txt(1);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(themer, 2);
+    EXPECT_EQ(table_rows(), (std::vector<row>{{"buy", "milk", "none"}}));
+
+    write_file("shopping", "");
+    end();
+    EXPECT_EQ(read_file("shopping"), example);
+}
+
+// ===== loading ================================================================
+
+struct load_case {
+    const char* what;
+    const char* bytes;  // null: no file
+    int n_before, themer_before;
+    int n_after, themer_after;
+    std::vector<row> rows;
+};
+
+class document_loading : public storage, public ::testing::WithParamInterface<load_case> { };
+
+TEST_P(document_loading, fills_the_table_from_the_file)
+{
+    const load_case& c = GetParam();
+    if (c.bytes != nullptr)
+        write_file("doc", c.bytes);
+    // what an earlier document left behind must go
+    for (int i = 0; i <= max_rows; i++) {
+        set_row(i, "stale", "stale", "stale");
+        del[i] = 1;
+    }
+    n = c.n_before;
+    themer = c.themer_before;
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(n, c.n_after);
+    EXPECT_EQ(themer, c.themer_after);
+    EXPECT_EQ(table_rows(), c.rows);
+    for (int i = 0; i <= max_rows; i++)
+        ASSERT_EQ(del[i], 0) << "slot " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, document_loading,
+    ::testing::Values(load_case{"CR LF", "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", 0, 0, 2, 1,
+                          {{"a", "b", "c"}, {"d", "e", "f"}}},
+        load_case{
+            "bare LF", "2\n1\na\nb\nc\nd\ne\nf\n", 0, 0, 2, 1, {{"a", "b", "c"}, {"d", "e", "f"}}},
+        load_case{
+            "any whitespace, no final line break", " 1\t3  a\vb\fc", 0, 0, 1, 3, {{"a", "b", "c"}}},
+        load_case{"shorter than its count", "3\r\n1\r\na\r\nb\r\n", 0, 0, 3, 1, {{"a", "b", ""}}},
+        load_case{"more rows than its count", "1\r\n0\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", 0, 0, 1,
+            0, {{"a", "b", "c"}}},
+        load_case{"a count that is not a number", "x\r\n1\r\na\r\nb\r\nc\r\n", 5, 3, 0, 3, {}},
+        load_case{"a theme that is not a number", "1\r\nblue\r\na\r\nb\r\nc\r\n", 5, 3, 1, 0, {}},
+        load_case{"the empty-document form", "0", 5, 2, 0, 2, {}},
+        load_case{"an empty file", "", 5, 2, 5, 2, {}},
+        load_case{"no file", nullptr, 5, 2, 5, 2, {}},
+        load_case{"a theme outside 1 to 3 is kept", "0\r\n7\r\n", 0, 0, 0, 7, {}},
+        load_case{"a negative count loads nothing", "-4\r\n1\r\na\r\nb\r\nc\r\n", 5, 0, 0, 1, {}},
+        load_case{"a count beyond 32 bits fails the rest", "99999999999\r\n2\r\na b c\r\n", 5, 3,
+            max_rows, 3, {}}));
+
+// A file announcing 150 rows: the first 99 are loaded, saved and loaded again.
+TEST_F(storage, a_count_above_99_loads_99_rows)
+{
+    std::string bytes = "150\r\n1\r\n";
+    for (int i = 1; i <= 150; i++)
+        bytes += "n" + std::to_string(i) + "\r\nt" + std::to_string(i) + "\r\np" + std::to_string(i)
+            + "\r\n";
+    write_file("doc", bytes);
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(n, 99);
+    std::vector<row> expected;
+    for (int i = 1; i <= 99; i++)
+        expected.push_back(
+            {"n" + std::to_string(i), "t" + std::to_string(i), "p" + std::to_string(i)});
+    EXPECT_EQ(table_rows(), expected);
+
+    end();
+    clear_state();
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(n, 99);
+    EXPECT_EQ(table_rows(), expected);
+}
+
+// Cells keep their first 99 or 499 bytes without splitting a character, and
+// the cut-off rest of a word never shifts the values after it.
+TEST_F(storage, words_beyond_a_cell_keep_whole_characters)
+{
+    const std::string gong = "\xb9\xa4";  // 工
+    std::string long_name = std::string(98, 'a') + gong + std::string(10, 'z');
+    std::string long_thing = std::string(498, 'b') + gong + "b";
+    std::string exact_ps = std::string(497, 'c') + gong;
+    write_file("doc",
+        "2\r\n1\r\n" + long_name + "\r\n" + long_thing + "\r\n" + exact_ps
+            + "\r\nnext\r\nx\r\ny\r\n");
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(table_rows(),
+        (std::vector<row>{
+            {std::string(98, 'a'), std::string(498, 'b'), exact_ps}, {"next", "x", "y"}}));
+}
+
+// ===== drawing ================================================================
+
+TEST_F(storage, loading_draws_rows_1_to_20_and_puts_the_cursor_back)
+{
+    std::string bytes = "21\r\n0\r\n";
+    for (int i = 1; i <= 21; i++)
+        bytes += "name" + std::to_string(i) + " desc" + std::to_string(i) + " rem"
+            + std::to_string(i) + "\r\n";
+    write_file("doc", bytes);
+    set_txtname("doc");
+    mx = 7;
+    my = 40;
+    init_txt(1);
+    for (int j = 1; j <= 20; j++) {
+        std::string line = screen_row(j + 2);
+        SCOPED_TRACE(line);
+        std::string number = std::to_string(j);
+        EXPECT_EQ(line.substr(1, 4 + number.size()), "name" + number);
+        EXPECT_EQ(line.substr(18, 4 + number.size()), "desc" + number);
+        EXPECT_EQ(line.substr(69, 3 + number.size()), "rem" + number);
+    }
+    EXPECT_EQ(screen_row(23).find("21"), std::string::npos);  // row 21 is kept, not shown
+    EXPECT_STREQ(name[21], "name21");
+    EXPECT_EQ(console_grid().row, 7);
+    EXPECT_EQ(console_grid().column, 40);
+}
+
+TEST_F(storage, redraw_shows_the_tables_and_reads_nothing)
+{
+    write_file("doc", "1\r\n2\r\nfrom\r\nthe\r\nfile\r\n");
+    set_txtname("doc");
+    n = 4;
+    themer = 1;
+    // a long name runs on under the description, which overwrites part of it
+    set_row(1, std::string(20, 'n'), "d", "r");
+    set_row(20, "last", "shown", "row");
+    init_txt(0);
+    EXPECT_EQ(screen_row(3).substr(0, 22), " " + std::string(17, 'n') + "dnn ");
+    EXPECT_EQ(screen_row(3).substr(69, 2), "r ");
+    EXPECT_EQ(screen_row(22).substr(1, 4), "last");
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(themer, 1);
+    EXPECT_STREQ(name[1], std::string(20, 'n').c_str());
+}
+
+TEST_F(storage, header_mode_reads_the_count_and_theme_only)
+{
+    write_file("doc", "1\r\n3\r\nfrom\r\nthe\r\nfile\r\n");
+    set_txtname("doc");
+    set_row(1, "kept", "as", "is");
+    del[1] = 1;
+    init_txt(3);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(themer, 3);
+    EXPECT_EQ(table_rows(), (std::vector<row>{{"kept", "as", "is"}}));
+    EXPECT_EQ(del[1], 1);
+    for (int line = 0; line < screen_rows; line++)
+        EXPECT_EQ(screen_row(line), std::string(screen_columns, ' ')) << "screen row " << line;
+}
+
+// ===== saving ================================================================
+
+TEST_F(storage, saving_compacts_rows_into_slots_from_1)
+{
+    set_txtname("doc");
+    themer = 1;
+    set_row(2, "two", "t2", "p2");
+    set_row(5, "five", "t5", "p5");
+    set_row(3, "", "orphan", "text");  // no name: an empty slot
+    end();
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(read_file("doc"), "2\r\n1\r\ntwo\r\nt2\r\np2\r\nfive\r\nt5\r\np5\r\n");
+
+    clear_state();
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(table_rows(), (std::vector<row>{{"two", "t2", "p2"}, {"five", "t5", "p5"}}));
+}
+
+TEST_F(storage, a_row_with_only_a_name_is_saved_with_the_empty_word)
+{
+    set_txtname("doc");
+    set_row(1, "solo", "", "");
+    set_row(2, "half", "", "remark");
+    end();
+    EXPECT_EQ(read_file("doc"),
+        "2\r\n0\r\nsolo\r\n" + kong + "\r\n" + kong + "\r\nhalf\r\n" + kong + "\r\nremark\r\n");
+    clear_state();
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(table_rows(), (std::vector<row>{{"solo", kong, kong}, {"half", kong, "remark"}}));
+}
+
+TEST_F(storage, rows_marked_for_deletion_are_left_out)
+{
+    set_txtname("doc");
+    set_row(1, "gone", "x", "y");
+    set_row(2, "stays", "x", "y");
+    set_row(3, "also", "x", "y");
+    del[1] = 1;
+    del[2] = 2;  // only 1 marks a row
+    end();
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(read_file("doc"), "2\r\n0\r\nstays\r\nx\r\ny\r\nalso\r\nx\r\ny\r\n");
+}
+
+TEST_F(storage, a_new_document_saved_at_once_holds_its_count_and_theme)
+{
+    ASSERT_EQ(create_document("fresh"), new_document_created);
+    set_txtname("fresh");
+    themer = 2;
+    init_txt(1);
+    EXPECT_EQ(themer, 2);
+    end();
+    EXPECT_EQ(read_file("fresh"), "0\r\n2\r\n");
+}
+
+// Rows typed with Chinese text come back identical after a save and a load,
+// and a file written this way is written again byte for byte.
+TEST_F(storage, chinese_rows_read_back_byte_for_byte)
+{
+    const std::string original = fixture("chinese_rows.txt");
+    ASSERT_FALSE(original.empty());
+    write_file("doc", original);
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(themer, 3);
+    EXPECT_EQ(table_rows(),
+        (std::vector<row>{{"买菜", "牛奶和面包", "空"}, {"work", "写报告：第三章", "明天交"},
+            {"乗丂", "数学,英语", "周末·全天"}}));
+    end();
+    EXPECT_EQ(read_file("doc"), original);
+
+    set_row(4, "新任务", "", "备注");
+    end();
+    clear_state();
+    set_txtname("doc");
+    init_txt(1);
+    EXPECT_EQ(table_rows().back(), (row{"新任务", kong, "备注"}));
+    std::string saved = read_file("doc");
+    end();
+    EXPECT_EQ(read_file("doc"), saved);
+}
+
+// ===== names ================================================================
+
+TEST_F(storage, unsafe_names_are_never_read_or_written)
+{
+    const std::string list = "2\r\nwork\r\nhome\r\n";
+    write_file("list.txt", list);
+    std::string outside = "../" + directory.filename().string() + "-outside";
+    const char* unsafe[] = {"list.txt", "..", ".", "a/b", outside.c_str(), "", "bell\x07"};
+    for (const char* bad : unsafe) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(safe_document_name(bad));
+        set_txtname(bad);
+        n = 6;
+        themer = 1;
+        set_row(1, "row", "x", "y");
+        init_txt(3);
+        EXPECT_EQ(n, 6);
+        EXPECT_EQ(themer, 1);
+        end();
+        EXPECT_EQ(n, 1);  // still counted, as when a file cannot be written
+        init_txt(1);
+        EXPECT_EQ(table_rows(), std::vector<row>{});
+        EXPECT_EQ(create_document(bad), new_document_refused);
+    }
+    EXPECT_EQ(read_file("list.txt"), list);
+    EXPECT_EQ(files_here(), std::set<std::string>{"list.txt"});
+    EXPECT_FALSE(
+        fs::exists(directory.parent_path() / (directory.filename().string() + "-outside")));
+}
+
+// On disk the document 工作 is named in the locale's charset; "list.txt"
+// keeps the GBK bytes of the name.
+TEST_F(storage, a_chinese_named_document_round_trips)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    EXPECT_EQ(create_document("工作"), new_document_created);
+    EXPECT_EQ(read_file(u8"工作"), "0");
+    EXPECT_EQ(files_here(), std::set<std::string>{u8"工作"});
+
+    lists = 1;
+    put_word(list_name[1], sizeof list_name[1], "工作");
+    end_list(0);
+    EXPECT_EQ(read_file("list.txt"), "1\r\n\xb9\xa4\xd7\xf7\r\n");
+
+    clear_state();
+    read_list(nullptr);
+    ASSERT_EQ(lists, 1);
+    std::strcpy(txtname, list_name[1]);
+    init_txt(1);
+    set_row(1, "报告", "第一章", "空");
+    end();
+    EXPECT_EQ(read_file(u8"工作"), "1\r\n0\r\n报告\r\n第一章\r\n空\r\n");
+    clear_state();
+    std::strcpy(txtname, "工作");
+    init_txt(1);
+    EXPECT_EQ(table_rows(), (std::vector<row>{{"报告", "第一章", "空"}}));
+}
+
+TEST_F(storage, a_chinese_name_is_refused_where_the_locale_cannot_name_it)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    EXPECT_FALSE(safe_document_name("工作"));
+    EXPECT_EQ(create_document("工作"), new_document_refused);
+    EXPECT_TRUE(safe_document_name("work"));
+    EXPECT_TRUE(files_here().empty());
+}
+
+// ===== creating a document ================================================================
+
+struct create_case {
+    const char* what;
+    const char* existing;  // bytes of the file already there, null: none
+    new_document_result result;
+    const char* after;  // the file's bytes afterwards
+};
+
+class document_creation : public storage, public ::testing::WithParamInterface<create_case> { };
+
+TEST_P(document_creation, never_overwrites_a_file)
+{
+    const create_case& c = GetParam();
+    if (c.existing != nullptr)
+        write_file("doc", c.existing);
+    EXPECT_EQ(create_document("doc"), c.result);
+    EXPECT_EQ(read_file("doc"), c.after);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, document_creation,
+    ::testing::Values(create_case{"no file yet", nullptr, new_document_created, "0"},
+        create_case{"a document", "3\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
+            "3\r\n1\r\na\r\nb\r\nc\r\n"},
+        create_case{"the empty form", "0", new_document_existing, "0"},
+        create_case{"a count and spaces", "0 \r\n", new_document_existing, "0 \r\n"},
+        create_case{"a negative theme", "0\r\n-1\r\n", new_document_existing, "0\r\n-1\r\n"},
+        create_case{"text", "hello world", new_document_refused, "hello world"},
+        create_case{"a number glued to a word", "12abc", new_document_refused, "12abc"},
+        create_case{"a theme that is not a number", "5 abc", new_document_refused, "5 abc"},
+        create_case{"a theme glued to a word", "1 2x", new_document_refused, "1 2x"},
+        create_case{"a count beyond 32 bits", "99999999999", new_document_refused, "99999999999"},
+        create_case{"an empty file", "", new_document_refused, ""}));
+
+TEST_F(storage, a_directory_of_that_name_is_refused)
+{
+    fs::create_directory("doc");
+    EXPECT_EQ(create_document("doc"), new_document_refused);
+    EXPECT_TRUE(fs::is_directory("doc"));
+}
+
+TEST_F(storage, a_document_that_cannot_be_created_leaves_no_file)
+{
+    save_faults full{0, false, false, false, nullptr};
+    set_save_faults(&full);
+    EXPECT_EQ(create_document("doc"), new_document_refused);
+    EXPECT_TRUE(files_here().empty());
+}
+
+// ===== failed saves ================================================================
+
+// The process may not write files beyond 60 bytes, a refusal that root meets
+// too. The save must leave the old file whole: written in place, it would
+// have been cut short.
+TEST_F(storage, a_save_the_system_refuses_leaves_the_old_document)
+{
+    const std::string old_document = "1\r\n0\r\nold\r\nrow\r\nkept\r\n";
+    write_file("doc", old_document);
+    set_txtname("doc");
+    for (int i = 1; i <= 10; i++)
+        set_row(i, "row" + std::to_string(i), "description", "remark");
+
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 60;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    end();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(read_file("doc"), old_document);
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+TEST_F(storage, a_failed_save_of_the_list_leaves_the_old_list)
+{
+    const std::string old_list = "2\r\nwork\r\nhome\r\n";
+    write_file("list.txt", old_list);
+    read_list(nullptr);
+    lists = 3;
+    std::strcpy(list_name[3], "new");
+    const save_faults faults[]
+        = {{8, false, false, false, nullptr}, {-1, true, false, false, nullptr},
+            {-1, false, true, false, nullptr}, {-1, false, false, true, nullptr}};
+    for (const save_faults& fault : faults) {
+        set_save_faults(&fault);
+        end_list(0);
+        EXPECT_EQ(read_file("list.txt"), old_list);
+        EXPECT_EQ(files_here(), std::set<std::string>{"list.txt"});
+    }
+    set_save_faults(nullptr);
+    end_list(0);
+    EXPECT_EQ(read_file("list.txt"), "3\r\nwork\r\nhome\r\nnew\r\n");
+}
+
+// ===== the document list ================================================================
+
+std::vector<std::pair<int, std::string>> shown;
+// The list screen writes entry i as soon as name i is read: the next name is
+// not in yet.
+void show_entry(int index)
+{
+    shown.emplace_back(index, list_name[index]);
+    if (index + 1 < list_slots) {
+        EXPECT_STREQ(list_name[index + 1], "") << "entry " << index + 1 << " read too early";
+    }
+}
+
+TEST_F(storage, the_example_list_reads_and_writes_byte_for_byte)
+{
+    const std::string example = "2\r\nwork\r\nhome\r\n";
+    write_file("list.txt", example);
+    shown.clear();
+    read_list(show_entry);
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{1, "work"}, {2, "home"}}));
+
+    write_file("list.txt", "");
+    end_list(0);
+    EXPECT_EQ(read_file("list.txt"), example);
+}
+
+TEST_F(storage, removing_entry_2_of_3_writes_the_first_and_third)
+{
+    lists = 3;
+    std::strcpy(list_name[1], "one");
+    std::strcpy(list_name[2], "two");
+    std::strcpy(list_name[3], "three");
+    del_list[2] = 1;
+    end_list(1);
+    EXPECT_EQ(read_file("list.txt"), "2\r\none\r\nthree\r\n");
+    EXPECT_EQ(lists, 3);
+
+    clean();
+    read_list(nullptr);
+    EXPECT_EQ(lists, 2);
+    EXPECT_STREQ(list_name[2], "three");
+}
+
+struct list_case {
+    const char* what;
+    const char* bytes;  // null: no list file
+    int lists_after;
+    std::vector<std::string> names;  // slots 1, 2, ... afterwards (slot 2 held "old")
+    int entries_shown;
+};
+
+class list_reading : public storage, public ::testing::WithParamInterface<list_case> { };
+
+TEST_P(list_reading, fills_the_list_from_the_file)
+{
+    const list_case& c = GetParam();
+    if (c.bytes != nullptr)
+        write_file("list.txt", c.bytes);
+    std::strcpy(list_name[2], "old");
+    shown.clear();
+    read_list([](int index) { shown.emplace_back(index, list_name[index]); });
+    EXPECT_EQ(lists, c.lists_after);
+    for (std::size_t i = 0; i < c.names.size(); i++)
+        EXPECT_EQ(list_name[i + 1], c.names[i]) << "slot " << i + 1;
+    EXPECT_EQ(static_cast<int>(shown.size()), c.entries_shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, list_reading,
+    ::testing::Values(list_case{"no list file", nullptr, 0, {"", "old"}, 0},
+        list_case{"bare LF", "2\nwork\nhome\n", 2, {"work", "home"}, 2},
+        list_case{"a count that is not a number", "x\r\nwork\r\n", 0, {"", "old"}, 0},
+        list_case{"a count larger than the names", "3\r\nwork\r\n", 3, {"work", "old", ""}, 3},
+        list_case{"more names than the count", "1\r\na\r\nb\r\n", 1, {"a", "old"}, 1},
+        list_case{"a negative count", "-2\r\na\r\n", 0, {"", "old"}, 0}));
+
+TEST_F(storage, a_list_above_99_loads_99_and_long_names_are_cut)
+{
+    std::string bytes = "120\r\n" + std::string(98, 'a') + "\xb9\xa4" + "tail\r\n";
+    for (int i = 2; i <= 120; i++)
+        bytes += "doc" + std::to_string(i) + "\r\n";
+    write_file("list.txt", bytes);
+    read_list(nullptr);
+    EXPECT_EQ(lists, 99);
+    EXPECT_EQ(std::string(list_name[1]), std::string(98, 'a'));
+    EXPECT_STREQ(list_name[99], "doc99");
+    end_list(0);
+    std::string expected = "99\r\n" + std::string(98, 'a') + "\r\n";
+    for (int i = 2; i <= 99; i++)
+        expected += "doc" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(read_file("list.txt"), expected);
+}
+
+}  // namespace
