@@ -29,6 +29,8 @@ void set_window_size();         // the screen is always 120 x 30; kept for the f
 // text. `code` is a Windows colour command's two hex digits, background
 // first: "f0", "07", "fc".
 void set_colours(const char* code);
+// The colour code last set ("f0", "07", "fc"); "" before any.
+const char* console_colour_code();
 
 // --- themes -------------------------------------------------------------
 // 1 "color f0", 2 "color 07", 3 "color fc": applies it and sets `themer`;

@@ -20,7 +20,7 @@ struct key_event {
 constexpr int key_decoder_pending_max = 64;
 
 struct key_decoder {
-    unsigned char pending[key_decoder_pending_max];  // an unfinished sequence
+    unsigned char pending[key_decoder_pending_max];  // an unfinished sequence or UTF-8 character
     int pending_length;
     bool swallowing;  // inside an over-long unknown sequence: drop until it ends
 };
@@ -29,6 +29,15 @@ void key_decoder_reset(key_decoder& decoder);
 
 // Feeds bytes; complete events go to out (at most out_capacity of them; any
 // further events are dropped). Returns the number of events written.
+//
+// Plain bytes: CR is 13, LF (Ctrl+J) 10, DEL and BS 8, Tab 9, other control
+// bytes their own code (NUL, Ctrl+@, gives 0 then 3); printable ASCII its
+// byte; UTF-8 a key_character, invalid UTF-8 "?". Escape sequences give the
+// Windows codes: arrows 224 then 72/80/75/77, Home End PgUp PgDn Ins Del 224
+// then 71/79/73/81/82/83, F1-F10 0 then 59-68, F11/F12 224 then 133/134,
+// Shift+Tab 0 then 15, with or without modifiers. Ctrl+Enter reported by
+// modifyOtherKeys or as CSI u is 10. Alt+key and unknown sequences give
+// nothing and never take the bytes that follow them.
 int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
     key_event* out, int out_capacity);
 
@@ -36,5 +45,6 @@ int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size
 bool key_decoder_waiting(const key_decoder& decoder);
 
 // Called when no byte followed for the Esc delay: a lone Esc becomes key 27,
-// anything else unfinished is dropped. Returns the number of events written.
+// an unfinished UTF-8 character "?", an unfinished escape sequence is
+// dropped. Returns the number of events written.
 int key_decoder_timeout(key_decoder& decoder, key_event* out, int out_capacity);

@@ -1,0 +1,480 @@
+// Terminal input bytes to the key codes a Windows console program reads:
+// the terminal's escape sequences become the two-code extended keys, UTF-8
+// becomes characters, and anything unknown is dropped without taking the
+// keys that follow it.
+#include "key_decoder.h"
+
+namespace {
+
+constexpr unsigned char escape = 0x1B;
+
+struct event_sink {
+    key_event* out;
+    int capacity;
+    int count;
+};
+
+void emit(event_sink& sink, const key_event& event)
+{
+    if (sink.count < sink.capacity)
+        sink.out[sink.count++] = event;
+}
+
+void emit_code(event_sink& sink, unsigned char code)
+{
+    emit(sink, key_event{key_codes, 1, {code, 0}, 0});
+}
+
+void emit_extended(event_sink& sink, unsigned char prefix, unsigned char code)
+{
+    emit(sink, key_event{key_codes, 2, {prefix, code}, 0});
+}
+
+void emit_character(event_sink& sink, unsigned int code_point)
+{
+    emit(sink, key_event{key_character, 0, {0, 0}, code_point});
+}
+
+void emit_invalid(event_sink& sink)
+{
+    emit_code(sink, '?');
+}
+
+// A byte that stands for a key by itself, as the console reports that key.
+void emit_plain_byte(event_sink& sink, unsigned char byte)
+{
+    switch (byte) {
+    case 0x0D:
+        emit_code(sink, 13);
+        break;
+    case 0x0A:
+        emit_code(sink, 10);  // Ctrl+J, and Ctrl+Enter where the terminal sends LF
+        break;
+    case 0x7F:
+    case 0x08:
+        emit_code(sink, 8);  // Backspace, whichever byte the terminal uses for it
+        break;
+    case 0x00:
+        emit_extended(sink, 0, 3);  // Ctrl+@ is an extended key on the console
+        break;
+    default:
+        emit_code(sink, byte);
+        break;
+    }
+}
+
+void clear_pending(key_decoder& decoder)
+{
+    decoder.pending_length = 0;
+}
+
+void append_pending(key_decoder& decoder, unsigned char byte)
+{
+    decoder.pending[decoder.pending_length++] = byte;
+}
+
+// --- UTF-8 ----------------------------------------------------------------
+
+int utf8_length(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The second byte is narrowed so that over-long forms, surrogates and code
+// points past U+10FFFF are refused.
+bool utf8_continues(const key_decoder& decoder, unsigned char byte)
+{
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (decoder.pending_length == 1) {
+        switch (decoder.pending[0]) {
+        case 0xE0:
+            low = 0xA0;
+            break;
+        case 0xED:
+            high = 0x9F;
+            break;
+        case 0xF0:
+            low = 0x90;
+            break;
+        case 0xF4:
+            high = 0x8F;
+            break;
+        default:
+            break;
+        }
+    }
+    return byte >= low && byte <= high;
+}
+
+unsigned int utf8_code_point(const key_decoder& decoder)
+{
+    int length = decoder.pending_length;
+    unsigned int code_point = decoder.pending[0] & (0x7F >> length);
+    for (int i = 1; i < length; i++)
+        code_point = (code_point << 6) | (decoder.pending[i] & 0x3F);
+    return code_point;
+}
+
+void ground_byte(key_decoder& decoder, event_sink& sink, unsigned char byte);
+
+void utf8_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (!utf8_continues(decoder, byte)) {
+        emit_invalid(sink);
+        clear_pending(decoder);
+        ground_byte(decoder, sink, byte);  // it may begin the next key
+        return;
+    }
+    append_pending(decoder, byte);
+    if (decoder.pending_length == utf8_length(decoder.pending[0])) {
+        emit_character(sink, utf8_code_point(decoder));
+        clear_pending(decoder);
+    }
+}
+
+// --- escape sequences -------------------------------------------------------
+
+constexpr int max_parameters = 4;
+constexpr int parameter_limit = 1000000;
+
+// The numbers of a sequence such as "1;5" or "97:65;5": the first number of
+// each field; 0 where a field is empty or missing.
+struct parameters {
+    int values[max_parameters];
+    int count;
+    bool plain;  // only digits, ';' and ':': no private marker, no intermediate
+};
+
+parameters parse_parameters(const unsigned char* bytes, int length)
+{
+    parameters result = {{0, 0, 0, 0}, 0, true};
+    bool in_sub_parameter = false;
+    if (length > 0)
+        result.count = 1;
+    for (int i = 0; i < length; i++) {
+        unsigned char byte = bytes[i];
+        if (byte == ';') {
+            result.count++;
+            in_sub_parameter = false;
+        } else if (byte == ':') {
+            in_sub_parameter = true;
+        } else if (byte >= '0' && byte <= '9') {
+            int field = result.count - 1;
+            if (in_sub_parameter || field >= max_parameters)
+                continue;
+            int& value = result.values[field];
+            if (value < parameter_limit)
+                value = value * 10 + (byte - '0');
+        } else {
+            result.plain = false;
+        }
+    }
+    return result;
+}
+
+int modifier_bits(const parameters& p, int field)
+{
+    int value = p.count > field ? p.values[field] : 0;
+    return value > 1 ? value - 1 : 0;
+}
+
+constexpr int modifier_alt = 2;
+constexpr int modifier_ctrl = 4;
+
+void emit_arrow_or_edit_key(event_sink& sink, unsigned char final_byte)
+{
+    switch (final_byte) {
+    case 'A':
+        emit_extended(sink, 224, 72);  // Up
+        break;
+    case 'B':
+        emit_extended(sink, 224, 80);  // Down
+        break;
+    case 'C':
+        emit_extended(sink, 224, 77);  // Right
+        break;
+    case 'D':
+        emit_extended(sink, 224, 75);  // Left
+        break;
+    case 'H':
+        emit_extended(sink, 224, 71);  // Home
+        break;
+    case 'F':
+        emit_extended(sink, 224, 79);  // End
+        break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+        emit_extended(sink, 0, static_cast<unsigned char>(59 + (final_byte - 'P')));  // F1-F4
+        break;
+    default:
+        break;
+    }
+}
+
+bool arrow_or_edit_final(unsigned char final_byte)
+{
+    switch (final_byte) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool private_use(unsigned int code_point)
+{
+    return code_point >= 0xE000 && code_point <= 0xF8FF;
+}
+
+// A key reported with its modifiers (xterm's modifyOtherKeys, CSI u): what
+// the console would have given for the same key.
+void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
+{
+    bool ctrl = (modifiers & modifier_ctrl) != 0;
+    if ((modifiers & modifier_alt) != 0)
+        return;  // Alt+key gives the program nothing
+    if (code == 13) {
+        emit_code(sink, ctrl ? 10 : 13);  // Ctrl+Enter is 10
+        return;
+    }
+    bool has_control_code = (code >= 0x40 && code <= 0x5F) || (code >= 'a' && code <= 'z');
+    if (ctrl && has_control_code) {
+        emit_plain_byte(sink, static_cast<unsigned char>(code & 0x1F));
+        return;
+    }
+    if (code == 9 && (modifiers & 1) != 0) {
+        emit_extended(sink, 0, 15);  // Shift+Tab
+        return;
+    }
+    if (code < 0x80) {
+        emit_plain_byte(sink, static_cast<unsigned char>(code));
+        return;
+    }
+    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code <= 0x10FFFF && !surrogate && !private_use(code))  // kitty's own keys are private use
+        emit_character(sink, code);
+}
+
+void emit_tilde_key(event_sink& sink, const parameters& p)
+{
+    int key = p.values[0];
+    switch (key) {
+    case 1:
+    case 7:
+        emit_extended(sink, 224, 71);  // Home
+        return;
+    case 4:
+    case 8:
+        emit_extended(sink, 224, 79);  // End
+        return;
+    case 2:
+        emit_extended(sink, 224, 82);  // Ins
+        return;
+    case 3:
+        emit_extended(sink, 224, 83);  // Del
+        return;
+    case 5:
+        emit_extended(sink, 224, 73);  // PgUp
+        return;
+    case 6:
+        emit_extended(sink, 224, 81);  // PgDn
+        return;
+    case 23:
+        emit_extended(sink, 224, 133);  // F11
+        return;
+    case 24:
+        emit_extended(sink, 224, 134);  // F12
+        return;
+    case 27:
+        emit_modified_key(sink, static_cast<unsigned int>(p.values[2]), modifier_bits(p, 1));
+        return;
+    default:
+        break;
+    }
+    if (key >= 11 && key <= 15)
+        emit_extended(sink, 0, static_cast<unsigned char>(59 + key - 11));  // F1-F5
+    else if (key >= 17 && key <= 21)
+        emit_extended(sink, 0, static_cast<unsigned char>(64 + key - 17));  // F6-F10
+}
+
+void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char final_byte)
+{
+    parameters p = parse_parameters(decoder.pending + 2, decoder.pending_length - 2);
+    if (!p.plain)
+        return;  // private or intermediate forms are replies and reports, not keys
+    if (arrow_or_edit_final(final_byte))
+        emit_arrow_or_edit_key(sink, final_byte);
+    else if (final_byte == 'Z')
+        emit_extended(sink, 0, 15);  // Shift+Tab
+    else if (final_byte == '~')
+        emit_tilde_key(sink, p);
+    else if (final_byte == 'u' && p.count > 0)
+        emit_modified_key(sink, static_cast<unsigned int>(p.values[0]), modifier_bits(p, 1));
+}
+
+// The linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+void decode_linux_function_key(event_sink& sink, unsigned char final_byte)
+{
+    if (final_byte >= 'A' && final_byte <= 'E')
+        emit_extended(sink, 0, static_cast<unsigned char>(59 + final_byte - 'A'));
+}
+
+// SS3: cursor and function keys in application mode, and the numeric keypad
+// when the terminal puts it in application mode.
+void decode_ss3(event_sink& sink, unsigned char final_byte)
+{
+    if (arrow_or_edit_final(final_byte))
+        emit_arrow_or_edit_key(sink, final_byte);
+    else if (final_byte == 'M')
+        emit_code(sink, 13);  // keypad Enter
+    else if (final_byte >= 'j' && final_byte <= 'y')
+        emit_code(sink, static_cast<unsigned char>("*+,-./0123456789"[final_byte - 'j']));
+    else if (final_byte == 'X')
+        emit_code(sink, '=');
+}
+
+bool final_byte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+bool parameter_or_intermediate(unsigned char byte)
+{
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+// Esc and one more byte.
+void escape_second_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (byte == '[' || byte == 'O') {
+        append_pending(decoder, byte);
+    } else if (byte == escape) {
+        emit_code(sink, 27);  // the first Esc was a key; the second may begin a sequence
+    } else if (byte < 0x80) {
+        clear_pending(decoder);  // Alt+key gives the program nothing
+    } else {
+        clear_pending(decoder);
+        ground_byte(decoder, sink, byte);
+    }
+}
+
+void sequence_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    bool csi = decoder.pending[1] == '[';
+    if (csi && decoder.pending_length == 3 && decoder.pending[2] == '[') {
+        decode_linux_function_key(sink, byte);
+        clear_pending(decoder);
+    } else if (csi && decoder.pending_length == 2 && byte == '[') {
+        append_pending(decoder, byte);
+    } else if (final_byte(byte)) {
+        if (csi)
+            decode_csi(decoder, sink, byte);
+        else
+            decode_ss3(sink, byte);
+        clear_pending(decoder);
+    } else if (decoder.pending_length < key_decoder_pending_max) {
+        append_pending(decoder, byte);
+    } else {
+        clear_pending(decoder);  // too long to be a key: drop the rest of it as it comes
+        decoder.swallowing = true;
+    }
+}
+
+void escape_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (decoder.pending_length == 1) {
+        escape_second_byte(decoder, sink, byte);
+        return;
+    }
+    if (!parameter_or_intermediate(byte) && !final_byte(byte)) {
+        // No escape sequence holds this byte: the sequence broke off, and the
+        // byte is a key of its own (an Esc may begin the next sequence).
+        clear_pending(decoder);
+        ground_byte(decoder, sink, byte);
+        return;
+    }
+    sequence_byte(decoder, sink, byte);
+}
+
+void ground_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (byte == escape || utf8_length(byte) != 0)
+        append_pending(decoder, byte);
+    else if (byte < 0x80)
+        emit_plain_byte(sink, byte);
+    else
+        emit_invalid(sink);
+}
+
+// The rest of an over-long sequence: its parameters, then its final byte.
+// Any other byte was never part of it.
+bool swallowed(key_decoder& decoder, unsigned char byte)
+{
+    if (parameter_or_intermediate(byte))
+        return true;
+    decoder.swallowing = false;
+    return final_byte(byte);
+}
+
+void decode_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (decoder.swallowing && swallowed(decoder, byte))
+        return;
+    if (decoder.pending_length == 0)
+        ground_byte(decoder, sink, byte);
+    else if (decoder.pending[0] == escape)
+        escape_byte(decoder, sink, byte);
+    else
+        utf8_byte(decoder, sink, byte);
+}
+
+}  // namespace
+
+void key_decoder_reset(key_decoder& decoder)
+{
+    decoder.pending_length = 0;
+    decoder.swallowing = false;
+}
+
+int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
+    key_event* out, int out_capacity)
+{
+    event_sink sink = {out, out_capacity, 0};
+    for (std::size_t i = 0; i < length; i++)
+        decode_byte(decoder, sink, bytes[i]);
+    return sink.count;
+}
+
+bool key_decoder_waiting(const key_decoder& decoder)
+{
+    return decoder.pending_length > 0 || decoder.swallowing;
+}
+
+int key_decoder_timeout(key_decoder& decoder, key_event* out, int out_capacity)
+{
+    event_sink sink = {out, out_capacity, 0};
+    if (decoder.pending_length == 1 && decoder.pending[0] == escape)
+        emit_code(sink, 27);
+    else if (decoder.pending_length > 0 && decoder.pending[0] != escape)
+        emit_invalid(sink);  // a UTF-8 character that never finished
+    key_decoder_reset(decoder);
+    return sink.count;
+}
