@@ -1,0 +1,644 @@
+#include "tmux_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int poll_interval_ms = 25;
+const char session_name[] = "e2e";
+
+const char tmux_config[] = "set -s escape-time 0\n"
+                           "set -g remain-on-exit on\n"
+                           "set -s extended-keys on\n"
+                           "set -g status off\n";
+
+bool starts_with(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The environment tmux runs in: a UTF-8 character type, so that the server
+// measures Chinese characters as two columns, no outer tmux, and no display,
+// so that nothing under test opens windows on the developer's desktop.
+std::vector<std::string> tmux_environment()
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; entry++) {
+        std::string variable = *entry;
+        if (starts_with(variable, "TMUX=") || starts_with(variable, "TMUX_PANE=")
+            || starts_with(variable, "LC_ALL=") || starts_with(variable, "LC_CTYPE=")
+            || starts_with(variable, "DISPLAY=") || starts_with(variable, "WAYLAND_DISPLAY="))
+            continue;
+        result.push_back(variable);
+    }
+    result.push_back("LC_CTYPE=C.UTF-8");
+    return result;
+}
+
+// Runs a program with an argument vector (no shell) and returns its
+// standard output; standard error is added to `errors`.
+std::string run_program(const std::vector<std::string>& argv, int* status, std::string* errors)
+{
+    int out_pipe[2];
+    int error_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(error_pipe) != 0) {
+        *status = -1;
+        return "";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, error_pipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    posix_spawn_file_actions_addclose(&actions, error_pipe[0]);
+
+    std::vector<std::string> environment = tmux_environment();
+    std::vector<char*> env_pointers;
+    for (std::string& variable : environment)
+        env_pointers.push_back(variable.data());
+    env_pointers.push_back(nullptr);
+    std::vector<std::string> arguments = argv;
+    std::vector<char*> arg_pointers;
+    for (std::string& argument : arguments)
+        arg_pointers.push_back(argument.data());
+    arg_pointers.push_back(nullptr);
+
+    pid_t pid;
+    int error = posix_spawnp(
+        &pid, arg_pointers[0], &actions, nullptr, arg_pointers.data(), env_pointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_pipe[1]);
+    close(error_pipe[1]);
+    if (error != 0) {
+        close(out_pipe[0]);
+        close(error_pipe[0]);
+        *status = -1;
+        *errors += "cannot start " + argv[0] + ": " + std::strerror(error);
+        return "";
+    }
+
+    std::string output;
+    struct pollfd streams[2] = {{out_pipe[0], POLLIN, 0}, {error_pipe[0], POLLIN, 0}};
+    int open_streams = 2;
+    while (open_streams > 0) {
+        if (poll(streams, 2, -1) < 0)
+            continue;
+        for (int i = 0; i < 2; i++) {
+            if (streams[i].fd < 0 || streams[i].revents == 0)
+                continue;
+            char buffer[4096];
+            ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                (i == 0 ? output : *errors).append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(streams[i].fd);
+                streams[i].fd = -1;
+                open_streams--;
+            }
+        }
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return output;
+}
+
+// One UTF-8 character starting at text[at]; returns its length.
+std::size_t utf8_character(const std::string& text, std::size_t at, wchar_t* character)
+{
+    unsigned char first = static_cast<unsigned char>(text[at]);
+    std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (at + length > text.size())
+        length = text.size() - at;
+    unsigned int value = length == 1 ? first : first & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; i++)
+        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    *character = static_cast<wchar_t>(value);
+    return length;
+}
+
+int read_number(const std::string& text, std::size_t* at)
+{
+    int value = 0;
+    bool any = false;
+    while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') {
+        value = value * 10 + (text[*at] - '0');
+        (*at)++;
+        any = true;
+    }
+    return any ? value : 0;
+}
+
+// Applies one SGR sequence (the parameters between "ESC [" and "m").
+void apply_sgr(const std::string& parameters, cell_colours& colours)
+{
+    std::vector<int> values;
+    std::size_t at = 0;
+    for (;;) {
+        values.push_back(read_number(parameters, &at));
+        if (at >= parameters.size())
+            break;
+        at++;  // ';' or ':'
+    }
+    for (std::size_t i = 0; i < values.size(); i++) {
+        int value = values[i];
+        if (value == 0)
+            colours = cell_colours();
+        else if (value == 1)
+            colours.bold = true;
+        else if (value == 22)
+            colours.bold = false;
+        else if (value == 7)
+            colours.reverse = true;
+        else if (value == 27)
+            colours.reverse = false;
+        else if (value >= 30 && value <= 37)
+            colours.foreground = value - 30;
+        else if (value >= 40 && value <= 47)
+            colours.background = value - 40;
+        else if (value >= 90 && value <= 97)
+            colours.foreground = value - 90 + 8;
+        else if (value >= 100 && value <= 107)
+            colours.background = value - 100 + 8;
+        else if (value == 39)
+            colours.foreground = -1;
+        else if (value == 49)
+            colours.background = -1;
+        else if ((value == 38 || value == 48) && i + 1 < values.size()) {
+            int& target = value == 38 ? colours.foreground : colours.background;
+            if (values[i + 1] == 5 && i + 2 < values.size()) {
+                target = values[i + 2];
+                i += 2;
+            } else if (values[i + 1] == 2) {
+                target = -2;  // a true colour: not one the program uses
+                i += 4;
+            }
+        }
+    }
+}
+
+long long elapsed_ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+std::string trim_right(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string convert(const std::string& text, const char* to, const char* from)
+{
+    iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
+        return "";
+    }
+    std::string input = text;
+    std::string output(text.size() * 2 + 16, '\0');
+    char* in = input.data();
+    std::size_t in_left = input.size();
+    char* out = output.data();
+    std::size_t out_left = output.size();
+    if (iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
+        ADD_FAILURE() << "text not convertible to " << to << ": " << text;
+    iconv_close(converter);
+    output.resize(output.size() - out_left);
+    return output;
+}
+
+}  // namespace
+
+bool cell_colours::operator==(const cell_colours& other) const
+{
+    return foreground == other.foreground && background == other.background && bold == other.bold
+        && reverse == other.reverse;
+}
+
+std::string describe(const cell_colours& colours)
+{
+    std::ostringstream text;
+    text << colours.foreground << " on " << colours.background;
+    if (colours.bold)
+        text << " bold";
+    if (colours.reverse)
+        text << " reverse";
+    return text.str();
+}
+
+std::ostream& operator<<(std::ostream& stream, const cell_colours& colours)
+{
+    return stream << describe(colours);
+}
+
+tmux_session::tmux_session()
+{
+    // Column widths of what tmux captures are measured as a UTF-8 terminal does.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The socket's path must stay short, so not under a long TMPDIR.
+    char pattern[] = "/tmp/tasknote-e2e-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        ADD_FAILURE() << "cannot make a temporary directory";
+        return;
+    }
+    directory_ = pattern;
+    write_file("tmux.conf", tmux_config);
+}
+
+tmux_session::~tmux_session()
+{
+    if (server_started_) {
+        int ignored_status;
+        tmux({"kill-server"}, &ignored_status);
+    }
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+std::string tmux_session::tmux(const std::vector<std::string>& arguments, int* status)
+{
+    std::vector<std::string> argv
+        = {"tmux", "-u", "-S", path("tmux.sock"), "-f", path("tmux.conf")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int own_status = 0;
+    std::string errors;
+    std::string output = run_program(argv, &own_status, &errors);
+    if (status)
+        *status = own_status;
+    else if (own_status != 0)
+        ADD_FAILURE() << "tmux " << arguments[0] << " failed: " << errors;
+    return output;
+}
+
+bool tmux_session::start(const std::vector<std::string>& command,
+    const std::vector<std::string>& environment, int width, int height)
+{
+    std::vector<std::string> arguments
+        = {"new-session", "-d", "-s", session_name, "-x", std::to_string(width), "-y",
+            std::to_string(height), "-c", directory_, "-e", "LANG=C.UTF-8"};
+    for (const std::string& variable : environment) {
+        arguments.push_back("-e");
+        arguments.push_back(variable);
+    }
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    int status = 0;
+    tmux(arguments, &status);
+    server_started_ = true;
+    if (status != 0) {
+        ADD_FAILURE() << "tmux could not start " << command[0];
+        return false;
+    }
+    return true;
+}
+
+bool tmux_session::start_tasknote(const std::vector<std::string>& environment)
+{
+    return start({TASKNOTE_BINARY}, environment);
+}
+
+void tmux_session::send_keys(const std::vector<std::string>& keys)
+{
+    for (std::size_t i = 0; i + 1 < keys.size(); i++) {
+        if (keys[i] == "Escape")
+            ADD_FAILURE() << "send Escape last and wait for its effect before more keys";
+    }
+    std::vector<std::string> arguments = {"send-keys", "-t", session_name};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+}
+
+void tmux_session::type(const std::string& text)
+{
+    tmux({"send-keys", "-t", session_name, "-l", text});
+}
+
+std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
+{
+    std::string captured = tmux({"capture-pane", "-p", "-e", "-N", "-t", session_name});
+    int columns = width();
+    std::vector<std::vector<cell>> result;
+    std::istringstream lines(captured);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<cell> row;
+        cell_colours colours;
+        for (std::size_t at = 0; at < line.size();) {
+            if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
+                std::size_t end = line.find_first_of(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", at + 2);
+                if (end == std::string::npos)
+                    break;
+                if (line[end] == 'm')
+                    apply_sgr(line.substr(at + 2, end - at - 2), colours);
+                at = end + 1;
+                continue;
+            }
+            wchar_t character;
+            std::size_t length = utf8_character(line, at, &character);
+            int character_width = wcwidth(character);
+            if (character_width <= 0 && !row.empty()) {
+                row.back().text += line.substr(at, length);  // a combining mark
+            } else {
+                row.push_back({line.substr(at, length), colours});
+                if (character_width == 2)
+                    row.push_back({"", colours});
+            }
+            at += length;
+        }
+        while (static_cast<int>(row.size()) < columns)
+            row.push_back({" ", cell_colours()});
+        result.push_back(row);
+    }
+    return result;
+}
+
+std::vector<std::string> tmux_session::screen()
+{
+    std::vector<std::string> result;
+    for (const std::vector<cell>& row : capture()) {
+        std::string text;
+        for (const cell& each : row)
+            text += each.text;
+        result.push_back(trim_right(text));
+    }
+    return result;
+}
+
+std::string tmux_session::screen_text()
+{
+    std::string text;
+    int number = 0;
+    for (const std::string& row : screen()) {
+        char label[16];
+        std::snprintf(label, sizeof label, "%2d|", number++);
+        text += label + row + "\n";
+    }
+    return text;
+}
+
+std::string tmux_session::row(int row)
+{
+    std::vector<std::string> rows = screen();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : "";
+}
+
+std::vector<std::string> tmux_session::rows(int first_row, int end_row)
+{
+    std::vector<std::string> all = screen();
+    std::vector<std::string> result;
+    for (int row = first_row; row < end_row && row < static_cast<int>(all.size()); row++)
+        result.push_back(all[row]);
+    return result;
+}
+
+std::string tmux_session::text(int row, int first_column, int end_column)
+{
+    std::vector<std::vector<cell>> cells = capture();
+    if (row < 0 || row >= static_cast<int>(cells.size()))
+        return "";
+    std::string result;
+    for (int column = first_column; column < end_column; column++) {
+        if (column >= 0 && column < static_cast<int>(cells[row].size()))
+            result += cells[row][column].text;
+    }
+    return result;
+}
+
+cell_colours tmux_session::colours(int row, int column)
+{
+    std::vector<std::vector<cell>> cells = capture();
+    if (row < 0 || row >= static_cast<int>(cells.size()) || column < 0
+        || column >= static_cast<int>(cells[row].size()))
+        return cell_colours();
+    return cells[row][column].colours;
+}
+
+std::vector<cell_colours> tmux_session::row_colours(int row)
+{
+    std::vector<std::vector<cell>> cells = capture();
+    std::vector<cell_colours> result;
+    if (row >= 0 && row < static_cast<int>(cells.size())) {
+        for (const cell& each : cells[row])
+            result.push_back(each.colours);
+    }
+    return result;
+}
+
+cursor_position tmux_session::cursor()
+{
+    std::string position = tmux({"display", "-p", "-t", session_name, "#{cursor_y},#{cursor_x}"});
+    cursor_position result = {-1, -1};
+    std::sscanf(position.c_str(), "%d,%d", &result.row, &result.column);
+    return result;
+}
+
+int tmux_session::width()
+{
+    return std::atoi(tmux({"display", "-p", "-t", session_name, "#{pane_width}"}).c_str());
+}
+
+int tmux_session::height()
+{
+    return std::atoi(tmux({"display", "-p", "-t", session_name, "#{pane_height}"}).c_str());
+}
+
+bool tmux_session::wait_until(
+    const std::function<bool()>& condition, const std::string& what, int timeout_ms)
+{
+    auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        if (condition())
+            return true;
+        if (elapsed_ms(started) > timeout_ms)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll_interval_ms));
+    }
+    ADD_FAILURE() << "timed out after " << timeout_ms << " ms waiting for " << what << "\nscreen:\n"
+                  << screen_text();
+    return false;
+}
+
+bool tmux_session::wait_for_text(const std::string& text, int timeout_ms)
+{
+    return wait_until(
+        [&] {
+            for (const std::string& row : screen()) {
+                if (row.find(text) != std::string::npos)
+                    return true;
+            }
+            return false;
+        },
+        "\"" + text + "\"", timeout_ms);
+}
+
+bool tmux_session::wait_until_gone(const std::string& text, int timeout_ms)
+{
+    return wait_until(
+        [&] {
+            for (const std::string& row : screen()) {
+                if (row.find(text) != std::string::npos)
+                    return false;
+            }
+            return true;
+        },
+        "\"" + text + "\" to go", timeout_ms);
+}
+
+bool tmux_session::wait_for_text_at(int row, int column, const std::string& text, int timeout_ms)
+{
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        wchar_t character;
+        at += utf8_character(text, at, &character);
+        columns += wcwidth(character) == 2 ? 2 : 1;
+    }
+    return wait_until(
+        [&] { return this->text(row, column, column + static_cast<int>(columns)) == text; },
+        "\"" + text + "\" at (" + std::to_string(row) + ", " + std::to_string(column) + ")",
+        timeout_ms);
+}
+
+bool tmux_session::wait_for_row(int row, const std::string& text, int timeout_ms)
+{
+    return wait_until([&] { return this->row(row) == text; },
+        "row " + std::to_string(row) + " to be \"" + text + "\"", timeout_ms);
+}
+
+bool tmux_session::exited()
+{
+    return tmux({"display", "-p", "-t", session_name, "#{pane_dead}"}) == "1\n";
+}
+
+int tmux_session::exit_status()
+{
+    std::string status
+        = tmux({"display", "-p", "-t", session_name, "#{pane_dead_status},#{pane_dead_signal}"});
+    int code = -1;
+    int signal_number = 0;
+    if (std::sscanf(status.c_str(), "%d,%d", &code, &signal_number) == 1)
+        return code;
+    if (std::sscanf(status.c_str(), ",%d", &signal_number) == 1)
+        return 128 + signal_number;
+    return -1;
+}
+
+bool tmux_session::wait_for_exit(int timeout_ms)
+{
+    return wait_until([&] { return exited(); }, "the program to end", timeout_ms);
+}
+
+bool tmux_session::wait_for_file(const std::string& name, int timeout_ms)
+{
+    return wait_until([&] { return file_exists(name); }, "the file " + name, timeout_ms);
+}
+
+int tmux_session::process_id()
+{
+    return std::atoi(tmux({"display", "-p", "-t", session_name, "#{pane_pid}"}).c_str());
+}
+
+std::string tmux_session::pane_tty()
+{
+    std::string tty = tmux({"display", "-p", "-t", session_name, "#{pane_tty}"});
+    return trim_right(tty.substr(0, tty.find('\n')));
+}
+
+void tmux_session::resize(int width, int height)
+{
+    tmux({"resize-window", "-t", session_name, "-x", std::to_string(width), "-y",
+        std::to_string(height)});
+}
+
+void tmux_session::record_output(const std::string& name)
+{
+    // The file name goes to tmux's shell: keep it to a safe word.
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            ADD_FAILURE() << "record_output wants a plain file name, not " << name;
+    }
+    tmux({"pipe-pane", "-o", "-t", session_name, "cat >> '" + path(name) + "'"});
+}
+
+void tmux_session::stop_recording()
+{
+    tmux({"pipe-pane", "-t", session_name});
+}
+
+std::string tmux_session::path(const std::string& name) const
+{
+    return directory_ + "/" + name;
+}
+
+void tmux_session::write_file(const std::string& name, const std::string& bytes)
+{
+    std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        ADD_FAILURE() << "cannot write " << path(name);
+}
+
+void tmux_session::write_executable(const std::string& name, const std::string& script)
+{
+    write_file(name, script);
+    chmod(path(name).c_str(), 0755);
+}
+
+std::string tmux_session::read_file(const std::string& name)
+{
+    std::ifstream file(path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool tmux_session::file_exists(const std::string& name)
+{
+    struct stat status;
+    return stat(path(name).c_str(), &status) == 0;
+}
+
+std::string to_gbk(const std::string& utf8)
+{
+    return convert(utf8, "CP936", "UTF-8");
+}
+
+std::string from_gbk(const std::string& gbk)
+{
+    return convert(gbk, "UTF-8", "CP936");
+}
+
+std::string crlf_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
