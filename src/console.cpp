@@ -11,6 +11,7 @@
 #include "gbk.h"
 #include "key_decoder.h"
 #include "line_input.h"
+#include "message_box.h"
 #include "screen_grid.h"
 #include "state.h"
 #include "terminal.h"
@@ -94,9 +95,8 @@ bool take_event(key_event& event)
     if (head_codes_taken > 0 && queue_count > 0)
         pop_event();
     while (queue_count == 0) {
-        if (!terminal_on)
+        if (!key_waiting() && !terminal_on)
             return false;
-        key_waiting();
     }
     event = queue[queue_head];
     pop_event();
@@ -130,132 +130,6 @@ int hex_digit(char digit)
 }
 
 // --- the message box --------------------------------------------------------
-
-constexpr int box_widest_text = 70;  // columns of text inside the frame
-constexpr int box_narrowest_text = 24;
-constexpr int box_frame_rows = 7;  // frame, caption, rule, blank above and below, button
-constexpr int box_most_lines = screen_rows - 2 - box_frame_rows;
-const char box_button[] = "[ 确定 ]";
-
-// One character of box text: its bytes and columns. A control byte shows as
-// a blank, a lead byte without its trail as "?".
-struct box_character {
-    int bytes;
-    unsigned char shown[2];
-};
-
-box_character box_character_at(const unsigned char* text, std::size_t length, std::size_t at)
-{
-    unsigned char byte = text[at];
-    if (gbk_lead_byte(byte) && at + 1 < length && gbk_trail_byte(text[at + 1]))
-        return box_character{2, {byte, text[at + 1]}};
-    if (gbk_lead_byte(byte))
-        return box_character{1, {'?', 0}};
-    if (byte < 0x20 || byte == 0x7F)
-        return box_character{1, {' ', 0}};
-    return box_character{1, {byte, 0}};
-}
-
-struct box_line {
-    const unsigned char* start;
-    std::size_t length;
-};
-
-// Splits the text into paragraphs at '\n' and each paragraph into lines of
-// at most `width` columns, never inside a double-byte character.
-int wrap_box_text(const char* text, int width, box_line lines[], int most_lines)
-{
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t length = std::strlen(text);
-    int count = 0;
-    std::size_t line_start = 0;
-    int line_width = 0;
-    for (std::size_t at = 0; at <= length && count < most_lines;) {
-        if (at == length || bytes[at] == '\n') {
-            lines[count++] = box_line{bytes + line_start, at - line_start};
-            line_start = at + 1;
-            line_width = 0;
-            at++;
-            continue;
-        }
-        int step = box_character_at(bytes, length, at).bytes;
-        if (line_width + step > width) {
-            lines[count++] = box_line{bytes + line_start, at - line_start};
-            line_start = at;
-            line_width = 0;
-            continue;
-        }
-        line_width += step;
-        at += static_cast<std::size_t>(step);
-    }
-    return count;
-}
-
-int widest_paragraph(const char* text)
-{
-    int widest = 0;
-    int width = 0;
-    for (const char* at = text;; at++) {
-        if (*at == '\0' || *at == '\n') {
-            widest = width > widest ? width : widest;
-            width = 0;
-            if (*at == '\0')
-                return widest;
-        } else {
-            width++;
-        }
-    }
-}
-
-int clamp(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-
-struct box_layout {
-    int top;
-    int left;
-    int text_width;  // columns between "| " and " |"
-};
-
-// One row of the box: "| ", the text padded to the box's width, " |".
-void draw_box_row(
-    const box_layout& box, int row, const unsigned char* text, std::size_t length, int indent)
-{
-    unsigned char out[box_widest_text + 4];
-    int at = 0;
-    out[at++] = '|';
-    out[at++] = ' ';
-    int used = 0;
-    for (; used < indent; used++)
-        out[at++] = ' ';
-    for (std::size_t i = 0; i < length;) {
-        box_character character = box_character_at(text, length, i);
-        if (used + character.bytes > box.text_width)
-            break;
-        for (int b = 0; b < character.bytes; b++)
-            out[at++] = character.shown[b];
-        used += character.bytes;
-        i += static_cast<std::size_t>(character.bytes);
-    }
-    for (; used < box.text_width; used++)
-        out[at++] = ' ';
-    out[at++] = ' ';
-    out[at++] = '|';
-    grid_move(grid, box.top + row, box.left);
-    grid_write(grid, reinterpret_cast<const char*>(out), static_cast<std::size_t>(at));
-}
-
-void draw_box_rule(const box_layout& box, int row)
-{
-    char out[box_widest_text + 4];
-    int width = box.text_width + 4;
-    std::memset(out, '-', static_cast<std::size_t>(width));
-    out[0] = '+';
-    out[width - 1] = '+';
-    grid_move(grid, box.top + row, box.left);
-    grid_write(grid, out, static_cast<std::size_t>(width));
-}
 
 bool dismisses_box(const key_event& event)
 {
@@ -365,8 +239,12 @@ bool key_waiting()
 {
     if (queue_count > 0)
         return true;
-    if (!terminal_on)
-        return false;
+    if (!terminal_on) {
+        // Nothing more will come: the silence that ends a lone Esc.
+        if (key_decoder_waiting(decoder))
+            decoder_timed_out();
+        return queue_count > 0;
+    }
     terminal_show(grid);
     bool sequence_pending = key_decoder_waiting(decoder);
     unsigned char bytes[256];
@@ -444,40 +322,11 @@ void show_message_box(const char* caption, const char* text)
 {
     static screen_grid beneath;
     beneath = grid;
-
-    box_line lines[box_most_lines];
-    int widest = widest_paragraph(text);
-    int caption_width = static_cast<int>(std::strlen(caption));
-    int button_width = static_cast<int>(std::strlen(box_button));
-    int wanted = widest > caption_width ? widest : caption_width;
-    box_layout box;
-    box.text_width = clamp(wanted, box_narrowest_text, box_widest_text);
-    int line_count = wrap_box_text(text, box.text_width, lines, box_most_lines);
-    int height = line_count + box_frame_rows;
-    box.top = (screen_rows - height) / 2;
-    box.left = (screen_columns - (box.text_width + 4)) / 2;
-
-    int row = 0;
-    draw_box_rule(box, row++);
-    draw_box_row(
-        box, row++, reinterpret_cast<const unsigned char*>(caption), std::strlen(caption), 0);
-    draw_box_rule(box, row++);
-    draw_box_row(box, row++, nullptr, 0, 0);
-    for (int i = 0; i < line_count; i++)
-        draw_box_row(box, row++, lines[i].start, lines[i].length, 0);
-    draw_box_row(box, row++, nullptr, 0, 0);
-    int button_indent = (box.text_width - button_width) / 2;
-    int button_row = row;
-    draw_box_row(box, row++, reinterpret_cast<const unsigned char*>(box_button),
-        std::strlen(box_button), button_indent);
-    draw_box_rule(box, row++);
-    grid_move(grid, box.top + button_row, box.left + 2 + button_indent + 2);
-
+    draw_message_box(grid, caption, text);
     wait_to_dismiss_box();
-
     grid = beneath;
-    for (int i = 0; i < screen_rows; i++)
-        grid.row_changed[i] = true;
+    for (int row = 0; row < screen_rows; row++)
+        grid.row_changed[row] = true;
 }
 
 void open_web_page(const char* address)

@@ -40,12 +40,15 @@ void theme_2(int number);
 // --- input --------------------------------------------------------------
 // True when a key code is waiting. Sleeps in the kernel until input comes,
 // so the busy-polling key loops cost no CPU; may return false (a swallowed
-// escape sequence, a resize) and is then simply called again.
+// escape sequence, a resize) and is then simply called again. Without a
+// terminal it only looks at the fed input (a lone Esc fed last counts as
+// followed by silence, so it is waiting as key 27).
 bool key_waiting();
 
 // Takes the next key code without echo, waiting for one: the low 8 bits as a
 // signed value (-128..127). Extended keys give two codes: 0 or 224 (-32),
-// then the key's own code.
+// then the key's own code; a typed Chinese character gives its two GBK bytes.
+// Without a terminal and with no input left it returns 0.
 int read_key();
 
 // Word extraction from the typed line, as a C++ stream does: whitespace is
@@ -53,7 +56,8 @@ int read_key();
 // cursor as it is typed; Enter ends it. Words left on the line answer later
 // reads. The word is put into `cell` (size bytes, NUL included) by
 // put_word(). When the input has failed nothing is read and `cell` is
-// unchanged. Returns false in that case.
+// unchanged. Returns false in that case. Without a terminal, running out of
+// fed input before Enter is the end of input: the input fails.
 bool read_word(char* cell, std::size_t size);
 
 // Integer extraction: stores the number; a word that is not a number stores 0
@@ -66,10 +70,16 @@ bool input_failed();
 void clear_input_failure();
 
 // --- other operations ---------------------------------------------------
-void pause_for_key();  // writes "请按任意键继续. . ." and waits for one key
-void show_message_box(const char* caption, const char* text);  // GBK; Enter, Space, Esc close it
+// As the shell's "pause": writes "请按任意键继续. . .", waits for one key
+// press (an extended key's two codes are one press), then a line break.
+void pause_for_key();
+// A framed box over the middle of the screen with the caption, the text's
+// paragraphs (split at '\n', wrapped) and an OK button; waits for Enter,
+// Space or Esc (other keys are ignored), then restores the screen and the
+// cursor exactly. GBK text.
+void show_message_box(const char* caption, const char* text);
 void open_web_page(const char* address);  // spawns the desktop's opener; returns at once
-void sleep_ms(int milliseconds);
+void sleep_ms(int milliseconds);          // without a terminal it returns at once
 
 // --- for tests ------------------------------------------------------------
 const screen_grid& console_grid();
