@@ -89,14 +89,23 @@ static int command_line(int argc, char** argv)
         return 0;
     }
     if (argc == 2 && std::strcmp(argument, "--help") == 0) {
-        std::printf("Usage: tasknote\n"
+        std::printf("Usage: tasknote [--help | --version]\n"
                     "A keyboard-driven notebook of task tables for the terminal.\n"
-                    "Run it in a directory: it keeps its document list in list.txt there and each\n"
-                    "document in a file of its own name (GBK text, CR LF line breaks).\n"
-                    "The terminal must be at least 120 x 30. Press h in the table for help.\n"
+                    "\n"
+                    "Run it without arguments in the directory of your notebook: the document\n"
+                    "list is list.txt there and each document a file of its own name (GBK text,\n"
+                    "CR LF line breaks; read them with iconv -f GBK). It needs a terminal of at\n"
+                    "least 120 x 30 with a UTF-8 locale.\n"
+                    "\n"
+                    "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+J about, Esc quit.\n"
+                    "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"
+                    "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"
+                    "(Esc and Ctrl+L do not save).\n"
                     "\n"
                     "  --help     show this text and exit\n"
-                    "  --version  show the version and exit\n");
+                    "  --version  show the version and exit\n"
+                    "\n"
+                    "The screens, keys and files are described in tasknote(1).\n");
         return 0;
     }
     std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
