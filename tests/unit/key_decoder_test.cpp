@@ -1,0 +1,319 @@
+// Terminal bytes must become the key codes a Windows console program reads,
+// and nothing the terminal sends may turn into an Esc the user never pressed
+// or take the key after it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "key_decoder.h"
+
+namespace {
+
+// Events written out readably: codes as numbers ("224 72"), characters as
+// "U+4EFB", separated by " | ".
+std::string describe(const key_event* events, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++) {
+        if (!text.empty())
+            text += " | ";
+        const key_event& event = events[i];
+        if (event.kind == key_character) {
+            char code_point[16];
+            std::snprintf(code_point, sizeof code_point, "U+%X", event.character);
+            text += code_point;
+            continue;
+        }
+        text += std::to_string(event.codes[0]);
+        if (event.count == 2)
+            text += " " + std::to_string(event.codes[1]);
+    }
+    return text;
+}
+
+class decoder_test : public ::testing::Test {
+protected:
+    void SetUp() override { key_decoder_reset(decoder); }
+
+    std::string feed(const std::string& bytes)
+    {
+        key_event events[256];
+        int count = key_decoder_feed(decoder, reinterpret_cast<const unsigned char*>(bytes.data()),
+            bytes.size(), events, 256);
+        return describe(events, count);
+    }
+
+    std::string timeout()
+    {
+        key_event events[4];
+        return describe(events, key_decoder_timeout(decoder, events, 4));
+    }
+
+    key_decoder decoder;
+};
+
+struct decoding {
+    std::string bytes;
+    std::string expected;
+};
+
+void expect_decodings(const std::vector<decoding>& cases)
+{
+    for (const auto& c : cases) {
+        key_decoder decoder;
+        key_decoder_reset(decoder);
+        key_event events[64];
+        int count = key_decoder_feed(decoder,
+            reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), events, 64);
+        std::string got = describe(events, count);
+        EXPECT_EQ(got, c.expected) << "bytes: " << ::testing::PrintToString(c.bytes);
+        EXPECT_FALSE(key_decoder_waiting(decoder))
+            << "left pending: " << ::testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(key_decoder, single_bytes_are_the_console_codes)
+{
+    expect_decodings({
+        {"\r", "13"},
+        {"\n", "10"},  // Ctrl+J
+        {"\x7f", "8"},
+        {"\b", "8"},
+        {"\t", "9"},
+        {"\x04", "4"},                  // Ctrl+D
+        {"\x0c", "12"},                 // Ctrl+L
+        {"\x0e", "14"},                 // Ctrl+N
+        {"\x13", "19"},                 // Ctrl+S, raw mode lets it through
+        {"\x14", "20"},                 // Ctrl+T
+        {"\x03", "3"},                  // Ctrl+C
+        {std::string(1, '\0'), "0 3"},  // Ctrl+@
+        {",./;h0 9", "44 | 46 | 47 | 59 | 104 | 48 | 32 | 57"},
+    });
+}
+
+TEST(key_decoder, cursor_and_editing_keys_are_224_and_their_code)
+{
+    expect_decodings({
+        {"\x1b[A", "224 72"}, {"\x1b[B", "224 80"}, {"\x1b[D", "224 75"}, {"\x1b[C", "224 77"},
+        {"\x1bOA", "224 72"}, {"\x1bOB", "224 80"}, {"\x1bOD", "224 75"}, {"\x1bOC", "224 77"},
+        {"\x1b[1;5A", "224 72"},  // Ctrl+Up
+        {"\x1b[1;2D", "224 75"},  // Shift+Left
+        {"\x1b[H", "224 71"}, {"\x1b[F", "224 79"}, {"\x1bOH", "224 71"}, {"\x1bOF", "224 79"},
+        {"\x1b[1~", "224 71"}, {"\x1b[7~", "224 71"}, {"\x1b[4~", "224 79"}, {"\x1b[8~", "224 79"},
+        {"\x1b[5~", "224 73"}, {"\x1b[6~", "224 81"}, {"\x1b[2~", "224 82"}, {"\x1b[3~", "224 83"},
+        {"\x1b[3;5~", "224 83"}, {"\x1b[Z", "0 15"},  // Shift+Tab
+    });
+}
+
+TEST(key_decoder, function_keys_are_0_and_59_to_68_then_224_and_133_134)
+{
+    expect_decodings({
+        {"\x1bOP", "0 59"},
+        {"\x1bOQ", "0 60"},
+        {"\x1bOR", "0 61"},
+        {"\x1bOS", "0 62"},
+        {"\x1b[1;2P", "0 59"},
+        {"\x1b[11~", "0 59"},
+        {"\x1b[12~", "0 60"},
+        {"\x1b[13~", "0 61"},
+        {"\x1b[14~", "0 62"},
+        {"\x1b[15~", "0 63"},
+        {"\x1b[17~", "0 64"},
+        {"\x1b[18~", "0 65"},
+        {"\x1b[19~", "0 66"},
+        {"\x1b[20~", "0 67"},
+        {"\x1b[21~", "0 68"},
+        {"\x1b[[A", "0 59"},  // the linux console
+        {"\x1b[[C", "0 61"},
+        {"\x1b[[E", "0 63"},
+        {"\x1b[23~", "224 133"},
+        {"\x1b[24~", "224 134"},
+    });
+}
+
+TEST(key_decoder, keys_reported_with_modifiers_become_what_the_console_gives)
+{
+    expect_decodings({
+        {"\x1b[27;5;13~", "10"},                       // Ctrl+Enter, xterm's modifyOtherKeys
+        {"\x1b[13;5u", "10"},                          // Ctrl+Enter, tmux extended keys
+        {"\x1b[27;2;13~", "13"},                       // Shift+Enter is Enter
+        {"\x1b[13u", "13"}, {"\x1b[27;5;110~", "14"},  // Ctrl+n
+        {"\x1b[115;5u", "19"},                         // Ctrl+s
+        {"\x1b[27;6;78~", "14"},                       // Ctrl+Shift+N
+        {"\x1b[27;2;65~", "65"},                       // Shift+A
+        {"\x1b[46;5u", "46"},                          // Ctrl+. has no control code
+        {"\x1b[127;5u", "8"}, {"\x1b[27u", "27"}, {"\x1b[9;2u", "0 15"}, {"\x1b[20013u", "U+4E2D"},
+        {"\x1b[27;3;97~", ""},                    // Alt+a
+        {"\x1b[97;3u", ""}, {"\x1b[57399u", ""},  // kitty's keypad 0: a private-use code, not text
+    });
+}
+
+TEST(key_decoder, the_numeric_keypad_in_application_mode_types_its_characters)
+{
+    expect_decodings({
+        {"\x1bOn", "46"},
+        {"\x1bOl", "44"},
+        {"\x1bOo", "47"},
+        {"\x1bOp", "48"},
+        {"\x1bOy", "57"},
+        {"\x1bOM", "13"},
+    });
+}
+
+TEST(key_decoder, utf8_text_becomes_characters_and_invalid_bytes_question_marks)
+{
+    expect_decodings({
+        {u8"任务", "U+4EFB | U+52A1"}, {u8"é", "U+E9"}, {"\xf0\x9f\x98\x80", "U+1F600"},
+        {"\xff", "63"},
+        {"\x80"
+         "a",
+            "63 | 97"},
+        {"\xc3(", "63 | 40"},  // the byte that broke the character is a key of its own
+        {"\xe4\xbb"
+         "a",
+            "63 | 97"},
+        {"\xe4\xbb\x1b[A", "63 | 224 72"}, {"\xc0\xaf", "63 | 63"},  // over-long form
+        {"\xed\xa0\x80", "63 | 63 | 63"},                            // surrogate
+        {"\xf4\x90\x80\x80", "63 | 63 | 63 | 63"},                   // past U+10FFFF
+    });
+}
+
+TEST(key_decoder, unknown_sequences_are_swallowed_whole_and_keep_the_next_key)
+{
+    expect_decodings({
+        {"\x1b[99~x", "120"},
+        {"\x1b[?1;2cq", "113"},  // a terminal's reply
+        {"\x1b[>0;276;0cq", "113"},
+        {"\x1b[1;5E.", "46"},  // keypad 5
+        {"\x1b[200~", ""},
+        {"\x1b[ q"
+         "q",
+            "113"},  // with an intermediate byte
+        {"\x1bO5Y.", "46"},
+        {"\x1b[12;\r", "13"},          // broken off by a key
+        {"\x1b[1;5\x1b[A", "224 72"},  // broken off by the next sequence
+        {"\x1b[1\xe4\xbb\xbb", "U+4EFB"},
+        {"\x1b"
+         "a"
+         "b",
+            "98"},          // Alt+a
+        {"\x1b\r.", "46"},  // Alt+Enter
+        {"\x1b"
+         "\xe4\xbb\xbb",
+            "U+4EFB"},
+    });
+}
+
+TEST(key_decoder, an_over_long_sequence_is_swallowed_to_its_end)
+{
+    std::string digits(300, '1');
+    expect_decodings({
+        {"\x1b[" + digits + "~z", "122"},
+        {"\x1b[" + digits + "\r", "13"},
+        {"\x1b[" + digits + "\x1b[B", "224 80"},
+        {"\x1bO" + digits + "Az", "122"},
+    });
+}
+
+TEST_F(decoder_test, a_lone_esc_waits_for_the_timeout)
+{
+    EXPECT_EQ(feed("\x1b"), "");
+    EXPECT_TRUE(key_decoder_waiting(decoder));
+    EXPECT_EQ(timeout(), "27");
+    EXPECT_FALSE(key_decoder_waiting(decoder));
+    EXPECT_EQ(feed("a"), "97");  // nothing of the Esc is left over
+}
+
+TEST_F(decoder_test, esc_esc_is_one_esc_and_another_waiting)
+{
+    EXPECT_EQ(feed("\x1b\x1b"), "27");
+    EXPECT_TRUE(key_decoder_waiting(decoder));
+    EXPECT_EQ(timeout(), "27");
+    EXPECT_EQ(feed("\x1b\x1b[A"), "27 | 224 72");
+}
+
+TEST_F(decoder_test, an_unfinished_sequence_at_the_timeout_is_dropped_not_esc)
+{
+    const char* unfinished[] = {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[27;5;13", "\x1b[["};
+    for (const char* bytes : unfinished) {
+        EXPECT_EQ(feed(bytes), "");
+        EXPECT_TRUE(key_decoder_waiting(decoder)) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(timeout(), "") << ::testing::PrintToString(bytes);
+        EXPECT_EQ(feed("A"), "65") << ::testing::PrintToString(bytes);
+    }
+    EXPECT_EQ(feed("\x1b[" + std::string(300, '2')), "");
+    EXPECT_TRUE(key_decoder_waiting(decoder));
+    EXPECT_EQ(timeout(), "");
+    EXPECT_EQ(feed("A"), "65");  // the over-long sequence ended with the silence
+    EXPECT_EQ(feed("\xe4\xbb"), "");
+    EXPECT_EQ(timeout(), "63");  // half a character
+    EXPECT_EQ(timeout(), "");
+}
+
+TEST_F(decoder_test, sequences_and_characters_split_across_reads_still_decode)
+{
+    EXPECT_EQ(feed("\x1b"), "");
+    EXPECT_EQ(feed("["), "");
+    EXPECT_EQ(feed("1;5"), "");
+    EXPECT_EQ(feed("A"), "224 72");
+    EXPECT_EQ(feed("\x1b[2"), "");
+    EXPECT_EQ(feed("4~"), "224 134");
+    EXPECT_EQ(feed("\xe4"), "");
+    EXPECT_EQ(feed("\xbb"), "");
+    EXPECT_EQ(feed("\xbb"
+                   "x"),
+        "U+4EFB | 120");
+    EXPECT_EQ(feed("\x1b[13;"), "");
+    EXPECT_EQ(feed("5u"), "10");
+}
+
+TEST_F(decoder_test, events_beyond_the_capacity_are_dropped)
+{
+    key_event events[3];
+    const unsigned char bytes[] = "abcdef";
+    EXPECT_EQ(key_decoder_feed(decoder, bytes, 6, events, 3), 3);
+    EXPECT_EQ(describe(events, 3), "97 | 98 | 99");
+    EXPECT_EQ(key_decoder_feed(decoder, bytes, 6, events, 0), 0);
+}
+
+// Any bytes at all: the decoder stays within its buffer, never writes more
+// events than allowed, and every event is a well-formed key.
+TEST_F(decoder_test, arbitrary_bytes_give_well_formed_events)
+{
+    std::uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return static_cast<unsigned char>(state >> 16);
+    };
+    const unsigned char favoured[] = {0x1b, '[', 'O', ';', '1', '~', 'u', 0xe4, 0xbb, 0x80};
+    for (int round = 0; round < 2000; round++) {
+        unsigned char bytes[64];
+        std::size_t length = next() % 64;
+        for (std::size_t i = 0; i < length; i++) {
+            unsigned char byte = next();
+            bytes[i] = byte < 128 ? favoured[byte % sizeof favoured] : next();
+        }
+        key_event events[8];
+        int count = key_decoder_feed(decoder, bytes, length, events, 8);
+        ASSERT_GE(count, 0);
+        ASSERT_LE(count, 8);
+        if (round % 7 == 0)
+            count = key_decoder_timeout(decoder, events, 8);
+        ASSERT_LE(count, 8);
+        for (int i = 0; i < count; i++) {
+            if (events[i].kind == key_character) {
+                EXPECT_GE(events[i].character, 0x80u);
+                EXPECT_LE(events[i].character, 0x10FFFFu);
+            } else {
+                ASSERT_EQ(events[i].kind, key_codes);
+                EXPECT_TRUE(events[i].count == 1 || events[i].count == 2);
+            }
+        }
+        ASSERT_GE(decoder.pending_length, 0);
+        ASSERT_LE(decoder.pending_length, key_decoder_pending_max);
+    }
+}
+
+}  // namespace
