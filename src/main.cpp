@@ -108,7 +108,11 @@ static int command_line(int argc, char** argv)
                     "The screens, keys and files are described in tasknote(1).\n");
         return 0;
     }
-    std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
+    if (argc > 2
+        && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0))
+        std::fprintf(stderr, "tasknote: %s takes no further arguments\n", argument);
+    else
+        std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
     return 2;
 }
 
