@@ -1,0 +1,47 @@
+// What every fuzz target needs: a scratch directory to work in, whole-file
+// reads and writes, and checks that abort (so libFuzzer keeps the input) when
+// a promise of the program breaks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct screen_grid;
+
+// Prints the failed promise and aborts.
+[[noreturn]] void fuzz_failure(const char* file, int line, const char* what);
+
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            fuzz_failure(__FILE__, __LINE__, #condition);                                          \
+    } while (false)
+
+// Works in a directory of its own under $TMPDIR (or /tmp), made on the first
+// call, until leave_scratch_directory(). libFuzzer's own paths may be
+// relative, so each run goes back to where the fuzzer was started.
+void enter_scratch_directory();
+void leave_scratch_directory();
+
+void write_whole_file(const char* file_name, const unsigned char* bytes, std::size_t length);
+std::string read_whole_file(const char* file_name);
+
+// Aborts unless the working directory holds exactly the named files (a
+// temporary file left by a save, or a file written under another name).
+void check_directory_holds(const char* const* file_names, int count);
+
+// The lowest free file descriptor: the same number before and after a run
+// unless the run left a file open.
+int lowest_free_descriptor();
+
+// Cursor inside the grid, and every double-byte character whole: a lead cell
+// followed by its trail cell on the same row, and no trail cell alone.
+void check_grid(const screen_grid& grid);
+
+// The cell holds a NUL within its `size` bytes.
+bool terminated_within(const char* cell, std::size_t size);
+
+// For a cell that was emptied before a word was put into it: its last byte is
+// still NUL, so the word and its terminator fit. (A word read from a file may
+// hold a NUL byte of its own, so the first NUL need not end what was put.)
+bool fits_in_emptied_cell(const char* cell, std::size_t size);

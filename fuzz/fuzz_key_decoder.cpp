@@ -1,0 +1,173 @@
+// Any terminal bytes, cut into reads at points the input chooses, with the
+// Esc delay running out at some of them: every event is a key the program
+// knows (one code, or an extended key's two), and the same bytes give the
+// same events whether they come in one read or in many.
+//
+// Input: a count c (low 4 bits of the first byte), then c cut points of two
+// bytes each (where, and whether the Esc delay runs out there), then the
+// terminal bytes.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "key_decoder.h"
+
+namespace {
+
+struct cut {
+    size_t at;
+    bool timeout;
+};
+
+bool extended_key(unsigned char prefix, unsigned char code)
+{
+    static const unsigned char after_0[] = {3, 15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+    static const unsigned char after_224[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+    const unsigned char* codes = prefix == 0 ? after_0 : after_224;
+    size_t count = prefix == 0 ? sizeof after_0 : sizeof after_224;
+    if (prefix != 0 && prefix != 224)
+        return false;
+    return std::memchr(codes, code, count) != nullptr;
+}
+
+void check_event(const key_event& event)
+{
+    if (event.kind == key_character) {
+        // Plain ASCII comes as codes; surrogates and beyond U+10FFFF are no characters.
+        FUZZ_CHECK(event.character >= 0x80 && event.character <= 0x10FFFF);
+        FUZZ_CHECK(event.character < 0xD800 || event.character > 0xDFFF);
+        return;
+    }
+    FUZZ_CHECK(event.kind == key_codes);
+    FUZZ_CHECK(event.count == 1 || event.count == 2);
+    if (event.count == 1)  // NUL comes as an extended key, DEL as Backspace 8
+        FUZZ_CHECK(event.codes[0] >= 1 && event.codes[0] <= 0x7E);
+    else
+        FUZZ_CHECK(extended_key(event.codes[0], event.codes[1]));
+}
+
+bool same_events(const std::vector<key_event>& a, const std::vector<key_event>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        if (a[i].kind != b[i].kind)
+            return false;
+        if (a[i].kind == key_character
+                ? a[i].character != b[i].character
+                : a[i].count != b[i].count || std::memcmp(a[i].codes, b[i].codes, a[i].count) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Feeds one read, checking that the decoder keeps to out_capacity: it gets
+// room for exactly as many events as a read of this length can make, and the
+// slot after that must stay untouched.
+void feed(
+    key_decoder& decoder, const unsigned char* bytes, size_t length, std::vector<key_event>& events)
+{
+    size_t room = 2 * length + 2;
+    std::vector<key_event> out(room + 1);
+    std::memset(static_cast<void*>(&out[room]), 0xA5, sizeof(key_event));
+    key_event canary = out[room];
+    int got = key_decoder_feed(decoder, bytes, length, out.data(), static_cast<int>(room));
+    FUZZ_CHECK(got >= 0 && static_cast<size_t>(got) <= room);
+    FUZZ_CHECK(std::memcmp(&out[room], &canary, sizeof canary) == 0);
+    FUZZ_CHECK(static_cast<size_t>(got) < room);  // nothing was dropped for want of room
+    events.insert(events.end(), out.begin(), out.begin() + got);
+}
+
+void time_out(key_decoder& decoder, std::vector<key_event>& events)
+{
+    bool was_waiting = key_decoder_waiting(decoder);
+    key_event out[2];
+    int got = key_decoder_timeout(decoder, out, 2);
+    FUZZ_CHECK(got >= 0 && got <= 1);
+    FUZZ_CHECK(was_waiting || got == 0);
+    FUZZ_CHECK(!key_decoder_waiting(decoder));
+    events.insert(events.end(), out, out + got);
+}
+
+// Small out capacities: never written past, and the first events kept.
+void check_capacity_kept(
+    const unsigned char* bytes, size_t length, const std::vector<key_event>& all)
+{
+    for (int capacity = 0; capacity <= 2; capacity++) {
+        key_decoder decoder;
+        key_decoder_reset(decoder);
+        key_event out[3];
+        std::memset(static_cast<void*>(out), 0xA5, sizeof out);
+        key_event canary = out[2];
+        int got = key_decoder_feed(decoder, bytes, length, out, capacity);
+        FUZZ_CHECK(got >= 0 && got <= capacity);
+        FUZZ_CHECK(std::memcmp(&out[2], &canary, sizeof canary) == 0);
+        FUZZ_CHECK(same_events(std::vector<key_event>(out, out + got),
+            std::vector<key_event>(all.begin(), all.begin() + got)));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    size_t cut_count = data[0] & 0x0F;
+    size_t header = 1 + 2 * cut_count;
+    if (size < header)
+        return 0;
+    const unsigned char* bytes = data + header;
+    size_t length = size - header;
+    std::vector<cut> cuts;
+    for (size_t i = 0; i < cut_count; i++) {
+        size_t at = length == 0 ? 0 : data[1 + 2 * i] % (length + 1);
+        cuts.push_back(cut{at, (data[2 + 2 * i] & 1) != 0});
+    }
+
+    key_decoder decoder;
+    key_decoder_reset(decoder);
+    std::vector<key_event> whole;
+    feed(decoder, bytes, length, whole);
+    time_out(decoder, whole);
+    for (const key_event& event : whole)
+        check_event(event);
+
+    // The same bytes in several reads, the delay never running out between them.
+    key_decoder_reset(decoder);
+    std::vector<key_event> split;
+    size_t done = 0;
+    for (const cut& c : cuts) {
+        if (c.at < done)
+            continue;
+        feed(decoder, bytes + done, c.at - done, split);
+        done = c.at;
+    }
+    feed(decoder, bytes + done, length - done, split);
+    time_out(decoder, split);
+    FUZZ_CHECK(same_events(whole, split));
+
+    // The delay running out at some of the cuts: other events, still all keys.
+    key_decoder_reset(decoder);
+    std::vector<key_event> timed;
+    done = 0;
+    for (const cut& c : cuts) {
+        if (c.at < done)
+            continue;
+        feed(decoder, bytes + done, c.at - done, timed);
+        done = c.at;
+        if (c.timeout)
+            time_out(decoder, timed);
+    }
+    feed(decoder, bytes + done, length - done, timed);
+    time_out(decoder, timed);
+    for (const key_event& event : timed)
+        check_event(event);
+
+    key_decoder_reset(decoder);
+    std::vector<key_event> fed_only;
+    feed(decoder, bytes, length, fed_only);
+    check_capacity_kept(bytes, length, fed_only);
+    return 0;
+}
