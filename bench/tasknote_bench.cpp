@@ -1,0 +1,700 @@
+// tasknote's benchmark: runs the real binary on a 120 x 30 pseudo-terminal,
+// drives it with keys as a user would and reports idle CPU time, the bytes
+// each kind of key sends to the terminal, key-to-screen latency, start-up
+// time and peak memory, as a table or as JSON.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include "pty_driver.h"
+#include "screen_model.h"
+
+#ifndef TASKNOTE_BINARY
+#define TASKNOTE_BINARY "tasknote"
+#endif
+
+constexpr int terminal_rows = 30;
+constexpr int terminal_columns = 120;
+
+// Table rows 1 to 20 are screen rows 3 to 22; the moves stay inside them so
+// that the cursor is always visible.
+constexpr int first_table_row = 3;
+constexpr int last_table_row = 22;
+constexpr int name_column = 1;
+
+struct options {
+    std::string binary = TASKNOTE_BINARY;
+    double idle_seconds = 30;
+    int moves = 1000;
+    bool json = false;
+    std::string record;  // file for the bytes of every step, or empty
+};
+
+// ------------------------------------------------------------- figures
+
+struct idle_figure {
+    bool measured = false;
+    double cpu_seconds = 0;  // user + system, clock-tick resolution
+    double run_seconds = 0;  // time on a CPU, nanosecond resolution
+    long wakeups = 0;
+    long bytes = 0;  // written to the terminal while idle
+};
+
+struct traffic_figure {
+    std::string name;
+    bool measured = false;
+    long bytes = 0;
+    int cells_changed = 0;
+    long diff_estimate = 0;        // what sending only the changed cells would take
+    std::vector<long> parts = {};  // bytes of each step, for a figure of several steps
+};
+
+struct latency_figure {
+    bool measured = false;
+    int moves = 0;
+    double median_ms = 0, p99_ms = 0, mean_ms = 0, max_ms = 0;
+    double bytes_per_move = 0;
+};
+
+struct results {
+    double splash_ms = -1;       // start to the first "Loading"
+    double list_screen_ms = -1;  // start to the document list
+    idle_figure idle_list, idle_editor;
+    std::vector<traffic_figure> traffic;
+    traffic_figure full_repaint{"full repaint (resize back to 120 x 30)"};
+    traffic_figure first_paint{"editor's first paint (from the list)"};
+    long blank_to_editor_estimate = 0;  // the estimate for painting the editor on a blank screen
+    latency_figure latency;
+    long peak_rss_kb = -1;  // VmHWM just before the end
+    long max_rss_kb = -1;   // wait4's ru_maxrss
+    int exit_status = -1;
+    std::vector<std::string> failures;
+};
+
+// ------------------------------------------------------------- driving
+
+struct session {
+    pty_child child;
+    screen_model screen;
+    std::size_t fed = 0;  // bytes of child.output already in the screen model
+    results* report = nullptr;
+    FILE* record = nullptr;  // --record: every step's bytes, readable
+};
+
+using screen_test = std::function<bool(const screen_model&)>;
+
+static void catch_up(session& run)
+{
+    const std::string& output = run.child.output;
+    if (run.fed < output.size()) {
+        screen_feed(run.screen, output.data() + run.fed, output.size() - run.fed);
+        run.fed = output.size();
+    }
+}
+
+static bool wait_for_screen(session& run, const screen_test& test, int timeout_ms)
+{
+    return pty_wait_until(
+        run.child,
+        [&] {
+            catch_up(run);
+            return test(run.screen);
+        },
+        timeout_ms);
+}
+
+// Writes the step's bytes with escapes and control bytes made visible, one
+// line per escape sequence start, for reading what the program sent.
+static void record_step(session& run, const std::string& name, std::size_t from)
+{
+    if (!run.record)
+        return;
+    std::fprintf(run.record, "== %s (%zu bytes)\n", name.c_str(), run.child.output.size() - from);
+    std::string line;
+    for (std::size_t i = from; i < run.child.output.size(); i++) {
+        unsigned char byte = static_cast<unsigned char>(run.child.output[i]);
+        if (byte == 0x1b) {
+            if (!line.empty())
+                std::fprintf(run.record, "%s\n", line.c_str());
+            line = "ESC";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "<%02x>", byte);
+            line += escaped;
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    if (!line.empty())
+        std::fprintf(run.record, "%s\n", line.c_str());
+}
+
+static void failed(session& run, const std::string& what)
+{
+    run.report->failures.push_back(what);
+}
+
+static screen_test shows(const std::string& text)
+{
+    return [text](const screen_model& screen) { return screen_shows(screen, text); };
+}
+
+static bool editor_frame_shown(const screen_model& screen)
+{
+    return screen_shows(screen, "[Ctrl + l] -> list") && screen_shows(screen, "|名称");
+}
+
+// The editor after a key that moved the cursor from (row, column) to
+// (new_row, new_column): the status line shows the position from before the
+// key, and the terminal's cursor is at the new one.
+static screen_test editor_moved(int row, int column, int new_row, int new_column)
+{
+    std::string status = "光标位置：" + std::to_string(row) + "," + std::to_string(column) + " ";
+    return [=](const screen_model& screen) {
+        return screen.row == new_row && screen.column == new_column
+            && screen_row_text(screen, 0).find(status) != std::string::npos;
+    };
+}
+
+// Sends keys, waits for the screen the test expects and then for quiet, and
+// adds the traffic to `figure`.
+static bool traffic_step(session& run, const std::string& keys, const screen_test& expected,
+    traffic_figure& figure, int quiet_ms = 150)
+{
+    catch_up(run);
+    screen_model before = run.screen;
+    std::size_t offset = run.child.output.size();
+    pty_send(run.child, keys);
+    bool shown = wait_for_screen(run, expected, 5000);
+    pty_wait_quiet(run.child, quiet_ms, 5000);
+    catch_up(run);
+    record_step(run, figure.name, offset);
+    long bytes = static_cast<long>(run.child.output.size() - offset);
+    figure.bytes += bytes;
+    figure.parts.push_back(bytes);
+    figure.cells_changed += screen_cells_changed(before, run.screen);
+    figure.diff_estimate += screen_update_bytes_needed(before, run.screen);
+    figure.measured = shown;
+    if (!shown)
+        failed(run, figure.name + ": the expected screen never came");
+    return shown;
+}
+
+static void measure_idle(session& run, double seconds, idle_figure& figure)
+{
+    pty_wait_quiet(run.child, 300, 5000);
+    process_sample before, after;
+    std::size_t offset = run.child.output.size();
+    if (!pty_sample(run.child, before))
+        return;
+    pty_drain_for(run.child, seconds);
+    if (!pty_sample(run.child, after))
+        return;
+    figure.measured = true;
+    figure.cpu_seconds = after.cpu_seconds - before.cpu_seconds;
+    figure.run_seconds = after.run_seconds - before.run_seconds;
+    figure.wakeups = after.wakeups - before.wakeups;
+    figure.bytes = static_cast<long>(run.child.output.size() - offset);
+}
+
+// The cursor's walk through the table: down to the last table row, up to
+// the first, and again.
+struct cursor_walk {
+    int row = first_table_row;
+    int column = name_column;
+    bool going_down = true;
+};
+
+static char next_move(cursor_walk& walk)
+{
+    if (walk.going_down && walk.row == last_table_row)
+        walk.going_down = false;
+    if (!walk.going_down && walk.row == first_table_row)
+        walk.going_down = true;
+    walk.row += walk.going_down ? 1 : -1;
+    return walk.going_down ? '.' : ';';
+}
+
+static bool move_once(session& run, cursor_walk& walk, traffic_figure& figure)
+{
+    cursor_walk next = walk;
+    char key = next_move(next);
+    screen_test expected = editor_moved(walk.row, walk.column, next.row, next.column);
+    walk = next;
+    return traffic_step(run, std::string(1, key), expected, figure);
+}
+
+static double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
+    return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+// Key to screen: from the write of the key to the arrival of the last byte
+// of its response, the response being complete once the screen shows the
+// new status and cursor and nothing more follows within a few milliseconds.
+static void measure_latency(session& run, cursor_walk& walk, int moves, latency_figure& figure)
+{
+    std::vector<double> latencies;
+    long bytes = 0;
+    for (int i = 0; i < moves; i++) {
+        cursor_walk next = walk;
+        char key = next_move(next);
+        screen_test expected = editor_moved(walk.row, walk.column, next.row, next.column);
+        walk = next;
+        catch_up(run);
+        std::size_t offset = run.child.output.size();
+        double sent = now_seconds();
+        pty_send(run.child, std::string(1, key));
+        if (!wait_for_screen(run, expected, 2000)) {
+            failed(run, "latency: move " + std::to_string(i + 1) + " never showed");
+            return;
+        }
+        pty_wait_quiet(run.child, 5, 2000);
+        latencies.push_back((run.child.last_arrival - sent) * 1000);
+        bytes += static_cast<long>(run.child.output.size() - offset);
+    }
+    figure.measured = true;
+    figure.moves = moves;
+    figure.median_ms = percentile(latencies, 0.5);
+    figure.p99_ms = percentile(latencies, 0.99);
+    figure.max_ms = percentile(latencies, 1.0);
+    double sum = 0;
+    for (double each : latencies)
+        sum += each;
+    figure.mean_ms = latencies.empty() ? 0 : sum / latencies.size();
+    figure.bytes_per_move = moves > 0 ? static_cast<double>(bytes) / moves : 0;
+}
+
+static bool file_exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Start, splash, list screen; idle there; a new document; the editor.
+static bool reach_editor(session& run, const options& settings)
+{
+    results& report = *run.report;
+    std::string error;
+    if (!pty_start(run.child, {settings.binary}, terminal_rows, terminal_columns, error)) {
+        failed(run, error);
+        return false;
+    }
+    screen_init(run.screen, terminal_rows, terminal_columns);
+    if (!pty_wait_for_text(run.child, "Loading", 0, 5000)) {
+        failed(run, "the splash never showed \"Loading\"");
+        return false;
+    }
+    report.splash_ms = (run.child.last_arrival - run.child.started) * 1000;
+    if (!wait_for_screen(run, shows("[Esc] -> Bye"), 10000)) {
+        failed(run, "the document list never showed");
+        return false;
+    }
+    report.list_screen_ms = (run.child.last_arrival - run.child.started) * 1000;
+
+    measure_idle(run, settings.idle_seconds, report.idle_list);
+
+    traffic_figure creation{"new document"};
+    auto listed = [](const screen_model& screen) {
+        return screen_row_text(screen, 0).rfind("1    | bench", 0) == 0;
+    };
+    if (!traffic_step(run, "\x0e", shows("1    | "), creation)
+        || !traffic_step(run, "bench\r", listed, creation))
+        return false;
+    if (!pty_wait_until(
+            run.child, [&] { return file_exists(run.child.directory + "/bench"); }, 2000)) {
+        failed(run, "the new document's file was not created");
+        return false;
+    }
+    if (!traffic_step(run, "1", editor_frame_shown, report.first_paint, 300))
+        return false;
+    catch_up(run);
+    screen_model blank;
+    screen_init(blank, terminal_rows, terminal_columns);
+    report.blank_to_editor_estimate = screen_update_bytes_needed(blank, run.screen);
+
+    measure_idle(run, settings.idle_seconds, report.idle_editor);
+    return true;
+}
+
+static traffic_figure& new_traffic(results& report, const std::string& name)
+{
+    report.traffic.push_back(traffic_figure{name});
+    return report.traffic.back();
+}
+
+static void measure_moves(session& run, cursor_walk& walk, const options& settings)
+{
+    results& report = *run.report;
+    traffic_figure& one = new_traffic(report, "one cursor move");
+    if (!move_once(run, walk, one))
+        return;
+
+    traffic_figure& each = new_traffic(report, "100 cursor moves, one at a time");
+    for (int i = 0; i < 100; i++)
+        if (!move_once(run, walk, each))
+            return;
+
+    // The same keys in one write, as a held key or a fast typist delivers
+    // them faster than a frame: only the final screen has to be shown.
+    std::string keys;
+    cursor_walk before_last = walk;
+    for (int i = 0; i < 100; i++) {
+        before_last = walk;
+        keys += next_move(walk);
+    }
+    traffic_figure& burst = new_traffic(report, "100 cursor moves in one write");
+    if (!traffic_step(run, keys,
+            editor_moved(before_last.row, before_last.column, walk.row, walk.column), burst))
+        return;
+
+    measure_latency(run, walk, settings.moves, report.latency);
+}
+
+static void measure_screens(session& run, cursor_walk& walk)
+{
+    results& report = *run.report;
+    std::string row_number = std::to_string(walk.row - 2);
+    traffic_figure& change = new_traffic(report, "cell change (Ctrl+N, a word, Enter)");
+    auto changed = [&walk](const screen_model& screen) {
+        return editor_frame_shown(screen)
+            && screen_row_text(screen, walk.row).rfind("|changed", 0) == 0;
+    };
+    if (!traffic_step(run, "\x0e", shows("任务名称 " + row_number + ": "), change)
+        || !traffic_step(run, "changed", shows("任务名称 " + row_number + ": changed"), change)
+        || !traffic_step(run, "\r", changed, change))
+        return;
+
+    traffic_figure& theme = new_traffic(report, "theme change (Ctrl+T, 1)");
+    auto light = [](const screen_model& screen) {
+        return editor_frame_shown(screen) && screen_at(screen, 5, 5).look.background >= 0;
+    };
+    if (!traffic_step(run, "\x14", shows("1.Github"), theme)
+        || !traffic_step(run, "1", light, theme))
+        return;
+
+    traffic_figure& help = new_traffic(report, "help page and back (h, a key)");
+    if (!traffic_step(run, "h", shows("请按任意键继续"), help)
+        || !traffic_step(run, " ", editor_frame_shown, help))
+        return;
+
+    // A whole repaint for comparison: shrink the terminal, which replaces
+    // the screen with a notice, then give it its size back.
+    pty_resize(run.child, terminal_rows - 1, terminal_columns);
+    pty_wait_quiet(run.child, 300, 5000);
+    pty_resize(run.child, terminal_rows, terminal_columns);
+    traffic_step(run, "", editor_frame_shown, report.full_repaint, 300);
+}
+
+static void finish(session& run)
+{
+    results& report = *run.report;
+    process_sample last;
+    if (pty_sample(run.child, last))
+        report.peak_rss_kb = last.peak_rss_kb;
+    if (!run.child.closed)
+        pty_send(run.child, "\x1b");  // alone: anything right after it would join a sequence
+    if (!pty_finish(run.child, 3000))
+        failed(run, "Esc did not end the program");
+    report.max_rss_kb = run.child.usage.ru_maxrss;
+    if (WIFEXITED(run.child.exit_status))
+        report.exit_status = WEXITSTATUS(run.child.exit_status);
+}
+
+// ------------------------------------------------------------- reporting
+
+static const char* verdict(bool measured, bool met)
+{
+    if (!measured)
+        return "failed";
+    return met ? "met" : "MISSED";
+}
+
+static bool idle_met(const idle_figure& figure)
+{
+    return figure.cpu_seconds < 0.005;
+}
+
+// A redraw is judged against what differs on screen: no more than twice what
+// sending just the changed cells would take, or 64 bytes over it, whichever
+// allows more (the estimate knows nothing of erase or repeat sequences, so a
+// good painter may even beat it).
+static bool traffic_met(const traffic_figure& figure)
+{
+    long allowed = std::max(figure.diff_estimate * 2, figure.diff_estimate + 64);
+    return figure.bytes <= allowed;
+}
+
+static bool is_single_move(const traffic_figure& figure)
+{
+    return figure.name == "one cursor move";
+}
+
+static std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static std::string formatted(const char* format, ...)
+{
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// Prints a line without its trailing blanks.
+static void print_line(const std::string& line)
+{
+    std::size_t end = line.find_last_not_of(' ');
+    std::printf("%s\n", end == std::string::npos ? "" : line.substr(0, end + 1).c_str());
+}
+
+static void print_heading(const char* title, const char* figure, const char* goal)
+{
+    print_line(formatted("\n%-42s %12s  %-12s", title, figure, goal));
+}
+
+static void print_row(const std::string& label, const std::string& figure, const char* goal,
+    const char* judged, const std::string& note)
+{
+    print_line(formatted(
+        "  %-40s %12s  %-12s %-7s %s", label.c_str(), figure.c_str(), goal, judged, note.c_str()));
+}
+
+static std::string parts_of(const traffic_figure& figure)
+{
+    if (figure.parts.size() < 2 || figure.parts.size() > 4)
+        return "";
+    std::string text = "(";
+    for (std::size_t i = 0; i < figure.parts.size(); i++)
+        text += (i ? " + " : "") + std::to_string(figure.parts[i]);
+    return text + ")";
+}
+
+static void print_traffic_row(
+    const traffic_figure& figure, const char* judged, const std::string& note)
+{
+    print_line(formatted("  %-40s %6ld %6d %9ld  %-7s %s", figure.name.c_str(), figure.bytes,
+        figure.cells_changed, figure.diff_estimate, judged, note.c_str()));
+}
+
+static void print_table(const results& report, const options& settings)
+{
+    std::printf("tasknote benchmark: %s\non a %d x %d pseudo-terminal, TERM=xterm-256color, "
+                "LANG=C.UTF-8\n",
+        settings.binary.c_str(), terminal_columns, terminal_rows);
+
+    print_heading("CPU time while idle (user + system)", "", "goal");
+    for (auto [label, figure] :
+        {std::pair<const char*, const idle_figure*>{"list screen", &report.idle_list},
+            {"editor", &report.idle_editor}}) {
+        print_row(formatted("%s, %g s", label, settings.idle_seconds),
+            formatted("%.2f s", figure->cpu_seconds), "0.00 s",
+            verdict(figure->measured, idle_met(*figure)),
+            formatted("%.4f s on a CPU, %ld wakeups, %ld bytes out", figure->run_seconds,
+                figure->wakeups, figure->bytes));
+    }
+
+    print_line(formatted("\n%-42s %6s %6s %9s  %-7s", "Bytes to the terminal", "bytes", "cells",
+        "diff est.", "goal"));
+    for (const traffic_figure& figure : report.traffic) {
+        bool single = is_single_move(figure);
+        bool met = single ? figure.bytes < 40 : traffic_met(figure);
+        print_traffic_row(figure, verdict(figure.measured, met),
+            single ? "(goal: under 40 bytes)" : parts_of(figure));
+    }
+    std::printf("  for comparison:\n");
+    for (const traffic_figure* figure : {&report.first_paint, &report.full_repaint})
+        print_traffic_row(*figure, figure->measured ? "" : "failed", "");
+    print_line(formatted("  %-40s %6s %6s %9ld", "the editor on a blank screen", "-", "-",
+        report.blank_to_editor_estimate));
+    std::printf(
+        "  cells: cells that look different afterwards; diff est.: bytes for sending just\n"
+        "  those (cursor addressing, text, colour changes); a redraw meets the goal within\n"
+        "  twice that or 64 bytes over it. Steps of one figure in parentheses.\n");
+
+    const latency_figure& latency = report.latency;
+    print_heading(formatted("Key to screen, %d cursor moves", latency.moves).c_str(), "", "goal");
+    print_row("median", formatted("%.3f ms", latency.median_ms), "under 1 ms",
+        verdict(latency.measured, latency.median_ms < 1.0), "");
+    print_row("99th percentile", formatted("%.3f ms", latency.p99_ms), "", "", "");
+    print_row("mean, max", formatted("%.3f, %.3f ms", latency.mean_ms, latency.max_ms), "", "", "");
+    print_row("bytes a move", formatted("%.1f", latency.bytes_per_move), "", "", "");
+
+    print_heading("Start and memory", "", "goal");
+    print_row(
+        "start to the first splash frame", formatted("%.1f ms", report.splash_ms), "", "", "");
+    print_row(
+        "start to the document list", formatted("%.1f ms", report.list_screen_ms), "", "", "");
+    long peak = std::max(report.peak_rss_kb, report.max_rss_kb);
+    print_row("peak resident memory", formatted("%.1f MB", peak / 1024.0), "under 10 MB",
+        verdict(peak > 0, peak < 10 * 1024),
+        formatted("VmHWM %ld kB, ru_maxrss %ld kB", report.peak_rss_kb, report.max_rss_kb));
+    print_row("exit status after Esc", std::to_string(report.exit_status), "0",
+        verdict(report.exit_status >= 0, report.exit_status == 0), "");
+
+    if (!report.failures.empty()) {
+        std::printf("\nFailures:\n");
+        for (const std::string& failure : report.failures)
+            std::printf("  %s\n", failure.c_str());
+    }
+}
+
+static std::string json_string(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char byte : text) {
+        if (byte == '"' || byte == '\\')
+            quoted += '\\';
+        if (static_cast<unsigned char>(byte) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            quoted += escaped;
+            continue;
+        }
+        quoted += byte;
+    }
+    return quoted + "\"";
+}
+
+static void print_idle_json(const char* name, const idle_figure& figure, bool last)
+{
+    std::printf("    %s: {\"measured\": %s, \"cpu_seconds\": %.2f, \"run_seconds\": %.6f, "
+                "\"wakeups\": %ld, \"bytes\": %ld}%s\n",
+        json_string(name).c_str(), figure.measured ? "true" : "false", figure.cpu_seconds,
+        figure.run_seconds, figure.wakeups, figure.bytes, last ? "" : ",");
+}
+
+static void print_traffic_json(const traffic_figure& figure, bool last)
+{
+    std::printf("    {\"name\": %s, \"measured\": %s, \"bytes\": %ld, \"cells_changed\": %d, "
+                "\"diff_estimate\": %ld}%s\n",
+        json_string(figure.name).c_str(), figure.measured ? "true" : "false", figure.bytes,
+        figure.cells_changed, figure.diff_estimate, last ? "" : ",");
+}
+
+static void print_json(const results& report, const options& settings)
+{
+    std::printf("{\n  \"binary\": %s,\n  \"terminal\": {\"columns\": %d, \"rows\": %d, "
+                "\"term\": \"xterm-256color\"},\n",
+        json_string(settings.binary).c_str(), terminal_columns, terminal_rows);
+    std::printf("  \"idle_seconds\": %.1f,\n  \"idle\": {\n", settings.idle_seconds);
+    print_idle_json("list_screen", report.idle_list, false);
+    print_idle_json("editor", report.idle_editor, true);
+    std::printf("  },\n  \"traffic\": [\n");
+    for (const traffic_figure& figure : report.traffic)
+        print_traffic_json(figure, false);
+    print_traffic_json(report.first_paint, false);
+    print_traffic_json(report.full_repaint, true);
+    std::printf(
+        "  ],\n  \"blank_to_editor_diff_estimate\": %ld,\n", report.blank_to_editor_estimate);
+    const latency_figure& latency = report.latency;
+    std::printf("  \"latency\": {\"measured\": %s, \"moves\": %d, \"median_ms\": %.4f, "
+                "\"p99_ms\": %.4f, \"mean_ms\": %.4f, \"max_ms\": %.4f, \"bytes_per_move\": "
+                "%.2f},\n",
+        latency.measured ? "true" : "false", latency.moves, latency.median_ms, latency.p99_ms,
+        latency.mean_ms, latency.max_ms, latency.bytes_per_move);
+    std::printf("  \"splash_first_frame_ms\": %.2f,\n  \"list_screen_ms\": %.2f,\n",
+        report.splash_ms, report.list_screen_ms);
+    std::printf("  \"peak_rss_kb\": %ld,\n  \"max_rss_kb\": %ld,\n  \"exit_status\": %d,\n",
+        report.peak_rss_kb, report.max_rss_kb, report.exit_status);
+    std::printf("  \"failures\": [");
+    for (std::size_t i = 0; i < report.failures.size(); i++)
+        std::printf("%s%s", i ? ", " : "", json_string(report.failures[i]).c_str());
+    std::printf("]\n}\n");
+}
+
+// ------------------------------------------------------------- main
+
+static void usage(FILE* stream)
+{
+    std::fprintf(stream,
+        "Usage: tasknote_bench [--binary PATH] [--idle-seconds S] [--moves N] [--json]\n"
+        "                      [--record FILE]\n"
+        "Runs tasknote on a 120 x 30 pseudo-terminal and reports idle CPU time, the\n"
+        "bytes each kind of key sends to the terminal, key-to-screen latency, start-up\n"
+        "time and peak memory.\n"
+        "  --binary PATH     the tasknote to measure (default %s)\n"
+        "  --idle-seconds S  how long to sit idle on each screen (default 30)\n"
+        "  --moves N         cursor moves timed for the latency (default 1000)\n"
+        "  --json            print JSON instead of the table\n"
+        "  --record FILE     write the bytes of every step to FILE, readably\n",
+        TASKNOTE_BINARY);
+}
+
+static bool parse_options(int argc, char** argv, options& settings)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string argument = argv[i];
+        bool has_value = i + 1 < argc;
+        if (argument == "--json") {
+            settings.json = true;
+        } else if (argument == "--binary" && has_value) {
+            settings.binary = argv[++i];
+        } else if (argument == "--idle-seconds" && has_value) {
+            settings.idle_seconds = std::atof(argv[++i]);
+        } else if (argument == "--moves" && has_value) {
+            settings.moves = std::atoi(argv[++i]);
+        } else if (argument == "--record" && has_value) {
+            settings.record = argv[++i];
+        } else if (argument == "--help") {
+            usage(stdout);
+            std::exit(0);
+        } else {
+            std::fprintf(
+                stderr, "tasknote_bench: unknown or incomplete argument '%s'\n", argument.c_str());
+            usage(stderr);
+            return false;
+        }
+    }
+    return settings.idle_seconds >= 0 && settings.moves >= 0;
+}
+
+int main(int argc, char** argv)
+{
+    options settings;
+    if (!parse_options(argc, argv, settings))
+        return 2;
+    results report;
+    session run;
+    run.report = &report;
+    if (!settings.record.empty() && !(run.record = std::fopen(settings.record.c_str(), "w"))) {
+        std::fprintf(stderr, "tasknote_bench: cannot write %s\n", settings.record.c_str());
+        return 2;
+    }
+    if (reach_editor(run, settings)) {
+        cursor_walk walk;
+        // From (0, 0) to the name cell of table row 1: three rows down, one right.
+        int row = 0, column = 0;
+        traffic_figure warm_up{"getting to table row 1"};
+        for (const char* key : {".", ".", ".", "/"}) {
+            int new_row = row + (key[0] == '.'), new_column = column + (key[0] == '/');
+            traffic_step(run, key, editor_moved(row, column, new_row, new_column), warm_up);
+            row = new_row;
+            column = new_column;
+        }
+        if (warm_up.measured) {
+            measure_moves(run, walk, settings);
+            measure_screens(run, walk);
+        }
+    }
+    finish(run);
+    if (run.record)
+        std::fclose(run.record);
+    if (settings.json)
+        print_json(report, settings);
+    else
+        print_table(report, settings);
+    return report.failures.empty() ? 0 : 1;
+}
