@@ -87,10 +87,21 @@ void open_reader(file_reader& reader, const char* file_name)
     reader.at_end = false;
     reader.failed = false;
     reader.descriptor = -1;
-    if (file_name != nullptr)
-        reader.descriptor = open(file_name, O_RDONLY | O_CLOEXEC);
-    if (reader.descriptor < 0)
-        reader.at_end = true;
+    reader.at_end = true;
+    if (file_name == nullptr)
+        return;
+    // Only a regular file is a document: a pipe would block (hence O_NONBLOCK,
+    // which regular files ignore), a directory or a device is nothing to read.
+    int descriptor = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return;
+    }
+    reader.descriptor = descriptor;
+    reader.at_end = false;
 }
 
 void close_reader(file_reader& reader)

@@ -31,8 +31,8 @@ struct file_reader {
     bool failed;           // a read has failed
 };
 
-// A null name, or a file that cannot be opened, gives a reader whose every
-// read fails.
+// A null name, a file that cannot be opened, or anything but a regular file
+// (a directory, a pipe, a device) gives a reader whose every read fails.
 void open_reader(file_reader& reader, const char* file_name);
 void close_reader(file_reader& reader);
 

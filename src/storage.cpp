@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "console.h"
 #include "safe_file.h"
@@ -184,11 +185,8 @@ static bool reads_as_document(const char* file_name)
 
 static bool file_exists(const char* file_name)
 {
-    file_reader reader;
-    open_reader(reader, file_name);
-    bool opened = reader.descriptor >= 0;
-    close_reader(reader);
-    return opened;
+    struct stat status;
+    return lstat(file_name, &status) == 0;
 }
 
 new_document_result create_document(const char* gbk_name)

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test runs in a directory of its own, left and removed afterwards.
-class in_temporary_directory : public ::testing::Test {
+class file_layer : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,8 +92,12 @@ struct read_case {
     std::vector<read_step> steps;
 };
 
-class file_reading : public in_temporary_directory,
-                     public ::testing::WithParamInterface<read_case> { };
+void PrintTo(const read_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class file_reading : public file_layer, public ::testing::WithParamInterface<read_case> { };
 
 TEST_P(file_reading, gives_each_value_as_a_stream_extraction_would)
 {
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(cases, file_reading,
         read_case{"a word that just fits", "abcd abcde",
             {word(true, "abcd", 5), word(true, "abcd", 5)}}));
 
-TEST_F(in_temporary_directory, a_file_that_does_not_open_reads_nothing)
+TEST_F(file_layer, a_file_that_does_not_open_reads_nothing)
 {
     file_reader reader;
     open_reader(reader, "missing");
@@ -178,7 +182,7 @@ TEST_F(in_temporary_directory, a_file_that_does_not_open_reads_nothing)
 
 // Far more bytes than the reader's buffer: words across every refill, and a
 // word of 20,000 bytes (cut to its cell) followed by more values.
-TEST_F(in_temporary_directory, a_large_file_is_streamed_whole)
+TEST_F(file_layer, a_large_file_is_streamed_whole)
 {
     std::string bytes;
     for (int i = 0; i < 5000; i++)
@@ -203,7 +207,7 @@ TEST_F(in_temporary_directory, a_large_file_is_streamed_whole)
     close_reader(reader);
 }
 
-TEST_F(in_temporary_directory, whole_numbers_are_told_from_words_starting_with_digits)
+TEST_F(file_layer, whole_numbers_are_told_from_words_starting_with_digits)
 {
     write_file("f", "12 12abc \r\n");
     file_reader reader;
@@ -291,7 +295,7 @@ std::string large_content()
     return bytes;
 }
 
-TEST_F(in_temporary_directory, a_save_replaces_the_file_and_keeps_its_permissions)
+TEST_F(file_layer, a_save_replaces_the_file_and_keeps_its_permissions)
 {
     write_file("doc", old_content);
     chmod("doc", 0640);
@@ -304,7 +308,7 @@ TEST_F(in_temporary_directory, a_save_replaces_the_file_and_keeps_its_permission
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_F(in_temporary_directory, a_save_creates_a_missing_file)
+TEST_F(file_layer, a_save_creates_a_missing_file)
 {
     EXPECT_TRUE(save_bytes("new", "0\r\n0\r\n"));
     EXPECT_EQ(read_file("new"), "0\r\n0\r\n");
@@ -321,7 +325,7 @@ void look_before_rename(const char* temporary, const char* target)
     seen_temporary = read_file(temporary);
 }
 
-TEST_F(in_temporary_directory, the_old_file_stays_whole_until_the_new_one_is_complete)
+TEST_F(file_layer, the_old_file_stays_whole_until_the_new_one_is_complete)
 {
     write_file("doc", old_content);
     save_faults faults{-1, false, false, false, look_before_rename};
@@ -338,8 +342,12 @@ struct fault_case {
     save_faults faults;
 };
 
-class failed_save : public in_temporary_directory,
-                    public ::testing::WithParamInterface<fault_case> { };
+void PrintTo(const fault_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class failed_save : public file_layer, public ::testing::WithParamInterface<fault_case> { };
 
 TEST_P(failed_save, leaves_the_old_file_and_no_temporary_file)
 {
@@ -372,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(faults, failed_save,
         return name;
     });
 
-TEST_F(in_temporary_directory, a_save_one_byte_short_of_its_content_fails)
+TEST_F(file_layer, a_save_one_byte_short_of_its_content_fails)
 {
     write_file("doc", old_content);
     std::string content = large_content();
@@ -385,7 +393,7 @@ TEST_F(in_temporary_directory, a_save_one_byte_short_of_its_content_fails)
 
 // A real failure, not an injected one, that even root meets: the process may
 // not write files beyond a size. Saving in place would have truncated "doc".
-TEST_F(in_temporary_directory, a_save_the_system_refuses_leaves_the_old_file)
+TEST_F(file_layer, a_save_the_system_refuses_leaves_the_old_file)
 {
     write_file("doc", old_content);
     struct rlimit before;
@@ -403,13 +411,13 @@ TEST_F(in_temporary_directory, a_save_the_system_refuses_leaves_the_old_file)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_F(in_temporary_directory, a_save_without_a_target_writes_nothing)
+TEST_F(file_layer, a_save_without_a_target_writes_nothing)
 {
     EXPECT_FALSE(save_bytes(nullptr, "0"));
     EXPECT_TRUE(files_here().empty());
 }
 
-TEST_F(in_temporary_directory, a_save_over_a_directory_fails_and_leaves_it)
+TEST_F(file_layer, a_save_over_a_directory_fails_and_leaves_it)
 {
     fs::create_directory("doc");
     EXPECT_FALSE(save_bytes("doc", "0"));
@@ -419,7 +427,7 @@ TEST_F(in_temporary_directory, a_save_over_a_directory_fails_and_leaves_it)
 
 // ===== creating ================================================================
 
-TEST_F(in_temporary_directory, a_new_file_is_created_once_and_never_over_another)
+TEST_F(file_layer, a_new_file_is_created_once_and_never_over_another)
 {
     EXPECT_TRUE(create_new_file("doc", "0", 1));
     EXPECT_EQ(read_file("doc"), "0");
@@ -428,7 +436,7 @@ TEST_F(in_temporary_directory, a_new_file_is_created_once_and_never_over_another
     EXPECT_EQ(read_file("doc"), old_content);
 }
 
-TEST_F(in_temporary_directory, a_new_file_that_cannot_be_written_is_removed)
+TEST_F(file_layer, a_new_file_that_cannot_be_written_is_removed)
 {
     save_faults full{0, false, false, false, nullptr};
     set_save_faults(&full);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -160,6 +161,11 @@ struct load_case {
     int n_after, themer_after;
     std::vector<row> rows;
 };
+
+void PrintTo(const load_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class document_loading : public storage, public ::testing::WithParamInterface<load_case> { };
 
@@ -468,6 +474,11 @@ struct create_case {
     const char* after;  // the file's bytes afterwards
 };
 
+void PrintTo(const create_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class document_creation : public storage, public ::testing::WithParamInterface<create_case> { };
 
 TEST_P(document_creation, never_overwrites_a_file)
@@ -494,11 +505,25 @@ INSTANTIATE_TEST_SUITE_P(cases, document_creation,
         create_case{"a count beyond 32 bits", "99999999999", new_document_refused, "99999999999"},
         create_case{"an empty file", "", new_document_refused, ""}));
 
-TEST_F(storage, a_directory_of_that_name_is_refused)
+// None of them is a document; a pipe must not make the program wait either.
+TEST_F(storage, names_taken_by_other_kinds_of_file_are_refused_and_left)
 {
-    fs::create_directory("doc");
-    EXPECT_EQ(create_document("doc"), new_document_refused);
-    EXPECT_TRUE(fs::is_directory("doc"));
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    fs::create_symlink("nowhere", "dangling");
+    for (const char* taken : {"folder", "pipe", "dangling"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(create_document(taken), new_document_refused);
+        set_txtname(taken);
+        n = 4;
+        init_txt(1);
+        EXPECT_EQ(n, 4);
+        EXPECT_EQ(table_rows(), std::vector<row>{});
+    }
+    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+    EXPECT_TRUE(fs::is_symlink("dangling"));
+    EXPECT_EQ(files_here(), (std::set<std::string>{"folder", "pipe", "dangling"}));
 }
 
 TEST_F(storage, a_document_that_cannot_be_created_leaves_no_file)
@@ -609,6 +634,11 @@ struct list_case {
     std::vector<std::string> names;  // slots 1, 2, ... afterwards (slot 2 held "old")
     int entries_shown;
 };
+
+void PrintTo(const list_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class list_reading : public storage, public ::testing::WithParamInterface<list_case> { };
 
