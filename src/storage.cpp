@@ -12,9 +12,10 @@
 #include "state.h"
 
 static const char line_break[] = "\r\n";
-// "\xBF\xD5" is GBK for the word users type for an empty cell; an empty value
-// would be an empty line, which reading skips, shifting every later value.
-static const char empty_cell_word[] = "\xBF\xD5";  // (kong, "empty")
+// A saved row's empty description or remark is written as the word the help
+// page tells users to type for an empty cell: written empty, it would be an
+// empty line, which reading skips, shifting every later value of the file.
+static const char empty_cell_word[] = "\xBF\xD5";  // GBK U+7A7A "kong" (empty)
 static const char list_file[] = "list.txt";
 
 // A count from a file never makes anyone index past the 99 slots.
