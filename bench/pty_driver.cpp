@@ -82,9 +82,11 @@ static std::vector<char*> pointers_to(std::vector<std::string>& strings)
 bool pty_start(pty_child& child, const std::vector<std::string>& argv, int rows, int columns,
     std::string& error)
 {
-    char pattern[] = "/tmp/tasknote-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        error = std::string("cannot make a temporary directory: ") + std::strerror(errno);
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern
+        = std::string(temporary && *temporary ? temporary : "/tmp") + "/tasknote-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a temporary directory in " + pattern + ": " + std::strerror(errno);
         return false;
     }
     child.directory = pattern;

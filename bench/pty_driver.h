@@ -28,7 +28,8 @@ double now_seconds();
 
 // Starts `argv` (argv[0] looked up as given, not in PATH) on a rows x columns
 // terminal with TERM=xterm-256color and LANG=C.UTF-8, in a new temporary
-// directory. Returns false and fills `error` when it cannot.
+// directory (under TMPDIR, else /tmp). Returns false and fills `error` when
+// it cannot.
 bool pty_start(pty_child& child, const std::vector<std::string>& argv, int rows, int columns,
     std::string& error);
 

@@ -1,0 +1,204 @@
+// Checks of the benchmark's own terminal pieces: the screen model must read
+// curses' output as xterm would, or the benchmark waits for screens that
+// never come (or stops waiting too early); the driver must give the child
+// the terminal it promises and read its figures from /proc correctly.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "pty_driver.h"
+#include "screen_model.h"
+
+namespace {
+
+screen_model screen_after(const std::string& bytes, int rows = 30, int columns = 120)
+{
+    screen_model screen;
+    screen_init(screen, rows, columns);
+    screen_feed(screen, bytes);
+    return screen;
+}
+
+std::string trimmed_row(const screen_model& screen, int row)
+{
+    std::string text = screen_row_text(screen, row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct placement_case {
+    const char* name;
+    std::string bytes;
+    int row;  // where the text is expected, and the cursor afterwards
+    std::string text;
+    int cursor_row, cursor_column;
+};
+
+TEST(ScreenModel, PlacesTextAndCursorAsXtermDoes)
+{
+    const placement_case cases[] = {
+        {"cursor address", "\033[3;5Habc", 2, "    abc", 2, 7},
+        {"row then column", "\033[4dx\033[10Gy", 3, "x        y", 3, 10},
+        {"relative moves", "\033[2B\033[3Cab\033[2Dc", 2, "   cb", 2, 4},
+        {"carriage return and backspace", "abc\rX\b\bY", 0, "Ybc", 0, 1},
+        {"line feed keeps the column", "ab\ncd", 1, "  cd", 1, 4},
+        {"moves are clipped at the edges", "\033[99;999HZ\033[999A", 29,
+            std::string(119, ' ') + "Z", 0, 119},
+        {"repeat the last character", "-\033[4b|", 0, "-----|", 0, 6},
+        {"private sequences show nothing", "a\033[>4;1m\033[?25lb\033]0;title\007c", 0, "abc", 0,
+            3},
+    };
+    for (const placement_case& each : cases) {
+        screen_model screen = screen_after(each.bytes);
+        EXPECT_EQ(trimmed_row(screen, each.row), each.text) << each.name;
+        EXPECT_EQ(screen.row, each.cursor_row) << each.name;
+        EXPECT_EQ(screen.column, each.cursor_column) << each.name;
+    }
+}
+
+TEST(ScreenModel, WrapsOnlyWhenTheNextCharacterComes)
+{
+    screen_model screen = screen_after(std::string(120, 'a'));
+    EXPECT_EQ(screen.row, 0);
+    EXPECT_EQ(screen.column, 119);
+    screen_feed(screen, "\rb");  // a carriage return cancels the pending wrap
+    EXPECT_EQ(trimmed_row(screen, 0), "b" + std::string(119, 'a'));
+    EXPECT_EQ(trimmed_row(screen, 1), "");
+
+    screen = screen_after(std::string(120, 'a') + "b");
+    EXPECT_EQ(trimmed_row(screen, 1), "b");
+}
+
+TEST(ScreenModel, WideCharactersTakeTwoCellsAndLoseBothHalves)
+{
+    screen_model screen = screen_after("中文x");
+    EXPECT_EQ(screen.column, 5);
+    EXPECT_EQ(screen_at(screen, 0, 0).width, 2);
+    EXPECT_EQ(screen_at(screen, 0, 1).width, 0);
+
+    screen_feed(screen, "\033[1;2H-");  // over the right half of 中
+    EXPECT_EQ(trimmed_row(screen, 0), " -文x");
+
+    // One that does not fit in the last column goes to the next row.
+    screen = screen_after("\033[1;120H中");
+    EXPECT_EQ(trimmed_row(screen, 0), "");
+    EXPECT_EQ(trimmed_row(screen, 1), "中");
+
+    // Split across two reads, as a pty may deliver it.
+    screen = screen_after("\xe4\xb8");
+    screen_feed(screen, "\xad!");
+    EXPECT_EQ(trimmed_row(screen, 0), "中!");
+}
+
+TEST(ScreenModel, ErasesInTheCurrentBackground)
+{
+    screen_model screen = screen_after("\033[30m\033[107m\033[2J\033[Hab\033[0mc");
+    EXPECT_EQ(screen_at(screen, 29, 119).look.background, 15);
+    EXPECT_EQ(screen_at(screen, 0, 0).look.foreground, 0);
+    EXPECT_EQ(screen_at(screen, 0, 2).look.background, -1);
+
+    screen = screen_after("abcdefgh\033[1;3H\033[48;5;200m\033[3X");
+    EXPECT_EQ(trimmed_row(screen, 0), "ab   fgh");
+    EXPECT_EQ(screen_at(screen, 0, 3).look.background, 200);
+    screen_feed(screen, "\033[1;7H\033[K");
+    EXPECT_EQ(trimmed_row(screen, 0), "ab   f");
+}
+
+TEST(ScreenModel, ScrollsInsideTheRegionAndInsertsAndDeletes)
+{
+    std::string rows;
+    for (int row = 1; row <= 30; row++)
+        rows += "\033[" + std::to_string(row) + ";1H" + std::to_string(row);
+    screen_model screen = screen_after(rows + "\033[5;10r\033[10;1H\n");
+    EXPECT_EQ(trimmed_row(screen, 3), "4");
+    EXPECT_EQ(trimmed_row(screen, 4), "6");  // row 5 left the region
+    EXPECT_EQ(trimmed_row(screen, 9), "");
+    EXPECT_EQ(trimmed_row(screen, 10), "11");
+
+    screen = screen_after(rows + "\033[2;1H\033[2L");
+    EXPECT_EQ(trimmed_row(screen, 1), "");
+    EXPECT_EQ(trimmed_row(screen, 3), "2");
+    EXPECT_EQ(trimmed_row(screen, 29), "28");
+    screen_feed(screen, "\033[1;1H\033[3M");
+    EXPECT_EQ(trimmed_row(screen, 0), "2");
+
+    screen = screen_after("abcdef\033[1;2H\033[2P\033[1;1H\033[1@");
+    EXPECT_EQ(trimmed_row(screen, 0), " adef");
+}
+
+TEST(ScreenModel, AlternateScreenStartsBlank)
+{
+    screen_model screen = screen_after("shell text\033[?1049h\033[Hx");
+    EXPECT_EQ(trimmed_row(screen, 0), "x");
+}
+
+TEST(ScreenDifference, CountsWhatLooksDifferentAndWhatItCosts)
+{
+    screen_model before = screen_after("\033[1;92H光标位置：5,1\033[8;2H");
+    EXPECT_EQ(screen_cells_changed(before, before), 0);
+    EXPECT_EQ(screen_update_bytes_needed(before, before), 0);
+
+    screen_model after = before;
+    screen_feed(after, "\033[1;104H6\033[9;2H");
+    EXPECT_EQ(screen_cells_changed(before, after), 1);
+    // ESC[1;104H (8 bytes), the digit, ESC[9;2H (6 bytes).
+    EXPECT_EQ(screen_update_bytes_needed(before, after), 8 + 1 + 6);
+
+    // A colour that changes everywhere: erasing in it beats rewriting cells.
+    screen_model recoloured = after;
+    screen_feed(recoloured, "\033[H\033[107m\033[2J\033[1;92H光标位置：5,1\033[9;2H");
+    EXPECT_EQ(screen_cells_changed(after, recoloured), 30 * 120);
+    EXPECT_LT(screen_update_bytes_needed(after, recoloured), 100);
+
+    // A blank shows only its background, whatever the foreground.
+    screen_model blank_red = screen_after("\033[31m \033[H");
+    EXPECT_EQ(screen_cells_changed(screen_after(" \033[H"), blank_red), 0);
+}
+
+TEST(PtyDriver, GivesTheChildTheTerminalItPromises)
+{
+    pty_child child;
+    std::string error;
+    ASSERT_TRUE(pty_start(child,
+        {"/bin/sh", "-c", "stty size; echo \"[$TERM $LANG]\"; pwd; read line"}, 30, 120, error))
+        << error;
+    std::string directory = child.directory;
+    EXPECT_TRUE(pty_wait_for_text(child, directory, 0, 5000));
+    EXPECT_NE(child.output.find("30 120"), std::string::npos);
+    EXPECT_NE(child.output.find("[xterm-256color C.UTF-8]"), std::string::npos);
+
+    pty_send(child, "\r");
+    EXPECT_TRUE(pty_finish(child, 5000));
+    EXPECT_TRUE(WIFEXITED(child.exit_status));
+    EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+TEST(PtyDriver, ReportsAProgramThatCannotRun)
+{
+    pty_child child;
+    std::string error;
+    EXPECT_FALSE(pty_start(child, {"/nonexistent/tasknote"}, 30, 120, error));
+    EXPECT_NE(error.find("/nonexistent/tasknote"), std::string::npos);
+}
+
+TEST(PtyDriver, SeesCpuTimeOnlyWhenTheChildWorks)
+{
+    pty_child sleeper, spinner;
+    std::string error;
+    ASSERT_TRUE(pty_start(sleeper, {"/bin/sleep", "10"}, 30, 120, error)) << error;
+    ASSERT_TRUE(pty_start(spinner, {"/bin/sh", "-c", "while :; do :; done"}, 30, 120, error))
+        << error;
+    process_sample sleeper_before, spinner_before, sleeper_after, spinner_after;
+    ASSERT_TRUE(pty_sample(sleeper, sleeper_before));
+    ASSERT_TRUE(pty_sample(spinner, spinner_before));
+    pty_drain_for(sleeper, 0.5);
+    ASSERT_TRUE(pty_sample(sleeper, sleeper_after));
+    ASSERT_TRUE(pty_sample(spinner, spinner_after));
+    EXPECT_EQ(sleeper_after.cpu_seconds - sleeper_before.cpu_seconds, 0);
+    EXPECT_GT(spinner_after.cpu_seconds - spinner_before.cpu_seconds, 0.2);
+    EXPECT_GT(spinner_after.run_seconds - spinner_before.run_seconds, 0.2);
+    EXPECT_GT(sleeper_after.peak_rss_kb, 0);
+    EXPECT_FALSE(pty_finish(spinner, 0));  // killed
+    EXPECT_FALSE(pty_finish(sleeper, 0));
+}
+
+}  // namespace
