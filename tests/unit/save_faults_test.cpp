@@ -1,0 +1,445 @@
+// Saves of a document and of "list.txt" that fail part-way: the file keeps its
+// old content or gets the new one whole, never a mix and never nothing, and no
+// temporary file stays behind.
+//
+// The faults come from the file layer's seam, which sits in the only path a
+// save takes: the byte limit is applied where the bytes are handed to the
+// system, and the hook runs right before the rename. A save that went back to
+// writing in place would truncate the file first, so every cut below would
+// leave a part of the new content; the hook would never run, and the file
+// would keep its inode. Each of these is checked.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "console.h"
+#include "safe_file.h"
+#include "state.h"
+#include "storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The old document: two rows and theme 1, the document file's exact bytes.
+const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
+const std::string old_list = "2\r\n工作\r\nhome\r\n";
+const char document_name[] = "doc";
+
+void write_file(const std::string& file_name, const std::string& bytes)
+{
+    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string read_file(const std::string& file_name)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> files_here()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+ino_t inode_of(const char* file_name)
+{
+    struct stat status;
+    return stat(file_name, &status) == 0 ? status.st_ino : 0;
+}
+
+void clear_state()
+{
+    clean();
+    std::memset(del, 0, sizeof del);
+    std::memset(txtname, 0, sizeof txtname);
+    n = 0;
+    themer = 0;
+    lists = 0;
+}
+
+// New content large enough to take several writes of the file layer's
+// 4096-byte buffer: 30 rows with long Chinese and ASCII descriptions.
+void set_new_document()
+{
+    std::strcpy(txtname, document_name);
+    themer = 3;
+    for (int i = 1; i <= 30; i++) {
+        std::string description;
+        while (description.size() < 300)
+            description += "描述-description-" + std::to_string(i) + "-";
+        std::snprintf(name[i], sizeof name[i], "任务%d", i);
+        put_word(thing[i], sizeof thing[i], description.c_str());
+        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
+    }
+}
+
+// Over two buffers too, like the document.
+void set_new_list()
+{
+    lists = 99;
+    for (int i = 1; i <= lists; i++)
+        std::snprintf(list_name[i], sizeof list_name[i],
+            "文档-document-number-%d-kept-in-the-list-of-documents-of-this-notebook-for-work-and-"
+            "home",
+            i);
+}
+
+// Each test works in a directory of its own; the new content's bytes are
+// what a save without faults writes.
+class failing_saves : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        char pattern[] = "/tmp/tasknote-faults-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+        clear_state();
+        console_reset();
+        set_new_document();
+        end();
+        new_document = read_file(document_name);
+        set_new_list();
+        end_list(0);
+        new_list = read_file("list.txt");
+        ASSERT_GT(new_document.size(), 2 * 4096u);
+        ASSERT_GT(new_list.size(), 2 * 4096u);
+        write_file(document_name, old_document);
+        write_file("list.txt", old_list);
+    }
+    void TearDown() override
+    {
+        set_save_faults(nullptr);
+        fs::current_path(previous);
+        fs::remove_all(directory);
+        clear_state();
+    }
+
+    // The files as they must be after a save that failed.
+    void expect_old_files_only()
+    {
+        EXPECT_EQ(read_file(document_name), old_document);
+        EXPECT_EQ(read_file("list.txt"), old_list);
+        EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+    }
+
+    fs::path previous;
+    fs::path directory;
+    std::string new_document;
+    std::string new_list;
+};
+
+struct fault_case {
+    const char* what;
+    save_faults faults;
+};
+
+std::ostream& operator<<(std::ostream& out, const fault_case& c)
+{
+    return out << c.what;
+}
+
+save_faults no_faults()
+{
+    return save_faults{-1, false, false, false, nullptr};
+}
+
+save_faults cut_after(long bytes)
+{
+    save_faults faults = no_faults();
+    faults.fail_after_bytes = bytes;
+    return faults;
+}
+
+class each_fault : public failing_saves, public ::testing::WithParamInterface<fault_case> { };
+
+TEST_P(each_fault, leaves_the_old_document_and_list_whole)
+{
+    set_save_faults(&GetParam().faults);
+    end();
+    end_list(0);
+    expect_old_files_only();
+    EXPECT_EQ(n, 30);  // a failed save still counts the rows it meant to write
+}
+
+// The file layer hands the system one 4096-byte buffer per write: cutting at
+// k times 4096 bytes makes write number k + 1 fail outright.
+INSTANTIATE_TEST_SUITE_P(faults, each_fault,
+    ::testing::Values(fault_case{"first_write_fails", cut_after(0)},
+        fault_case{"second_write_fails", cut_after(4096)},
+        fault_case{"third_write_fails", cut_after(2 * 4096)},
+        fault_case{"full_after_one_byte", cut_after(1)},
+        fault_case{"full_inside_the_first_buffer", cut_after(4095)},
+        fault_case{"full_inside_the_second_buffer", cut_after(4097)},
+        fault_case{"sync_fails", {-1, false, true, false, nullptr}},
+        fault_case{"rename_fails", {-1, false, false, true, nullptr}},
+        fault_case{"temporary_file_refused", {-1, true, false, false, nullptr}}),
+    [](const ::testing::TestParamInfo<fault_case>& info) { return std::string(info.param.what); });
+
+// A full disk at every point of the content: before the first byte, inside
+// the count, inside a Chinese character, across each buffer, one byte short.
+TEST_F(failing_saves, a_disk_full_at_any_byte_leaves_the_old_file_or_the_whole_new_one)
+{
+    std::vector<long> cuts;
+    for (long k = 0; k <= 24; k++)
+        cuts.push_back(k);
+    for (long k = 997; k < static_cast<long>(new_document.size()); k += 997)
+        cuts.push_back(k);
+    for (long buffer : {4096L, 8192L})
+        for (long k = buffer - 2; k <= buffer + 2; k++)
+            cuts.push_back(k);
+    long size = static_cast<long>(new_document.size());
+    for (long k : {size - 2, size - 1, size, size + 1})
+        cuts.push_back(k);
+
+    for (long cut : cuts) {
+        SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
+        write_file(document_name, old_document);
+        save_faults faults = cut_after(cut);
+        set_save_faults(&faults);
+        end();
+        set_save_faults(nullptr);
+        EXPECT_EQ(read_file(document_name), cut >= size ? new_document : old_document);
+        EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+    }
+}
+
+TEST_F(failing_saves, a_list_cut_at_any_byte_leaves_the_old_list_or_the_whole_new_one)
+{
+    long size = static_cast<long>(new_list.size());
+    for (long cut = 0; cut <= size; cut += (cut < 40 || cut > size - 4) ? 1 : 61) {
+        SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
+        write_file("list.txt", old_list);
+        save_faults faults = cut_after(cut);
+        set_save_faults(&faults);
+        end_list(0);
+        set_save_faults(nullptr);
+        EXPECT_EQ(read_file("list.txt"), cut >= size ? new_list : old_list);
+        EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+    }
+}
+
+// Looked at from inside the save, right before the rename: the target still
+// holds the old content and the temporary file beside it the whole new one.
+struct mid_save_view {
+    int calls;
+    std::string target;
+    std::string temporary;
+    std::string temporary_directory;
+};
+mid_save_view seen;
+
+void look_before_rename(const char* temporary, const char* target)
+{
+    seen.calls++;
+    seen.target = read_file(target);
+    seen.temporary = read_file(temporary);
+    seen.temporary_directory = fs::absolute(temporary).parent_path().string();
+}
+
+TEST_F(failing_saves, a_save_writes_beside_the_file_and_renames_over_it)
+{
+    for (int list = 0; list <= 1; list++) {
+        const char* file_name = list ? "list.txt" : document_name;
+        SCOPED_TRACE(file_name);
+        seen = mid_save_view{};
+        ino_t before = inode_of(file_name);
+        save_faults faults = no_faults();
+        faults.before_rename = look_before_rename;
+        set_save_faults(&faults);
+        if (list)
+            end_list(0);
+        else
+            end();
+        set_save_faults(nullptr);
+        const std::string& new_content = list ? new_list : new_document;
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.target, list ? old_list : old_document);
+        EXPECT_EQ(seen.temporary, new_content);
+        EXPECT_EQ(seen.temporary_directory, fs::current_path().string());
+        EXPECT_EQ(read_file(file_name), new_content);
+        EXPECT_NE(inode_of(file_name), before);  // a new file, not the old one rewritten
+    }
+    EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+}
+
+// ===== a process killed between writing and renaming =======================================
+
+void kill_self_before_rename(const char*, const char*)
+{
+    raise(SIGKILL);
+}
+
+// Runs `save` in a child process that is killed right before its rename.
+void save_killed_before_rename(void (*save)())
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        save_faults faults = no_faults();
+        faults.before_rename = kill_self_before_rename;
+        set_save_faults(&faults);
+        save();
+        _exit(0);  // not reached: the hook kills the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+void save_document()
+{
+    end();
+}
+
+void save_list()
+{
+    end_list(0);
+}
+
+TEST_F(failing_saves, a_process_killed_before_the_rename_leaves_the_old_files_whole)
+{
+    save_killed_before_rename(save_document);
+    save_killed_before_rename(save_list);
+    EXPECT_EQ(read_file(document_name), old_document);
+    EXPECT_EQ(read_file("list.txt"), old_list);
+
+    // The next saves go through as if nothing had happened.
+    end();
+    end_list(0);
+    EXPECT_EQ(read_file(document_name), new_document);
+    EXPECT_EQ(read_file("list.txt"), new_list);
+}
+
+// ===== a real file system that is full or refuses writing ==================================
+
+// Checks inside a child process, where gtest's assertions would not reach the
+// parent: a failure is printed and ends the child with status 1.
+constexpr int child_skipped = 77;
+
+void child_expect(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "failed: %s\n", what);
+        _exit(1);
+    }
+}
+
+// A small memory file system mounted over `where` in a mount namespace of the
+// child's own, so nothing outside the child ever sees it. False where the
+// system does not allow that (not root, no namespaces in a container).
+bool mount_small_file_system(const char* where)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return false;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tasknote-test", where, "tmpfs", 0, "size=256k") == 0;
+}
+
+// Fills the file system up, then gives back `room` bytes.
+void fill_leaving(long room)
+{
+    std::FILE* filler = std::fopen("filler", "wb");
+    child_expect(filler != nullptr, "the filler file opens");
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    char block[4096];
+    std::memset(block, 'f', sizeof block);
+    while (std::fwrite(block, 1, sizeof block, filler) == sizeof block) { }
+    std::fclose(filler);
+    struct stat status;
+    child_expect(stat("filler", &status) == 0, "the filler is there");
+    long whole_pages = static_cast<long>(status.st_size) / 4096 * 4096;
+    child_expect(truncate("filler", whole_pages - room) == 0, "room is made in the filler");
+}
+
+// Runs `test` in a child with its working directory on a fresh small file
+// system that holds the old document and list; skips where none can be made.
+void run_on_small_file_system(void (*test)(const std::string&, const std::string&),
+    const std::string& new_document, const std::string& new_list)
+{
+    fs::create_directory("small");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!mount_small_file_system("small"))
+            _exit(child_skipped);
+        child_expect(chdir("small") == 0, "the small file system is entered");
+        write_file(document_name, old_document);
+        write_file("list.txt", old_list);
+        test(new_document, new_list);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == child_skipped)
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
+}
+
+void child_expect_old_files(const char* what)
+{
+    child_expect(read_file(document_name) == old_document, what);
+    child_expect(read_file("list.txt") == old_list, what);
+    std::set<std::string> files = files_here();
+    files.erase("filler");
+    child_expect(files == std::set<std::string>{document_name, "list.txt"}, what);
+}
+
+void saves_on_a_full_disk(const std::string& new_document, const std::string& new_list)
+{
+    // One page of room: the first buffer of each save is written, the next fails.
+    fill_leaving(4096);
+    end();
+    end_list(0);
+    child_expect_old_files("a full disk leaves the old files and no temporary file");
+    fill_leaving(0);
+    end();
+    end_list(0);
+    child_expect_old_files("a disk without room leaves the old files and no temporary file");
+    child_expect(unlink("filler") == 0, "the filler is removed");
+    end();
+    end_list(0);
+    child_expect(read_file(document_name) == new_document, "with room the document is saved");
+    child_expect(read_file("list.txt") == new_list, "with room the list is saved");
+}
+
+void saves_on_a_read_only_disk(const std::string&, const std::string&)
+{
+    child_expect(mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0,
+        "the small file system is made read-only");
+    end();
+    end_list(0);
+    child_expect_old_files("a directory that refuses writing keeps the old files");
+}
+
+TEST_F(failing_saves, a_full_file_system_leaves_the_old_files_whole)
+{
+    run_on_small_file_system(saves_on_a_full_disk, new_document, new_list);
+}
+
+TEST_F(failing_saves, a_read_only_file_system_leaves_the_old_files_whole)
+{
+    run_on_small_file_system(saves_on_a_read_only_disk, new_document, new_list);
+}
+
+}  // namespace
