@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -329,6 +330,24 @@ static bool reach_editor(session& run, const options& settings)
     return true;
 }
 
+// The cursor starts at (0, 0) on the top border: three rows down and one
+// column right is the name cell of table row 1, where the walk begins.
+static bool reach_first_table_row(session& run, const cursor_walk& walk)
+{
+    traffic_figure getting_there{"getting to table row 1"};
+    int row = 0, column = 0;
+    for (char key : {'.', '.', '.', '/'}) {
+        int new_row = row + (key == '.');
+        int new_column = column + (key == '/');
+        if (!traffic_step(run, std::string(1, key), editor_moved(row, column, new_row, new_column),
+                getting_there))
+            return false;
+        row = new_row;
+        column = new_column;
+    }
+    return row == walk.row && column == walk.column;
+}
+
 static traffic_figure& new_traffic(results& report, const std::string& name)
 {
     report.traffic.push_back(traffic_figure{name});
@@ -396,11 +415,15 @@ static void measure_screens(session& run, cursor_walk& walk)
     pty_wait_quiet(run.child, 300, 5000);
     pty_resize(run.child, terminal_rows, terminal_columns);
     traffic_step(run, "", editor_frame_shown, report.full_repaint, 300);
+    if (report.full_repaint.bytes == 0)
+        failed(run, "no repaint after the terminal got its size back");
 }
 
 static void finish(session& run)
 {
     results& report = *run.report;
+    if (run.child.pid <= 0)
+        return;  // it never ran
     process_sample last;
     if (pty_sample(run.child, last))
         report.peak_rss_kb = last.peak_rss_kb;
@@ -472,6 +495,11 @@ static void print_row(const std::string& label, const std::string& figure, const
         "  %-40s %12s  %-12s %-7s %s", label.c_str(), figure.c_str(), goal, judged, note.c_str()));
 }
 
+static std::string milliseconds_or_dash(double milliseconds)
+{
+    return milliseconds < 0 ? "-" : formatted("%.1f ms", milliseconds);
+}
+
 static std::string parts_of(const traffic_figure& figure)
 {
     if (figure.parts.size() < 2 || figure.parts.size() > 4)
@@ -534,12 +562,12 @@ static void print_table(const results& report, const options& settings)
 
     print_heading("Start and memory", "", "goal");
     print_row(
-        "start to the first splash frame", formatted("%.1f ms", report.splash_ms), "", "", "");
+        "start to the first splash frame", milliseconds_or_dash(report.splash_ms), "", "", "");
     print_row(
-        "start to the document list", formatted("%.1f ms", report.list_screen_ms), "", "", "");
+        "start to the document list", milliseconds_or_dash(report.list_screen_ms), "", "", "");
     long peak = std::max(report.peak_rss_kb, report.max_rss_kb);
-    print_row("peak resident memory", formatted("%.1f MB", peak / 1024.0), "under 10 MB",
-        verdict(peak > 0, peak < 10 * 1024),
+    print_row("peak resident memory", peak > 0 ? formatted("%.1f MB", peak / 1024.0) : "-",
+        "under 10 MB", verdict(peak > 0, peak < 10 * 1024),
         formatted("VmHWM %ld kB, ru_maxrss %ld kB", report.peak_rss_kb, report.max_rss_kb));
     print_row("exit status after Esc", std::to_string(report.exit_status), "0",
         verdict(report.exit_status >= 0, report.exit_status == 0), "");
@@ -658,6 +686,8 @@ static bool parse_options(int argc, char** argv, options& settings)
             return false;
         }
     }
+    // The program runs in a directory of its own: a relative path would miss.
+    settings.binary = std::filesystem::absolute(settings.binary).string();
     return settings.idle_seconds >= 0 && settings.moves >= 0;
 }
 
@@ -673,21 +703,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tasknote_bench: cannot write %s\n", settings.record.c_str());
         return 2;
     }
-    if (reach_editor(run, settings)) {
-        cursor_walk walk;
-        // From (0, 0) to the name cell of table row 1: three rows down, one right.
-        int row = 0, column = 0;
-        traffic_figure warm_up{"getting to table row 1"};
-        for (const char* key : {".", ".", ".", "/"}) {
-            int new_row = row + (key[0] == '.'), new_column = column + (key[0] == '/');
-            traffic_step(run, key, editor_moved(row, column, new_row, new_column), warm_up);
-            row = new_row;
-            column = new_column;
-        }
-        if (warm_up.measured) {
-            measure_moves(run, walk, settings);
-            measure_screens(run, walk);
-        }
+    cursor_walk walk;
+    if (reach_editor(run, settings) && reach_first_table_row(run, walk)) {
+        measure_moves(run, walk, settings);
+        measure_screens(run, walk);
     }
     finish(run);
     if (run.record)
