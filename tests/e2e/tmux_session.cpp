@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iconv.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -40,11 +41,17 @@ bool starts_with(const std::string& text, const char* prefix)
 // The environment tmux runs in: a UTF-8 character type, so that the server
 // measures Chinese characters as two columns, no outer tmux, and no display,
 // so that nothing under test opens windows on the developer's desktop.
-std::vector<std::string> tmux_environment()
+std::vector<std::string> tmux_environment(const std::vector<std::string>& overrides)
 {
-    std::vector<std::string> result;
+    std::vector<std::string> result = overrides;
     for (char** entry = environ; *entry; entry++) {
         std::string variable = *entry;
+        std::string name = variable.substr(0, variable.find('=') + 1);
+        bool overridden = false;
+        for (const std::string& each : overrides)
+            overridden = overridden || starts_with(each, name.c_str());
+        if (overridden)
+            continue;
         if (starts_with(variable, "TMUX=") || starts_with(variable, "TMUX_PANE=")
             || starts_with(variable, "LC_ALL=") || starts_with(variable, "LC_CTYPE=")
             || starts_with(variable, "DISPLAY=") || starts_with(variable, "WAYLAND_DISPLAY="))
@@ -57,7 +64,8 @@ std::vector<std::string> tmux_environment()
 
 // Runs a program with an argument vector (no shell) and returns its
 // standard output; standard error is added to `errors`.
-std::string run_program(const std::vector<std::string>& argv, int* status, std::string* errors)
+std::string run_program(const std::vector<std::string>& argv, int* status, std::string* errors,
+    const std::vector<std::string>& environment_overrides = {})
 {
     int out_pipe[2];
     int error_pipe[2];
@@ -73,7 +81,7 @@ std::string run_program(const std::vector<std::string>& argv, int* status, std::
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, error_pipe[0]);
 
-    std::vector<std::string> environment = tmux_environment();
+    std::vector<std::string> environment = tmux_environment(environment_overrides);
     std::vector<char*> env_pointers;
     for (std::string& variable : environment)
         env_pointers.push_back(variable.data());
@@ -98,28 +106,42 @@ std::string run_program(const std::vector<std::string>& argv, int* status, std::
         return "";
     }
 
+    // tmux's server keeps the streams it was started with open, so the end
+    // of the output is the end of the client process, not of the streams.
     std::string output;
+    std::string* targets[2] = {&output, errors};
     struct pollfd streams[2] = {{out_pipe[0], POLLIN, 0}, {error_pipe[0], POLLIN, 0}};
-    int open_streams = 2;
-    while (open_streams > 0) {
-        if (poll(streams, 2, -1) < 0)
-            continue;
+    int wait_status = 0;
+    bool ended = false;
+    for (;;) {
+        if (!ended && waitpid(pid, &wait_status, WNOHANG) == pid) {
+            ended = true;
+            for (struct pollfd& stream : streams)
+                fcntl(stream.fd, F_SETFL, fcntl(stream.fd, F_GETFL) | O_NONBLOCK);
+        }
+        if (!ended)
+            poll(streams, 2, 20);
+        bool read_any = false;
         for (int i = 0; i < 2; i++) {
-            if (streams[i].fd < 0 || streams[i].revents == 0)
+            if (streams[i].fd < 0 || (!ended && streams[i].revents == 0))
                 continue;
             char buffer[4096];
             ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
             if (got > 0) {
-                (i == 0 ? output : *errors).append(buffer, static_cast<std::size_t>(got));
-            } else {
+                targets[i]->append(buffer, static_cast<std::size_t>(got));
+                read_any = true;
+            } else if (got == 0) {
                 close(streams[i].fd);
-                streams[i].fd = -1;
-                open_streams--;
+                streams[i].fd = -1;  // at its end: poll() skips it
             }
         }
+        if (ended && !read_any)
+            break;
     }
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
+    for (struct pollfd& stream : streams) {
+        if (stream.fd >= 0)
+            close(stream.fd);
+    }
     *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     return output;
 }
@@ -196,6 +218,14 @@ void apply_sgr(const std::string& parameters, cell_colours& colours)
             }
         }
     }
+}
+
+// tmux takes an argument that ends in ";" for the end of a command.
+std::string escape_separator(const std::string& argument)
+{
+    if (argument.empty() || argument.back() != ';')
+        return argument;
+    return argument.substr(0, argument.size() - 1) + "\\;";
 }
 
 long long elapsed_ms(std::chrono::steady_clock::time_point since)
@@ -289,7 +319,7 @@ std::string tmux_session::tmux(const std::vector<std::string>& arguments, int* s
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     int own_status = 0;
     std::string errors;
-    std::string output = run_program(argv, &own_status, &errors);
+    std::string output = run_program(argv, &own_status, &errors, client_environment_);
     if (status)
         *status = own_status;
     else if (own_status != 0)
@@ -309,8 +339,19 @@ bool tmux_session::start(const std::vector<std::string>& command,
     }
     arguments.push_back("--");
     arguments.insert(arguments.end(), command.begin(), command.end());
+    // tmux gives the program the PATH of the client that starts it, and
+    // TERM from its option default-terminal.
+    std::string config = tmux_config;
+    for (const std::string& variable : environment) {
+        if (starts_with(variable, "PATH="))
+            client_environment_.push_back(variable);
+        if (starts_with(variable, "TERM="))
+            config += "set -g default-terminal '" + variable.substr(5) + "'\n";
+    }
+    write_file("tmux.conf", config);
     int status = 0;
     tmux(arguments, &status);
+    client_environment_.clear();
     server_started_ = true;
     if (status != 0) {
         ADD_FAILURE() << "tmux could not start " << command[0];
@@ -331,13 +372,25 @@ void tmux_session::send_keys(const std::vector<std::string>& keys)
             ADD_FAILURE() << "send Escape last and wait for its effect before more keys";
     }
     std::vector<std::string> arguments = {"send-keys", "-t", session_name};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    for (const std::string& key : keys)
+        arguments.push_back(escape_separator(key));
     tmux(arguments);
 }
 
 void tmux_session::type(const std::string& text)
 {
-    tmux({"send-keys", "-t", session_name, "-l", text});
+    tmux({"send-keys", "-t", session_name, "-l", escape_separator(text)});
+}
+
+void tmux_session::send_bytes(const std::string& bytes)
+{
+    std::vector<std::string> arguments = {"send-keys", "-t", session_name, "-H"};
+    for (unsigned char byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        arguments.push_back(hex);
+    }
+    tmux(arguments);
 }
 
 std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
@@ -347,9 +400,9 @@ std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
     std::vector<std::vector<cell>> result;
     std::istringstream lines(captured);
     std::string line;
+    cell_colours colours;  // tmux carries the colours on from line to line
     while (std::getline(lines, line)) {
         std::vector<cell> row;
-        cell_colours colours;
         for (std::size_t at = 0; at < line.size();) {
             if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
                 std::size_t end = line.find_first_of(
@@ -374,7 +427,7 @@ std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
             at += length;
         }
         while (static_cast<int>(row.size()) < columns)
-            row.push_back({" ", cell_colours()});
+            row.push_back({" ", colours});
         result.push_back(row);
     }
     return result;
@@ -534,19 +587,30 @@ bool tmux_session::wait_for_row(int row, const std::string& text, int timeout_ms
 
 bool tmux_session::exited()
 {
-    return tmux({"display", "-p", "-t", session_name, "#{pane_dead}"}) == "1\n";
+    // The pane may be marked dead a moment before its exit status is known.
+    return exit_status() != -1;
 }
 
 int tmux_session::exit_status()
 {
-    std::string status
-        = tmux({"display", "-p", "-t", session_name, "#{pane_dead_status},#{pane_dead_signal}"});
-    int code = -1;
-    int signal_number = 0;
-    if (std::sscanf(status.c_str(), "%d,%d", &code, &signal_number) == 1)
-        return code;
-    if (std::sscanf(status.c_str(), ",%d", &signal_number) == 1)
-        return 128 + signal_number;
+    for (int look = 0; look < 2; look++) {
+        std::string status = tmux({"display", "-p", "-t", session_name,
+            "#{?pane_dead,dead,alive},#{pane_dead_status},#{pane_dead_signal},#{pid}"});
+        int code = -1;
+        int signal_number = -1;
+        int server = 0;
+        char state[8] = "";
+        if (std::sscanf(status.c_str(), "%7[a-z],%d,,%d", state, &code, &server) == 3)
+            return code;
+        if (std::sscanf(status.c_str(), "%7[a-z],,%d,%d", state, &signal_number, &server) == 3)
+            return 128 + signal_number;
+        if (std::sscanf(status.c_str(), "dead,,,%d", &server) != 1)
+            return -1;  // still running
+        // tmux 3.3 sometimes misses the child's exit and leaves it a zombie,
+        // its pane dead without a status: a SIGCHLD makes the server look.
+        kill(server, SIGCHLD);
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll_interval_ms));
+    }
     return -1;
 }
 
@@ -623,6 +687,50 @@ bool tmux_session::file_exists(const std::string& name)
 {
     struct stat status;
     return stat(path(name).c_str(), &status) == 0;
+}
+
+std::string run_command(const std::vector<std::string>& argv, int* status, std::string* errors)
+{
+    std::string ignored;
+    return run_program(argv, status, errors ? errors : &ignored);
+}
+
+// Fields of /proc/PID/stat after the command name, which may hold spaces.
+static std::vector<std::string> process_fields(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    std::vector<std::string> fields;
+    std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos)
+        return fields;
+    std::istringstream rest(line.substr(name_end + 1));
+    std::string field;
+    while (rest >> field)
+        fields.push_back(field);
+    return fields;
+}
+
+std::vector<int> child_processes(int parent)
+{
+    std::vector<int> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        int pid = std::atoi(name.c_str());
+        std::vector<std::string> fields = process_fields(pid);
+        if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+char process_state(int pid)
+{
+    std::vector<std::string> fields = process_fields(pid);
+    return fields.empty() ? 0 : fields[0][0];
 }
 
 std::string to_gbk(const std::string& utf8)

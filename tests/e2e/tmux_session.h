@@ -71,6 +71,9 @@ public:
     void press(const std::string& key) { send_keys({key}); }
     // UTF-8 text typed as it is (tmux's send-keys -l).
     void type(const std::string& text);
+    // Bytes the terminal sends, as they are and in one piece (send-keys -H):
+    // escape sequences a key name cannot give.
+    void send_bytes(const std::string& bytes);
 
     // --- waiting (each fails the test on timeout and returns false) ----------
     bool wait_for_text(const std::string& text, int timeout_ms = default_wait_ms);
@@ -131,7 +134,19 @@ private:
 
     std::string directory_;
     bool server_started_ = false;
+    std::vector<std::string> client_environment_;  // for the tmux client itself
 };
+
+// Runs a program directly (no shell), standard input on /dev/null, in the
+// environment tmux gets; returns its standard output. The exit status is -1
+// when it could not start or was killed by a signal.
+std::string run_command(
+    const std::vector<std::string>& argv, int* status, std::string* errors = nullptr);
+
+// Processes from /proc: the children of a process, and the state letter of
+// one ('S' sleeping, 'R' running, 'Z' a zombie), 0 once it is gone.
+std::vector<int> child_processes(int parent);
+char process_state(int pid);
 
 // Text in the document files and list.txt is GBK; tests are written in UTF-8.
 std::string to_gbk(const std::string& utf8);
