@@ -1,0 +1,201 @@
+// Scenarios on the document list: creating, opening, removing and bringing
+// back documents, the names that are refused, a removal without a number,
+// going to another document and back with Ctrl+L, and the about box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scenario_steps.h"
+#include "tmux_session.h"
+
+using namespace scenario;
+
+TEST(documents, create_open_remove_and_bring_back)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(start_at_list(tmux));
+    new_document(tmux, "a");
+    new_document(tmux, "b");
+    new_document(tmux, "c");
+    ASSERT_TRUE(tmux.wait_for_row(2, entry_with_label("3    | c", delete_label)));
+    EXPECT_EQ(tmux.rows(0, 3),
+        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | b",
+            entry_with_label("3    | c", delete_label)}));
+    EXPECT_TRUE(file_holds(tmux, "list.txt", "3\r\na\r\nb\r\nc\r\n"));
+
+    // Give b a row, saved.
+    ASSERT_TRUE(open_entry(tmux, "2"));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    tmux.press("C-n");
+    tmux.type("keep");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("keep", "", "")));
+    tmux.press("C-s");
+    const std::string b_with_its_row = "1\r\n0\r\nkeep\r\n"
+                                       "\xBF\xD5\r\n"   // kong, "empty"
+                                       "\xBF\xD5\r\n";  // kong
+    ASSERT_TRUE(file_holds(tmux, "b", b_with_its_row));
+
+    // Back to the list and remove entry 2 of 3: c becomes entry 2.
+    tmux.press("C-l");
+    ASSERT_TRUE(tmux.wait_for_row(6, std::string(70, ' ') + bye_label));
+    tmux.press("C-d");
+    ASSERT_TRUE(tmux.wait_until_gone(bye_label));
+    tmux.type("2");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | c"));
+    EXPECT_EQ(tmux.rows(0, 4),
+        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | c",
+            std::string(70, ' ') + delete_label, ""}));
+    EXPECT_EQ(tmux.read_file("list.txt"), "2\r\na\r\nc\r\n");
+    EXPECT_EQ(tmux.read_file("b"), b_with_its_row);  // the file stays
+
+    // The same name again brings b back with its row.
+    new_document(tmux, "b");
+    ASSERT_TRUE(tmux.wait_for_row(2, entry_with_label("3    | b", delete_label)));
+    EXPECT_TRUE(file_holds(tmux, "list.txt", "3\r\na\r\nc\r\nb\r\n"));
+    EXPECT_EQ(tmux.read_file("b"), b_with_its_row);
+
+    // Digits without a document do nothing; 3 opens b.
+    tmux.send_keys({"0", "7", "9", "3"});
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("keep", "空", "空")));
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), "3\r\na\r\nc\r\nb\r\n");
+}
+
+TEST(documents, refused_names_and_a_removal_without_a_number)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nfirst\r\n");
+    tmux.write_file("notes", "shopping list, not a document");
+    ASSERT_TRUE(start_at_list(tmux));
+
+    struct {
+        const char* typed;
+        const char* notice;
+    } const refusals[] = {
+        {"list.txt", "未添加：list.txt 是文档列表文件"},
+        {"../outside", "未添加：这个名字不能用作文件名"},
+        {"notes", "未添加：同名文件不是文档，或无法创建"},
+    };
+    for (const auto& refusal : refusals) {
+        new_document(tmux, refusal.typed);
+        // The notice takes the row where the name was typed; the list is as it was.
+        ASSERT_TRUE(tmux.wait_for_row(1, refusal.notice)) << refusal.typed;
+        EXPECT_EQ(tmux.row(0), entry_with_label("1    | first", new_label)) << refusal.typed;
+        EXPECT_EQ(tmux.row(2), std::string(70, ' ') + delete_label) << refusal.typed;
+    }
+    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nfirst\r\n");
+    EXPECT_EQ(tmux.read_file("notes"), "shopping list, not a document");
+    EXPECT_FALSE(tmux.file_exists("../outside"));
+
+    // A removal answered with words: nothing is removed, only the echo shows.
+    tmux.press("C-d");
+    ASSERT_TRUE(tmux.wait_until_gone(bye_label));
+    tmux.type("abc def");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(0, "abc def"));
+    EXPECT_EQ(tmux.rows(1, 30), std::vector<std::string>(29, ""));
+    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nfirst\r\n");
+
+    // The next prompts read normally: a new name, then a real removal.
+    new_document(tmux, "ok");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | ok"));
+    EXPECT_TRUE(file_holds(tmux, "ok", "0"));
+    EXPECT_TRUE(file_holds(tmux, "list.txt", "2\r\nfirst\r\nok\r\n"));
+    tmux.press("C-d");
+    tmux.type("1");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(0, entry_with_label("1    | ok", new_label)));
+    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nok\r\n");
+
+    // Esc on the list writes the list and ends the program.
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nok\r\n");
+}
+
+TEST(documents, ctrl_l_to_another_document_and_back_loses_unsaved_changes)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "2\r\nhome\r\nshop\r\n");
+    const std::string home = "1\r\n0\r\nold\r\nx\r\ny\r\n";
+    tmux.write_file("home", home);
+    tmux.write_file("shop", "2\r\n0\r\nmilk\r\nbread\r\neggs\r\ntea\r\ngreen\r\nloose\r\n");
+    ASSERT_TRUE(start_at_list(tmux));
+
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("old", "x", "y")));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 1));
+    tmux.press("C-n");
+    tmux.type("new");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("new", "x", "y")));
+
+    // Ctrl+L shows the list without saving; the other document opens with
+    // the cursor where it was.
+    tmux.press("C-l");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | shop"));
+    EXPECT_EQ(tmux.read_file("home"), home);
+    ASSERT_TRUE(open_entry(tmux, "2"));
+    EXPECT_EQ(tmux.rows(3, 6),
+        (std::vector<std::string>{table_row("milk", "bread", "eggs"),
+            table_row("tea", "green", "loose") + "[Ctrl + T] -> choose theme", empty_row}));
+    EXPECT_TRUE(cursor_is_at(tmux, 3, 1));
+    tmux.press(",");
+    ASSERT_TRUE(tmux.wait_for_row(0, status_row(3, 1)));
+
+    // Back to the first document: it is read from its file again.
+    tmux.press("C-l");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | shop"));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    EXPECT_EQ(tmux.rows(3, 5),
+        (std::vector<std::string>{
+            table_row("old", "x", "y"), empty_row + "[Ctrl + T] -> choose theme"}));
+
+    // A change left with Esc is lost as well.
+    ASSERT_TRUE(move_cursor(tmux, 3, 0, 3, 18));
+    tmux.press("C-n");
+    tmux.type("lost");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("old", "lost", "y")));
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("home"), home);
+    EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nhome\r\nshop\r\n");
+}
+
+TEST(documents, about_box_shows_the_notice_board_and_opens_it)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nwork\r\n");
+    // A stand-in for the desktop's opener records the address it is given.
+    tmux.write_executable(
+        "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + tmux.path("opened") + "'\n");
+    // tmux gives a new session's program the PATH of the tmux client, so the
+    // stand-in's directory is put first with env.
+    const char* path = std::getenv("PATH");
+    ASSERT_TRUE(start_at_list(tmux, {"DISPLAY=:99"},
+        {"/usr/bin/env", "PATH=" + tmux.directory() + ":" + (path ? path : "")}));
+
+    tmux.press("C-j");  // Ctrl+Enter
+    ASSERT_TRUE(tmux.wait_for_text("澜启活动作品"));
+    std::string box = tmux.screen_text();
+    for (const char* text : {"关于", "版本号1.00", "参与人员：tasknote 开发组", "公告板:"})
+        EXPECT_NE(box.find(text), std::string::npos) << text << " in\n" << box;
+    // The address follows "公告板:" on its line.
+    std::size_t address_at = box.find("公告板:");
+    ASSERT_NE(address_at, std::string::npos);
+    address_at += std::string("公告板:").size();
+    std::string address = box.substr(address_at, box.find_first_of(" \n", address_at) - address_at);
+    EXPECT_NE(address.find("notice-board.html"), std::string::npos) << address;
+    EXPECT_FALSE(tmux.file_exists("opened"));  // only after the box is closed
+
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_until_gone("澜启活动作品"));
+    EXPECT_EQ(tmux.row(0), entry_with_label("1    | work", new_label));
+    EXPECT_TRUE(tmux.wait_for_file("opened"));
+    EXPECT_TRUE(file_holds(tmux, "opened", address));
+    // The list screen still takes its keys.
+    ASSERT_TRUE(open_entry(tmux, "1"));
+}
