@@ -315,6 +315,8 @@ void save_list()
     end_list(0);
 }
 
+// The killed process cannot remove its own temporary file; this test looks
+// only at the files the user keeps.
 TEST_F(failing_saves, a_process_killed_before_the_rename_leaves_the_old_files_whole)
 {
     save_killed_before_rename(save_document);
