@@ -110,6 +110,7 @@ class screens : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_NE(getcwd(previous_directory, sizeof previous_directory), nullptr);
         char pattern[] = "/tmp/tasknote-screens-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
@@ -120,13 +121,17 @@ protected:
 
     void TearDown() override
     {
-        if (DIR* dir = opendir(".")) {
+        if (previous_directory[0] != '\0') {
+            EXPECT_EQ(chdir(previous_directory), 0);
+        }
+        if (directory.empty())
+            return;
+        if (DIR* dir = opendir(directory.c_str())) {
             while (dirent* entry = readdir(dir))
                 if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    unlink(entry->d_name);
+                    unlink((directory + "/" + entry->d_name).c_str());
             closedir(dir);
         }
-        chdir("/");
         rmdir(directory.c_str());
     }
 
@@ -140,6 +145,7 @@ protected:
     }
 
     std::string directory;
+    char previous_directory[4096] = "";
 };
 
 // --- the editor frame ------------------------------------------------------
@@ -407,12 +413,16 @@ TEST_F(screens, theme_chooser_takes_1_to_3_and_ignores_other_keys)
     struct {
         const char* key;
         int expected_themer;
-    } const cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 2}, {"0", 2}, {"x", 2}};
+        const char* expected_colours;
+    } const cases[] = {{"1", 1, "f0"}, {"2", 2, "07"}, {"3", 3, "fc"}, {"4", 2, "07"},
+        {"0", 2, "07"}, {"x", 2, "07"}};
     for (const auto& c : cases) {
-        themer = 2;
+        console_reset();
+        theme_2(2);
         feed(c.key);
         theme_1();
         EXPECT_EQ(themer, c.expected_themer) << "key " << c.key;
+        EXPECT_STREQ(console_colour_code(), c.expected_colours) << "key " << c.key;
         EXPECT_FALSE(key_waiting()) << "key " << c.key;
     }
 }
