@@ -199,3 +199,36 @@ TEST(documents, about_box_shows_the_notice_board_and_opens_it)
     // The list screen still takes its keys.
     ASSERT_TRUE(open_entry(tmux, "1"));
 }
+
+TEST(documents, long_list_keeps_entries_1_to_9_the_labels_and_the_typed_line)
+{
+    tmux_session tmux;
+    std::string list = "40\r\n";
+    for (int i = 1; i <= 40; i++)
+        list += "d" + std::to_string(i) + "\r\n";
+    tmux.write_file("list.txt", list);
+    tmux.write_file("d9", "1\r\n0\r\nninth\r\nof\r\nforty\r\n");
+    ASSERT_TRUE(start_at_list(tmux));
+
+    // Entries 1 to 27, then how many more; rows 28 and 29 stay free.
+    // The ellipsis is one column wide in the terminal, its GBK cell two.
+    ASSERT_TRUE(tmux.wait_for_row(27, "… 还有 13 个文档"));
+    EXPECT_EQ(tmux.row(0), entry_with_label("1    | d1", new_label));
+    EXPECT_EQ(tmux.row(6), entry_with_label("7    | d7", bye_label));
+    EXPECT_EQ(tmux.row(26), "27    | d27");
+    EXPECT_EQ(tmux.rows(28, 30), (std::vector<std::string>{"", ""}));
+
+    // A new name is typed on row 28 and nothing scrolls away.
+    tmux.press("C-n");
+    ASSERT_TRUE(tmux.wait_for_row(28, "41    |"));
+    tmux.type("d41");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(27, "… 还有 14 个文档"));
+    EXPECT_EQ(tmux.row(0), entry_with_label("1    | d1", new_label));
+    EXPECT_EQ(tmux.row(28), "");
+    EXPECT_TRUE(file_holds(tmux, "d41", "0"));
+    EXPECT_EQ(tmux.read_file("list.txt").substr(0, 4), "41\r\n");
+
+    ASSERT_TRUE(open_entry(tmux, "9"));
+    EXPECT_EQ(tmux.row(3), table_row("ninth", "of", "forty"));
+}
