@@ -15,49 +15,6 @@ namespace {
 
 const std::string probe = CONSOLE_PROBE;
 
-// Records the terminal settings before and after the command and its exit
-// status; waits for the file "go" so that a test can record the program's
-// output from its first byte.
-const char terminal_recorder[] = "#!/bin/sh\n"
-                                 "stty -g > stty-before\n"
-                                 "while [ ! -e go ]; do sleep 0.02; done\n"
-                                 "\"$@\"\n"
-                                 "echo $? > status.tmp\n"
-                                 "stty -g > stty-after\n"
-                                 "mv status.tmp status\n";
-
-// Starts the command under the recorder and returns the command's own
-// process id (the recorder's child), or 0.
-int start_recorded(tmux_session& tmux, const std::vector<std::string>& command,
-    const std::vector<std::string>& environment = {})
-{
-    tmux.write_executable("record.sh", terminal_recorder);
-    std::vector<std::string> argv = {"/bin/sh", tmux.path("record.sh")};
-    argv.insert(argv.end(), command.begin(), command.end());
-    if (!tmux.start(argv, environment))
-        return 0;
-    tmux.wait_for_file("stty-before");
-    tmux.record_output("terminal-output");
-    tmux.write_file("go", "");
-    int recorder = tmux.process_id();
-    int child = 0;
-    tmux.wait_until(
-        [&] {
-            std::vector<int> children = child_processes(recorder);
-            child = children.empty() ? 0 : children[0];
-            return child != 0;
-        },
-        "the recorded command to start");
-    return child;
-}
-
-std::string trim(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 struct key_case {
     std::vector<std::string> keys;  // tmux key names
     std::string codes;              // what read_key gives, in order (signed: 224 is -32)
@@ -307,23 +264,23 @@ struct ending_case {
     std::vector<std::string> command;
     const char* key;    // pressed to end it, or nullptr
     int signal_number;  // sent to end it, or 0
-    const char* status;
+    int status;
 };
 
 TEST(ConsoleEnding, TheTerminalIsGivenBackOnEveryWayOut)
 {
     const ending_case cases[] = {
-        {"exit", {probe, "keys"}, "q", 0, "0"},
-        {"SIGTERM", {probe, "keys"}, nullptr, SIGTERM, "143"},
-        {"SIGHUP", {probe, "keys"}, nullptr, SIGHUP, "129"},
-        {"SIGINT", {probe, "keys"}, nullptr, SIGINT, "130"},
-        {"abort", {probe, "crash"}, "a", 0, "134"},
-        {"segmentation fault", {probe, "crash"}, "s", 0, "139"},
+        {"exit", {probe, "keys"}, "q", 0, 0},
+        {"SIGTERM", {probe, "keys"}, nullptr, SIGTERM, 143},
+        {"SIGHUP", {probe, "keys"}, nullptr, SIGHUP, 129},
+        {"SIGINT", {probe, "keys"}, nullptr, SIGINT, 130},
+        {"abort", {probe, "crash"}, "a", 0, 134},
+        {"segmentation fault", {probe, "crash"}, "s", 0, 139},
     };
     for (const ending_case& each : cases) {
         SCOPED_TRACE(each.name);
         tmux_session tmux;
-        int pid = start_recorded(tmux, each.command);
+        int pid = tmux.start_recorded(each.command);
         ASSERT_NE(pid, 0);
         ASSERT_TRUE(tmux.wait_for_text(each.command[1] == "keys" ? "keys (q ends)" : "crash:"));
 
@@ -337,12 +294,11 @@ TEST(ConsoleEnding, TheTerminalIsGivenBackOnEveryWayOut)
             tmux.press(each.key);
         else
             kill(pid, each.signal_number);
-        ASSERT_TRUE(tmux.wait_for_file("status"));
-        EXPECT_EQ(trim(tmux.read_file("status")), each.status);
-        EXPECT_EQ(tmux.read_file("stty-after"), tmux.read_file("stty-before"));
+        EXPECT_EQ(tmux.recorded_exit_status(), each.status);
+        EXPECT_TRUE(tmux.terminal_settings_restored());
         // Back on the shell's screen, with modifyOtherKeys asked for and undone.
         EXPECT_TRUE(tmux.wait_until_gone(each.command[1] == "keys" ? "keys (q ends)" : "crash:"));
-        std::string sent = tmux.read_file("terminal-output");
+        std::string sent = tmux.recorded_output();
         std::size_t on = sent.find("\033[>4;1m");
         EXPECT_NE(on, std::string::npos);
         EXPECT_NE(sent.find("\033[>4m", on), std::string::npos);

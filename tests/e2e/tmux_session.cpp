@@ -360,9 +360,68 @@ bool tmux_session::start(const std::vector<std::string>& command,
     return true;
 }
 
-bool tmux_session::start_tasknote(const std::vector<std::string>& environment)
+bool tmux_session::start_tasknote(
+    const std::vector<std::string>& environment, int width, int height)
 {
-    return start({TASKNOTE_BINARY}, environment);
+    return start({TASKNOTE_BINARY}, environment, width, height);
+}
+
+// Waits for ".go" so that the recording of the output can start first.
+const char terminal_recorder[] = "#!/bin/sh\n"
+                                 "stty -g > .stty-before\n"
+                                 "while [ ! -e .go ]; do sleep 0.02; done\n"
+                                 "\"$@\"\n"
+                                 "echo $? > .status.tmp\n"
+                                 "stty -g > .stty-after\n"
+                                 "mv .status.tmp .status\n";
+
+int tmux_session::start_recorded(
+    const std::vector<std::string>& command, const std::vector<std::string>& environment)
+{
+    write_executable(".record.sh", terminal_recorder);
+    std::vector<std::string> argv = {"/bin/sh", path(".record.sh")};
+    argv.insert(argv.end(), command.begin(), command.end());
+    if (!start(argv, environment) || !wait_for_file(".stty-before"))
+        return 0;
+    record_output(".terminal-output");
+    write_file(".go", "");
+    // The command is the recorder's child that runs command[0] (not one of
+    // the recorder's sleeps).
+    int recorder = process_id();
+    int child = 0;
+    wait_until(
+        [&] {
+            for (int pid : child_processes(recorder)) {
+                std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+                std::string program;
+                std::getline(file, program, '\0');
+                if (program == command[0])
+                    child = pid;
+            }
+            return child != 0 || file_exists(".status");
+        },
+        "the recorded command to start");
+    return child;
+}
+
+int tmux_session::recorded_exit_status(int timeout_ms)
+{
+    if (!wait_for_file(".status", timeout_ms))
+        return -1;
+    return std::atoi(read_file(".status").c_str());
+}
+
+bool tmux_session::terminal_settings_restored()
+{
+    std::string before = read_file(".stty-before");
+    std::string after = read_file(".stty-after");
+    EXPECT_EQ(after, before) << "terminal settings after the program differ from before";
+    return !before.empty() && after == before;
+}
+
+std::string tmux_session::recorded_output()
+{
+    return read_file(".terminal-output");
 }
 
 void tmux_session::send_keys(const std::vector<std::string>& keys)

@@ -60,7 +60,19 @@ public:
     bool start(const std::vector<std::string>& command,
         const std::vector<std::string>& environment = {}, int width = 120, int height = 30);
     // The tasknote binary under test, with no arguments.
-    bool start_tasknote(const std::vector<std::string>& environment = {});
+    bool start_tasknote(
+        const std::vector<std::string>& environment = {}, int width = 120, int height = 30);
+    // Starts the command under a small shell that notes the terminal's
+    // settings (stty -g) before and after it and its exit status, and records
+    // everything it sends to the terminal from its first byte. Returns the
+    // command's own process id, or 0 when it did not start.
+    int start_recorded(
+        const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
+    // For a recorded command: waits for its end and gives its exit status as
+    // the shell saw it (128 + n after signal n), or -1 on a timeout.
+    int recorded_exit_status(int timeout_ms = default_wait_ms);
+    bool terminal_settings_restored();  // stty -g after equals before
+    std::string recorded_output();      // the bytes it sent to the terminal
 
     // --- keys ---------------------------------------------------------------
     // Keys by tmux's names: "Enter", "Escape", "BSpace", "C-n", "C-j", "F1",

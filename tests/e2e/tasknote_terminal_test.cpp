@@ -1,0 +1,162 @@
+// tasknote itself on a terminal: the splash, the way out with Esc, refusing
+// to run without a terminal, a terminal too small, and themes on terminals
+// of 256 and 8 colours.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scenario_steps.h"
+#include "tmux_session.h"
+
+namespace {
+
+const std::string block = "▇";  // one column on the terminal, so painted twice per block
+
+TEST(TasknoteTerminal, TheSplashGrowsItsBarWhileTheDotsRun)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(tmux.start_tasknote());
+    // Every step seen: the bar of i blocks at (9, 49) with nothing after
+    // it, and "Loading" with i mod 4 dots at (10, 49).
+    std::vector<int> steps_seen;
+    bool complete = tmux.wait_until(
+        [&] {
+            std::vector<std::string> screen = tmux.screen();  // one look at both rows
+            const std::string& bar_row = screen[9];
+            const std::string& dots_row = screen[10];
+            if (dots_row.size() < 56 || dots_row.compare(49, 7, "Loading") != 0)
+                return false;
+            // Only blanks before column 49, so bytes are columns up to there.
+            EXPECT_EQ(bar_row.substr(0, 49), std::string(49, ' '));
+            std::string bar = bar_row.size() > 49 ? bar_row.substr(49) : "";
+            std::size_t columns = 0;
+            while (bar.compare(3 * columns, 3, block) == 0)
+                columns++;
+            EXPECT_EQ(bar.size(), 3 * columns) << "nothing but the bar: " << bar;
+            EXPECT_EQ(columns % 2, 0u) << "a block takes two columns";
+            int step = static_cast<int>(columns / 2);
+            EXPECT_GE(step, 1);
+            EXPECT_EQ(dots_row.substr(49), "Loading" + std::string(step % 4, '.'))
+                << "step " << step;
+            if (steps_seen.empty() || steps_seen.back() != step)
+                steps_seen.push_back(step);
+            return step == 10;
+        },
+        "the whole bar");
+    ASSERT_TRUE(complete);
+    // Seen growing, one step after another.
+    EXPECT_GE(steps_seen.size(), 4u);
+    for (std::size_t i = 1; i < steps_seen.size(); i++)
+        EXPECT_GT(steps_seen[i], steps_seen[i - 1]);
+    EXPECT_TRUE(tmux.wait_for_text(scenario::bye_label));
+}
+
+TEST(TasknoteTerminal, EscEndsWithStatusZeroAndTheTerminalAsItWas)
+{
+    tmux_session tmux;
+    ASSERT_NE(tmux.start_recorded({TASKNOTE_BINARY}), 0);
+    ASSERT_TRUE(tmux.wait_for_text(scenario::bye_label));
+    tmux.press("Escape");
+    EXPECT_EQ(tmux.recorded_exit_status(), 0);
+    EXPECT_TRUE(tmux.terminal_settings_restored());
+    EXPECT_TRUE(tmux.wait_until_gone(scenario::bye_label));  // the shell's own screen is back
+    std::string sent = tmux.recorded_output();
+    std::size_t asked = sent.find("\033[>4;1m");
+    EXPECT_NE(asked, std::string::npos) << "modifyOtherKeys is asked for";
+    EXPECT_NE(sent.find("\033[>4m", asked), std::string::npos) << "and undone";
+}
+
+TEST(TasknoteTerminal, WithoutATerminalItRefusesToRun)
+{
+    // Standard input not a terminal.
+    int status = 0;
+    std::string errors;
+    std::string output = run_command({TASKNOTE_BINARY}, &status, &errors);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "tasknote: needs an interactive terminal\n");
+    EXPECT_EQ(output, "");
+
+    // Standard output not a terminal.
+    tmux_session tmux;
+    ASSERT_TRUE(tmux.start(
+        {"/bin/sh", "-c", "\"$0\" > out.txt 2> errors.txt; echo $? > status", TASKNOTE_BINARY}));
+    ASSERT_TRUE(tmux.wait_for_file("status"));
+    EXPECT_EQ(tmux.read_file("status"), "1\n");
+    EXPECT_EQ(tmux.read_file("errors.txt"), "tasknote: needs an interactive terminal\n");
+    EXPECT_EQ(tmux.read_file("out.txt"), "");
+    EXPECT_FALSE(tmux.file_exists("list.txt"));
+}
+
+TEST(TasknoteTerminal, ATerminalTooSmallShowsANoticeAndTheScreenComesBackUnchanged)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\ndoc\r\n");
+    tmux.write_file("doc", "1\r\n0\r\n" + to_gbk("买") + "\r\nmilk\r\nshop\r\n");
+    ASSERT_TRUE(scenario::start_at_list(tmux));
+    ASSERT_TRUE(scenario::open_entry(tmux, "1"));
+    ASSERT_TRUE(tmux.wait_for_text("买"));
+    std::vector<std::string> editor = tmux.screen();
+    cursor_position cursor = tmux.cursor();
+
+    tmux.resize(119, 30);
+    ASSERT_TRUE(tmux.wait_for_text("(now 119 x 30)"));
+    EXPECT_TRUE(tmux.wait_for_text("at least 120 x 30"));
+    EXPECT_TRUE(tmux.wait_until_gone("买"));
+    tmux.resize(120, 29);
+    ASSERT_TRUE(tmux.wait_for_text("(now 120 x 29)"));
+
+    tmux.resize(120, 30);
+    ASSERT_TRUE(tmux.wait_for_text("买"));
+    EXPECT_EQ(tmux.screen(), editor);
+    EXPECT_EQ(tmux.cursor().row, cursor.row);
+    EXPECT_EQ(tmux.cursor().column, cursor.column);
+    EXPECT_TRUE(scenario::quit_with_esc(tmux));
+}
+
+TEST(TasknoteTerminal, AStartOnASmallTerminalWaitsForItToGrow)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(tmux.start_tasknote({}, 80, 24));
+    ASSERT_TRUE(tmux.wait_for_text("(now 80 x 24)"));
+    tmux.resize(120, 30);
+    EXPECT_TRUE(tmux.wait_for_text(scenario::bye_label));
+}
+
+struct theme_case {
+    const char* terminal;
+    int theme;
+    cell_colours expected;
+};
+
+TEST(TasknoteTerminal, ADocumentsThemeColoursTheWholeScreen)
+{
+    const theme_case cases[] = {
+        {"tmux-256color", 1, {0, 15, false, false}},
+        {"tmux-256color", 2, {7, 0, false, false}},
+        {"tmux-256color", 3, {9, 15, false, false}},
+        {"screen", 1, {0, 7, false, false}},  // 8 colours
+        {"screen", 2, {7, 0, false, false}},
+        {"screen", 3, {1, 7, true, false}},
+    };
+    for (const theme_case& each : cases) {
+        SCOPED_TRACE(
+            std::string("TERM=") + each.terminal + ", theme " + std::to_string(each.theme));
+        tmux_session tmux;
+        tmux.write_file("list.txt", "1\r\ndoc\r\n");
+        tmux.write_file(
+            "doc", "1\r\n" + std::to_string(each.theme) + "\r\n" + "row\r\nof\r\ntext\r\n");
+        ASSERT_TRUE(scenario::start_at_list(tmux, {std::string("TERM=") + each.terminal}));
+        EXPECT_EQ(tmux.colours(0, 0), cell_colours()) << "the list in the terminal's colours";
+        ASSERT_TRUE(scenario::open_entry(tmux, "1"));
+        ASSERT_TRUE(tmux.wait_for_text("text"));
+        EXPECT_TRUE(
+            tmux.wait_until([&] { return tmux.colours(3, 1) == each.expected; }, "the theme"));
+        EXPECT_EQ(tmux.colours(1, 1), each.expected);     // the frame's text
+        EXPECT_EQ(tmux.colours(0, 10), each.expected);    // the border
+        EXPECT_EQ(tmux.colours(28, 110), each.expected);  // blanks
+        EXPECT_TRUE(scenario::quit_with_esc(tmux));
+    }
+}
+
+}  // namespace
