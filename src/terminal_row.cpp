@@ -1,12 +1,52 @@
 #include "terminal_row.h"
 
+#include <cstddef>
+
 #include "gbk.h"
+
+// Box-drawing characters whose stroke runs on to the right, by the weight of
+// that stroke: in a two-column cell the second column carries the line on.
+static const wchar_t light_to_the_right[] = {0x2500, 0x250C, 0x2514, 0x251C, 0x252C, 0x2534, 0x253C,
+    0x2553, 0x2559, 0x255F, 0x2565, 0x2568, 0x256B, 0x256D, 0x2570};  // ─ ┌ └ ├ ┬ ┴ ┼ ... ╭ ╰
+static const wchar_t heavy_to_the_right[]
+    = {0x2501, 0x250F, 0x2517, 0x2523, 0x2533, 0x253B, 0x254B};  // ━ ┏ ┗ ┣ ┳ ┻ ╋
+static const wchar_t double_to_the_right[] = {0x2550, 0x2552, 0x2554, 0x2558, 0x255A, 0x255E,
+    0x2560, 0x2564, 0x2566, 0x2567, 0x2569, 0x256A, 0x256C};  // ═ ╒ ╔ ╘ ╚ ╞ ╠ ╤ ╦ ╧ ╩ ╪ ╬
+static const wchar_t dashed_horizontals[] = {0x2504, 0x2505, 0x2508, 0x2509, 0x254C, 0x254D};
+
+template <std::size_t count>
+static bool one_of(const wchar_t (&characters)[count], wchar_t character)
+{
+    for (wchar_t each : characters) {
+        if (each == character)
+            return true;
+    }
+    return false;
+}
+
+static wchar_t horizontal_continuation(wchar_t character)
+{
+    if (one_of(light_to_the_right, character))
+        return 0x2500;
+    if (one_of(heavy_to_the_right, character))
+        return 0x2501;
+    if (one_of(double_to_the_right, character))
+        return 0x2550;
+    if (one_of(dashed_horizontals, character))
+        return character;
+    return 0;
+}
 
 wchar_t second_column_fill(wchar_t character)
 {
-    bool box_or_block = character >= 0x2500 && character <= 0x259F;
+    if (character >= 0x2500 && character <= 0x257F) {
+        wchar_t line = horizontal_continuation(character);
+        return line ? line : L' ';  // verticals and right-hand corners end here
+    }
+    bool lower_block = character >= 0x2580 && character <= 0x2588;  // ▀ ▁ .. ▇ █
+    bool shade = character >= 0x2591 && character <= 0x2594;        // ░ ▒ ▓ ▔
     bool dash = character == 0x2014 || character == 0x2015;  // "—" and "―" make a rule in pairs
-    return box_or_block || dash ? character : L' ';
+    return lower_block || shade || dash ? character : L' ';
 }
 
 // A one-column character for a single-byte cell: controls show as blanks,
