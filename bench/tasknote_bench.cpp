@@ -74,8 +74,9 @@ struct results {
     traffic_figure first_paint{"editor's first paint (from the list)"};
     long blank_to_editor_estimate = 0;  // the estimate for painting the editor on a blank screen
     latency_figure latency;
-    long peak_rss_kb = -1;  // VmHWM just before the end
-    long max_rss_kb = -1;   // wait4's ru_maxrss
+    latency_figure pty_floor;  // the same round trip through a raw `cat`
+    long peak_rss_kb = -1;     // VmHWM just before the end
+    long max_rss_kb = -1;      // wait4's ru_maxrss
     int exit_status = -1;
     std::vector<std::string> failures;
 };
@@ -242,6 +243,21 @@ static double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 
+static void summarise(const std::vector<double>& latencies, long bytes, latency_figure& figure)
+{
+    int moves = static_cast<int>(latencies.size());
+    figure.measured = true;
+    figure.moves = moves;
+    figure.median_ms = percentile(latencies, 0.5);
+    figure.p99_ms = percentile(latencies, 0.99);
+    figure.max_ms = percentile(latencies, 1.0);
+    double sum = 0;
+    for (double each : latencies)
+        sum += each;
+    figure.mean_ms = moves > 0 ? sum / moves : 0;
+    figure.bytes_per_move = moves > 0 ? static_cast<double>(bytes) / moves : 0;
+}
+
 // Key to screen: from the write of the key to the arrival of the last byte
 // of its response, the response being complete once the screen shows the
 // new status and cursor and nothing more follows within a few milliseconds.
@@ -266,16 +282,38 @@ static void measure_latency(session& run, cursor_walk& walk, int moves, latency_
         latencies.push_back((run.child.last_arrival - sent) * 1000);
         bytes += static_cast<long>(run.child.output.size() - offset);
     }
-    figure.measured = true;
-    figure.moves = moves;
-    figure.median_ms = percentile(latencies, 0.5);
-    figure.p99_ms = percentile(latencies, 0.99);
-    figure.max_ms = percentile(latencies, 1.0);
-    double sum = 0;
-    for (double each : latencies)
-        sum += each;
-    figure.mean_ms = latencies.empty() ? 0 : sum / latencies.size();
-    figure.bytes_per_move = moves > 0 ? static_cast<double>(bytes) / moves : 0;
+    summarise(latencies, bytes, figure);
+}
+
+// What the pseudo-terminal itself costs: the same key round trip through a
+// program that only copies its input back, to read the figures above against.
+static void measure_pty_floor(int moves, latency_figure& figure)
+{
+    pty_child echo;
+    std::string error;
+    if (!pty_start(echo, {"/bin/sh", "-c", "stty raw -echo && echo ready && exec cat"},
+            terminal_rows, terminal_columns, error)
+        || !pty_wait_for_text(echo, "ready", 0, 5000)) {
+        pty_finish(echo, 0);
+        return;
+    }
+    pty_wait_quiet(echo, 100, 2000);
+    std::vector<double> latencies;
+    std::size_t start = echo.output.size();
+    for (int i = 0; i < moves; i++) {
+        std::size_t offset = echo.output.size();
+        double sent = now_seconds();
+        pty_send(echo, ".");
+        if (!pty_wait_until(
+                echo, [&] { return echo.output.size() > offset; }, 2000))
+            break;
+        pty_wait_quiet(echo, 5, 2000);
+        latencies.push_back((echo.last_arrival - sent) * 1000);
+    }
+    long bytes = static_cast<long>(echo.output.size() - start);
+    pty_finish(echo, 0);
+    if (static_cast<int>(latencies.size()) == moves)
+        summarise(latencies, bytes, figure);
 }
 
 static bool file_exists(const std::string& path)
@@ -380,6 +418,7 @@ static void measure_moves(session& run, cursor_walk& walk, const options& settin
         return;
 
     measure_latency(run, walk, settings.moves, report.latency);
+    measure_pty_floor(settings.moves, report.pty_floor);
 }
 
 static void measure_screens(session& run, cursor_walk& walk)
@@ -485,14 +524,14 @@ static void print_line(const std::string& line)
 
 static void print_heading(const char* title, const char* figure, const char* goal)
 {
-    print_line(formatted("\n%-42s %12s  %-12s", title, figure, goal));
+    print_line(formatted("\n%-38s %16s  %-12s", title, figure, goal));
 }
 
 static void print_row(const std::string& label, const std::string& figure, const char* goal,
     const char* judged, const std::string& note)
 {
     print_line(formatted(
-        "  %-40s %12s  %-12s %-7s %s", label.c_str(), figure.c_str(), goal, judged, note.c_str()));
+        "  %-36s %16s  %-12s %-7s %s", label.c_str(), figure.c_str(), goal, judged, note.c_str()));
 }
 
 static std::string milliseconds_or_dash(double milliseconds)
@@ -559,6 +598,10 @@ static void print_table(const results& report, const options& settings)
     print_row("99th percentile", formatted("%.3f ms", latency.p99_ms), "", "", "");
     print_row("mean, max", formatted("%.3f, %.3f ms", latency.mean_ms, latency.max_ms), "", "", "");
     print_row("bytes a move", formatted("%.1f", latency.bytes_per_move), "", "", "");
+    const latency_figure& floor = report.pty_floor;
+    print_row("pty alone (raw cat): median, 99th",
+        floor.measured ? formatted("%.3f, %.3f ms", floor.median_ms, floor.p99_ms) : "-", "", "",
+        "");
 
     print_heading("Start and memory", "", "goal");
     print_row(
@@ -612,6 +655,15 @@ static void print_traffic_json(const traffic_figure& figure, bool last)
         figure.cells_changed, figure.diff_estimate, last ? "" : ",");
 }
 
+static void print_latency_json(const char* name, const latency_figure& latency)
+{
+    std::printf("  \"%s\": {\"measured\": %s, \"moves\": %d, \"median_ms\": %.4f, "
+                "\"p99_ms\": %.4f, \"mean_ms\": %.4f, \"max_ms\": %.4f, \"bytes_per_move\": "
+                "%.2f},\n",
+        name, latency.measured ? "true" : "false", latency.moves, latency.median_ms, latency.p99_ms,
+        latency.mean_ms, latency.max_ms, latency.bytes_per_move);
+}
+
 static void print_json(const results& report, const options& settings)
 {
     std::printf("{\n  \"binary\": %s,\n  \"terminal\": {\"columns\": %d, \"rows\": %d, "
@@ -627,12 +679,8 @@ static void print_json(const results& report, const options& settings)
     print_traffic_json(report.full_repaint, true);
     std::printf(
         "  ],\n  \"blank_to_editor_diff_estimate\": %ld,\n", report.blank_to_editor_estimate);
-    const latency_figure& latency = report.latency;
-    std::printf("  \"latency\": {\"measured\": %s, \"moves\": %d, \"median_ms\": %.4f, "
-                "\"p99_ms\": %.4f, \"mean_ms\": %.4f, \"max_ms\": %.4f, \"bytes_per_move\": "
-                "%.2f},\n",
-        latency.measured ? "true" : "false", latency.moves, latency.median_ms, latency.p99_ms,
-        latency.mean_ms, latency.max_ms, latency.bytes_per_move);
+    print_latency_json("latency", report.latency);
+    print_latency_json("pty_floor", report.pty_floor);
     std::printf("  \"splash_first_frame_ms\": %.2f,\n  \"list_screen_ms\": %.2f,\n",
         report.splash_ms, report.list_screen_ms);
     std::printf("  \"peak_rss_kb\": %ld,\n  \"max_rss_kb\": %ld,\n  \"exit_status\": %d,\n",
