@@ -67,7 +67,7 @@ static void show_rest_of_screen()
 {
     if (list_is_long()) {
         gotoxy(more_note_row, 0);
-        write_text("…还有 ");
+        write_text("… 还有 ");
         write_number(lists - entries_shown_when_long);
         write_text(" 个文档");
     }

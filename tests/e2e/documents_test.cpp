@@ -211,8 +211,9 @@ TEST(documents, long_list_keeps_entries_1_to_9_the_labels_and_the_typed_line)
     ASSERT_TRUE(start_at_list(tmux));
 
     // Entries 1 to 27, then how many more; rows 28 and 29 stay free.
-    // The ellipsis is one column wide in the terminal, its GBK cell two.
-    ASSERT_TRUE(tmux.wait_for_row(27, "… 还有 13 个文档"));
+    // The ellipsis is one column wide in the terminal, its GBK cell two: a
+    // blank fills the second.
+    ASSERT_TRUE(tmux.wait_for_row(27, "…  还有 13 个文档"));
     EXPECT_EQ(tmux.row(0), entry_with_label("1    | d1", new_label));
     EXPECT_EQ(tmux.row(6), entry_with_label("7    | d7", bye_label));
     EXPECT_EQ(tmux.row(26), "27    | d27");
@@ -223,7 +224,7 @@ TEST(documents, long_list_keeps_entries_1_to_9_the_labels_and_the_typed_line)
     ASSERT_TRUE(tmux.wait_for_row(28, "41    |"));
     tmux.type("d41");
     tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(27, "… 还有 14 个文档"));
+    ASSERT_TRUE(tmux.wait_for_row(27, "…  还有 14 个文档"));
     EXPECT_EQ(tmux.row(0), entry_with_label("1    | d1", new_label));
     EXPECT_EQ(tmux.row(28), "");
     EXPECT_TRUE(file_holds(tmux, "d41", "0"));

@@ -634,7 +634,7 @@ TEST_F(screens, long_list_keeps_entries_1_to_9_and_the_labels_readable)
     EXPECT_EQ(row_text(6), full_row("7    | d7" + std::string(61, ' ') + "[Esc] -> Bye"));
     EXPECT_EQ(row_text(8), full_row("9    | d9"));
     EXPECT_EQ(row_text(26), full_row("27    | d27"));
-    EXPECT_EQ(row_text(27), full_row("…还有 13 个文档"));
+    EXPECT_EQ(row_text(27), full_row("… 还有 13 个文档"));
     EXPECT_EQ(row_text(28), full_row(""));
     EXPECT_EQ(row_text(29), full_row(""));
 }
@@ -651,7 +651,7 @@ TEST_F(screens, new_name_in_a_long_list_is_typed_on_a_row_that_does_not_scroll)
     EXPECT_EQ(lists, 30);
     EXPECT_EQ(file_bytes("d30"), "0");
     EXPECT_EQ(row_text(0), full_row("1    | d1" + std::string(61, ' ') + "[Ctrl + N] -> New"));
-    EXPECT_EQ(row_text(27), full_row("…还有 3 个文档"));
+    EXPECT_EQ(row_text(27), full_row("… 还有 3 个文档"));
     EXPECT_EQ(row_text(28), full_row(""));
 }
 
