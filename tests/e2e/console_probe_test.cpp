@@ -307,21 +307,24 @@ TEST(ConsoleEnding, TheTerminalIsGivenBackOnEveryWayOut)
 
 TEST(ConsoleEnding, ALostTerminalEndsTheProgram)
 {
-    tmux_session tmux;
-    // Started directly, so that the program is the pane's process. Its
-    // hangup handler would end it anyway; the pane going away must also end
-    // a program that is blocked in a read.
-    ASSERT_TRUE(tmux.start({probe, "keys"}));
-    ASSERT_TRUE(tmux.wait_for_row(0, "keys (q ends):"));
-    int pid = tmux.process_id();
-    int status = 0;
-    tmux.tmux({"kill-pane", "-t", "e2e"}, &status);
-    EXPECT_TRUE(tmux.wait_until(
-        [&] {
-            char state = process_state(pid);
-            return state == 0 || state == 'Z';
-        },
-        "the program to end"));
+    // Started directly, so that the program is the pane's process; once with
+    // its hangup handler, once with SIGHUP blocked, where only the failing
+    // reads of a terminal that is gone can end it.
+    for (const char* mode : {"keys", "keys-no-hup"}) {
+        SCOPED_TRACE(mode);
+        tmux_session tmux;
+        ASSERT_TRUE(tmux.start({probe, mode}));
+        ASSERT_TRUE(tmux.wait_for_row(0, "keys (q ends):"));
+        int pid = tmux.process_id();
+        int status = 0;
+        tmux.tmux({"kill-pane", "-t", "e2e"}, &status);
+        EXPECT_TRUE(tmux.wait_until(
+            [&] {
+                char state = process_state(pid);
+                return state == 0 || state == 'Z';
+            },
+            "the program to end"));
+    }
 }
 
 TEST(ConsoleWebPage, TheOpenerGetsTheAddressAsOneArgumentAndNoTerminal)

@@ -3,6 +3,8 @@
 // needs, without the screens or the files of tasknote.
 //
 //   console_probe keys         shows every key code read; "q" ends
+//   console_probe keys-no-hup  the same with SIGHUP blocked, so that only the
+//                              terminal's going away can end it
 //   console_probe words        reads words at a prompt and shows their bytes; "quit" ends
 //   console_probe paint        paints a pattern of tricky characters; keys: m moves
 //                              the cursor, w writes one character, l fills the last
@@ -49,6 +51,15 @@ static void keys()
 {
     write_text("keys (q ends):");
     show_key_codes();
+}
+
+static void keys_without_hangup()
+{
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hangup, nullptr);
+    keys();
 }
 
 static void words()
@@ -168,6 +179,8 @@ int main(int argc, char** argv)
         web(argv[2]);
     else if (std::strcmp(mode, "sleep") == 0)
         sleep_then_keys();
+    else if (std::strcmp(mode, "keys-no-hup") == 0)
+        keys_without_hangup();
     else
         keys();
 }
