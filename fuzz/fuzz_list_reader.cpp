@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int removed = mark_removal(size);
     std::vector<std::string> kept;
+    // An empty name is left out of the written list, so nothing after it shifts.
     for (int i = 1; i <= lists; i++)
-        if (del_list[i] != 1)
+        if (del_list[i] != 1 && list_name[i][0] != '\0')
             kept.push_back(list_name[i]);
     end_list(removed);
     check_only_the_list_is_here();

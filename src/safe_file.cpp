@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,13 +281,43 @@ static int create_exclusive(const char* file_name)
     return open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
+static const char temporary_prefix[] = ".tasknote-save-";
+
+// The pid in a temporary file's name, or 0 when the name is not one of ours.
+static long temporary_owner(const char* file_name)
+{
+    std::size_t prefix_length = sizeof temporary_prefix - 1;
+    if (std::strncmp(file_name, temporary_prefix, prefix_length) != 0)
+        return 0;
+    char* after = nullptr;
+    long pid = std::strtol(file_name + prefix_length, &after, 10);
+    return pid > 0 && after != nullptr && *after == '-' ? pid : 0;
+}
+
+// A save killed between writing and renaming leaves its temporary file; the
+// old file is still whole, so the leftover only has to go. A file whose
+// owner still runs may be another tasknote's save in progress: it stays.
+static void remove_stale_temporaries()
+{
+    DIR* directory = opendir(".");
+    if (directory == nullptr)
+        return;
+    while (dirent* entry = readdir(directory)) {
+        long pid = temporary_owner(entry->d_name);
+        if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            unlink(entry->d_name);
+    }
+    closedir(directory);
+}
+
 // A fresh name in the working directory for the content of a save.
 static int create_temporary(char* out, std::size_t out_size)
 {
     static unsigned serial;
+    remove_stale_temporaries();
     for (int attempt = 0; attempt < 100; attempt++) {
         std::snprintf(
-            out, out_size, ".tasknote-save-%ld-%u", static_cast<long>(getpid()), serial++);
+            out, out_size, "%s%ld-%u", temporary_prefix, static_cast<long>(getpid()), serial++);
         int descriptor = create_exclusive(out);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;

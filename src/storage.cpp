@@ -148,19 +148,33 @@ void read_list(void (*show_entry)(int index))
     close_reader(reader);
 }
 
-void end_list(int removed)
+// The list entries end_list writes: the first `count` slots not marked for
+// removal. An empty name among them (a list file that announced more names
+// than it held) is left out, as end() leaves out rows without a name: written
+// as an empty line it would vanish on reading and shift every later name.
+static int listed_slots(int count, int slots[list_slots])
 {
-    int count = lists - removed;
-    file_replacement save;
-    begin_replacement(save, list_file);
-    write_number_value(save, count);
-    int written = 0;
-    for (int i = 1; i <= max_documents && written < count; i++) {
+    int taken = 0;
+    int kept = 0;
+    for (int i = 1; i <= max_documents && taken < count; i++) {
         if (del_list[i] == 1)
             continue;
-        write_value(save, list_name[i]);
-        written++;
+        taken++;
+        if (list_name[i][0] != '\0')
+            slots[kept++] = i;
     }
+    return kept;
+}
+
+void end_list(int removed)
+{
+    int slots[list_slots];
+    int kept = listed_slots(lists - removed, slots);
+    file_replacement save;
+    begin_replacement(save, list_file);
+    write_number_value(save, kept);
+    for (int k = 0; k < kept; k++)
+        write_value(save, list_name[slots[k]]);
     finish_replacement(save);
 }
 

@@ -331,6 +331,27 @@ TEST_F(failing_saves, a_process_killed_before_the_rename_leaves_the_old_files_wh
     EXPECT_EQ(read_file("list.txt"), new_list);
 }
 
+TEST_F(failing_saves, a_temporary_file_left_by_a_killed_save_is_gone_after_the_next_save)
+{
+    save_killed_before_rename(save_document);
+    save_killed_before_rename(save_list);
+    // The second save already cleared the first one's leftover; its own stays.
+    ASSERT_EQ(files_here().size(), 3u) << "a killed save leaves its temporary file";
+    end();
+    end_list(0);
+    EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+}
+
+TEST_F(failing_saves, a_temporary_file_of_a_running_save_is_left_alone)
+{
+    // Our own pid stands for another tasknote that is saving right now.
+    std::string busy = ".tasknote-save-" + std::to_string(getpid()) + "-999";
+    write_file(busy, "half a save");
+    end();
+    EXPECT_EQ(read_file(busy), "half a save");
+    unlink(busy.c_str());
+}
+
 // ===== a real file system that is full or refuses writing ==================================
 
 // Checks inside a child process, where gtest's assertions would not reach the

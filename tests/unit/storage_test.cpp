@@ -664,6 +664,23 @@ INSTANTIATE_TEST_SUITE_P(cases, list_reading,
         list_case{"more names than the count", "1\r\na\r\nb\r\n", 1, {"a", "old"}, 1},
         list_case{"a negative count", "-2\r\na\r\n", 0, {"", "old"}, 0}));
 
+// A name that reads empty (the file announced more names than it held, or
+// one began with a NUL byte) is left out when the list is written, so later
+// names keep their order and nothing shifts on the next read.
+TEST_F(storage, an_empty_name_in_the_list_is_left_out_when_it_is_written)
+{
+    write_file("list.txt", std::string("4\r\na\r\n\0\r\nb\r\n", 12));
+    read_list(nullptr);
+    ASSERT_EQ(lists, 4);
+    end_list(0);
+    EXPECT_EQ(read_file("list.txt"), "2\r\na\r\nb\r\n");
+
+    clean();
+    read_list(nullptr);
+    end_list(0);
+    EXPECT_EQ(read_file("list.txt"), "2\r\na\r\nb\r\n");
+}
+
 TEST_F(storage, a_list_above_99_loads_99_and_long_names_are_cut)
 {
     std::string bytes = "120\r\n" + std::string(98, 'a') + "\xb9\xa4" + "tail\r\n";
