@@ -172,11 +172,9 @@ TEST(documents, about_box_shows_the_notice_board_and_opens_it)
     // A stand-in for the desktop's opener records the address it is given.
     tmux.write_executable(
         "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + tmux.path("opened") + "'\n");
-    // tmux gives a new session's program the PATH of the tmux client, so the
-    // stand-in's directory is put first with env.
     const char* path = std::getenv("PATH");
-    ASSERT_TRUE(start_at_list(tmux, {"DISPLAY=:99"},
-        {"/usr/bin/env", "PATH=" + tmux.directory() + ":" + (path ? path : "")}));
+    ASSERT_TRUE(start_at_list(
+        tmux, {"DISPLAY=:99", "PATH=" + tmux.directory() + ":" + (path ? path : "")}));
 
     tmux.press("C-j");  // Ctrl+Enter
     ASSERT_TRUE(tmux.wait_for_text("澜启活动作品"));

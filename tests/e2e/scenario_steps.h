@@ -64,19 +64,13 @@ inline std::string entry_with_label(const std::string& entry, const std::string&
     return padded(entry, 70) + label;
 }
 
-// tmux 3.3a at times never learns the exit status of a pane's program, so
-// tasknote runs under a shell that writes its status into this file.
-const std::string exit_status_file = ".tasknote-exit-status";
-
-// Starts tasknote and waits through the splash for the list screen. A
-// `launcher` such as {"/usr/bin/env", "PATH=..."} runs the shell.
-inline bool start_at_list(tmux_session& tmux, const std::vector<std::string>& environment = {},
-    const std::vector<std::string>& launcher = {})
+// Starts tasknote and waits through the splash for the list screen. It runs
+// recorded, because tmux 3.3a at times never learns the exit status of a
+// pane's program.
+inline bool start_at_list(tmux_session& tmux, const std::vector<std::string>& environment = {})
 {
-    std::vector<std::string> command = launcher;
-    command.insert(
-        command.end(), {"/bin/sh", "-c", "\"$0\"; echo $? > " + exit_status_file, TASKNOTE_BINARY});
-    return tmux.start(command, environment) && tmux.wait_for_text(bye_label);
+    return tmux.start_recorded({TASKNOTE_BINARY}, environment) != 0
+        && tmux.wait_for_text(bye_label);
 }
 
 // A key on the list screen that opens a document: the editor's frame and
@@ -132,7 +126,9 @@ inline bool file_holds(tmux_session& tmux, const std::string& name, const std::s
 inline bool quit_with_esc(tmux_session& tmux)
 {
     tmux.press("Escape");
-    return file_holds(tmux, exit_status_file, "0\n");
+    int status = tmux.recorded_exit_status();
+    EXPECT_EQ(status, 0);
+    return status == 0;
 }
 
 }  // namespace scenario
