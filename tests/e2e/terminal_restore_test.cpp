@@ -1,0 +1,277 @@
+// The terminal comes back whichever way tasknote ends: Esc, SIGTERM, SIGHUP,
+// SIGINT, a fatal signal, or the terminal itself closed under it. A small
+// shell runs tasknote in the pane and records `stty -g` before and after;
+// tmux tells the pane's modes (alternate screen, cursor, keypad), and the
+// recorded output tells that modifyOtherKeys was switched off again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "hostile_steps.h"
+#include "tmux_session.h"
+
+using namespace hostile;
+
+namespace {
+
+const std::string bye_label = "[Esc] -> Bye";
+const std::string editor_label = "[Ctrl + l] -> list";
+
+// Runs tasknote from the work directory once Enter is pressed, with the
+// terminal set a little unlike the defaults (so that a restore to "sane"
+// settings would show), and records the settings around it. The inner
+// shell writes tasknote's process id and becomes tasknote. The outer one
+// stays until Enter, so that tmux reports the modes of a live pane.
+const char recording_shell[] = R"(#!/bin/sh
+ulimit -c 0
+stty intr ^X erase ^H -ixon
+stty -g > stty-before
+echo shell ready
+read go
+cd work
+sh -c 'echo $$ > ../tasknote.pid; exec "$0"' "$1"
+echo $? > ../status
+cd ..
+stty -g > stty-after
+echo shell done
+read finished
+)";
+
+// The pane's terminal modes that a program may change and must give back.
+std::string pane_modes(tmux_session& tmux)
+{
+    return tmux.tmux({"display", "-p", "-t", "e2e",
+        "alternate #{alternate_on}, cursor #{cursor_flag}, insert #{insert_flag}, "
+        "keypad #{keypad_flag}, cursor keys #{keypad_cursor_flag}, origin #{origin_flag}, "
+        "wrap #{wrap_flag}, mouse #{mouse_any_flag}"});
+}
+
+// CPU time a process has used, user and system, in clock ticks; -1 once
+// /proc no longer has it.
+long cpu_ticks(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return -1;
+    std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(name_end + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    // After the name: state is field 3 of the file, utime 14 and stime 15.
+    for (int number = 3; number <= 15 && fields >> field; number++) {
+        if (number == 14)
+            utime = std::stol(field);
+        if (number == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// How tasknote is ended, and where it is when that happens.
+enum class place { splash, list, editor, cell_prompt, about_box, help_page };
+
+struct ending {
+    const char* name;
+    place where;
+    int signal_number;  // 0: Esc
+    int shell_status;   // what the shell's $? shows
+};
+
+std::ostream& operator<<(std::ostream& stream, const ending& each)
+{
+    return stream << each.name;
+}
+
+class terminal_restore : public ::testing::TestWithParam<ending> {
+protected:
+    tmux_session tmux;
+
+    void SetUp() override
+    {
+        std::filesystem::create_directory(tmux.path("work"));
+        std::filesystem::create_directory(tmux.path("reports"));
+        tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
+        tmux.write_file("work/keep", "1\r\n0\r\nalpha\r\none\r\nx\r\n");
+    }
+
+    int tasknote_pid()
+    {
+        if (!tmux.wait_for_file("tasknote.pid"))
+            return 0;
+        int pid = 0;
+        tmux.wait_until(
+            [&] { return (pid = std::atoi(tmux.read_file("tasknote.pid").c_str())) > 0; },
+            "tasknote's process id");
+        return pid;
+    }
+
+    // Brings tasknote to the place where it is ended.
+    bool go_to(place where)
+    {
+        if (where == place::splash)
+            return tmux.wait_for_text("Loading");
+        if (!tmux.wait_for_text(bye_label))
+            return false;
+        if (where == place::list)
+            return true;
+        if (where == place::about_box) {
+            tmux.press("C-j");
+            return tmux.wait_for_text("澜启活动作品");
+        }
+        tmux.press("1");
+        if (!tmux.wait_for_text_at(12, 91, editor_label) || !tmux.wait_for_text_at(3, 0, "|alpha"))
+            return false;
+        if (where == place::editor)
+            return true;
+        if (where == place::help_page) {
+            tmux.press("h");
+            return tmux.wait_for_text("请按任意键继续");
+        }
+        tmux.send_keys({".", ".", ".", "C-n"});
+        if (!tmux.wait_for_text("任务名称 1:"))
+            return false;
+        tmux.type("half");  // typed, Enter not yet pressed
+        return tmux.wait_for_text("任务名称 1: half");
+    }
+};
+
+}  // namespace
+
+TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
+{
+    const ending& each = GetParam();
+    tmux.write_executable("run", recording_shell);
+    ASSERT_TRUE(tmux.start(
+        {tmux.path("run"), TASKNOTE_BINARY}, sanitizer_environment(tmux.path("reports"))));
+    ASSERT_TRUE(tmux.wait_for_text("shell ready"));
+    std::string modes_before = pane_modes(tmux);
+    tmux.record_output("output");
+    tmux.press("Enter");
+
+    int pid = tasknote_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(go_to(each.where));
+    if (each.signal_number == 0)
+        tmux.press("Escape");
+    else
+        ASSERT_EQ(kill(pid, each.signal_number), 0);
+
+    ASSERT_TRUE(tmux.wait_for_text("shell done"));
+    EXPECT_EQ(tmux.read_file("status"), std::to_string(each.shell_status) + "\n");
+    EXPECT_EQ(process_state(pid), 0) << "tasknote is still there";
+    EXPECT_FALSE(tmux.read_file("stty-before").empty());
+    EXPECT_EQ(tmux.read_file("stty-after"), tmux.read_file("stty-before"));
+    EXPECT_EQ(pane_modes(tmux), modes_before);
+    // Whatever switched modifyOtherKeys on, it was switched off after.
+    tmux.stop_recording();
+    std::string output = tmux.read_file("output");
+    std::size_t switched_on = output.rfind("\033[>4;1m");
+    if (switched_on != std::string::npos) {
+        EXPECT_NE(output.find("\033[>4m", switched_on), std::string::npos)
+            << "modifyOtherKeys left on";
+    }
+    EXPECT_EQ(sanitizer_reports(tmux.path("reports")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ways_out, terminal_restore,
+    ::testing::Values(ending{"esc_on_the_list", place::list, 0, 0},
+        ending{"esc_in_the_editor", place::editor, 0, 0},
+        ending{"sigterm_during_the_splash", place::splash, SIGTERM, 128 + SIGTERM},
+        ending{"sigterm_at_a_cell_prompt", place::cell_prompt, SIGTERM, 128 + SIGTERM},
+        ending{"sighup_in_the_editor", place::editor, SIGHUP, 128 + SIGHUP},
+        ending{"sigint_in_the_about_box", place::about_box, SIGINT, 128 + SIGINT},
+        ending{"sigsegv_in_the_editor", place::editor, SIGSEGV, 128 + SIGSEGV},
+        ending{"sigabrt_on_the_list", place::list, SIGABRT, 128 + SIGABRT},
+        ending{"sigbus_at_the_help_page", place::help_page, SIGBUS, 128 + SIGBUS},
+        ending{"sigfpe_at_a_cell_prompt", place::cell_prompt, SIGFPE, 128 + SIGFPE},
+        ending{"sigill_during_the_splash", place::splash, SIGILL, 128 + SIGILL}),
+    [](const ::testing::TestParamInfo<ending>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct closing {
+    const char* name;
+    const char* tmux_command;  // kill-pane or kill-window
+    bool own_session;          // tasknote in a session of its own: no SIGHUP, only failing reads
+};
+
+std::ostream& operator<<(std::ostream& stream, const closing& each)
+{
+    return stream << each.name;
+}
+
+class pane_closed : public ::testing::TestWithParam<closing> {
+protected:
+    tmux_session tmux;
+};
+
+}  // namespace
+
+// The pane goes away under tasknote. It has the terminal as its controlling
+// terminal and gets SIGHUP, or it runs in a session of its own (as under
+// setsid) and sees only reads that fail for ever. Either way it ends
+// within a few seconds without spinning.
+TEST_P(pane_closed, the_process_ends_without_spinning)
+{
+    const closing& each = GetParam();
+    std::filesystem::create_directory(tmux.path("work"));
+    std::filesystem::create_directory(tmux.path("reports"));
+    tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
+    tmux.write_executable("run",
+        std::string("#!/bin/sh\ncd work\nexec ") + (each.own_session ? "setsid -w " : "")
+            + "sh -c 'echo $$ > ../tasknote.pid; exec \"$0\"' \"$1\"\n");
+    ASSERT_TRUE(tmux.start(
+        {tmux.path("run"), TASKNOTE_BINARY}, sanitizer_environment(tmux.path("reports"))));
+    ASSERT_TRUE(tmux.wait_for_file("tasknote.pid"));
+    ASSERT_TRUE(tmux.wait_for_text(bye_label));
+    int pid = std::atoi(tmux.read_file("tasknote.pid").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(process_running(pid));
+
+    long ticks_before = cpu_ticks(pid);
+    auto closed_at = std::chrono::steady_clock::now();
+    tmux.tmux({each.tmux_command, "-t", "e2e"});
+    // No more tmux commands: with its only pane gone the server ends.
+    constexpr int deadline_ms = 5000;
+    long ticks_last = ticks_before;
+    long long elapsed_ms = 0;
+    while (process_running(pid) && elapsed_ms < deadline_ms) {
+        long ticks = cpu_ticks(pid);
+        if (ticks >= 0)
+            ticks_last = ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - closed_at)
+                         .count();
+    }
+    EXPECT_FALSE(process_running(pid))
+        << "tasknote still runs " << deadline_ms << " ms after the pane closed";
+    // Ending (a sanitizer's leak check included) takes a moment of CPU;
+    // spinning takes all of it.
+    long ticks_per_second = sysconf(_SC_CLK_TCK);
+    long used_ms = (ticks_last - ticks_before) * 1000 / ticks_per_second;
+    EXPECT_LE(used_ms, 500 + elapsed_ms / 2) << "tasknote used " << used_ms << " ms of CPU in the "
+                                             << elapsed_ms << " ms after the pane closed";
+    if (process_running(pid))
+        kill(pid, SIGKILL);  // leave nothing behind for the next test
+    EXPECT_EQ(sanitizer_reports(tmux.path("reports")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ways_out, pane_closed,
+    ::testing::Values(closing{"kill_pane_with_sighup", "kill-pane", false},
+        closing{"kill_pane_without_sighup", "kill-pane", true},
+        closing{"kill_window_with_sighup", "kill-window", false},
+        closing{"kill_window_without_sighup", "kill-window", true}),
+    [](const ::testing::TestParamInfo<closing>& info) { return std::string(info.param.name); });
