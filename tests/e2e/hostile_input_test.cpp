@@ -153,10 +153,6 @@ protected:
         return holds;
     }
 
-    // Text typed as it is, also when it begins with "-" (which tmux would
-    // take for an option).
-    void type(const std::string& text) { tmux.tmux({"send-keys", "-t", "e2e", "-l", "--", text}); }
-
     // Long text typed in pieces that tmux takes in one command each, cut
     // between characters.
     void type_long(const std::string& text)
@@ -166,7 +162,7 @@ protected:
             std::size_t end = at + piece < text.size() ? at + piece : text.size();
             while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
                 end--;
-            type(text.substr(at, end - at));
+            tmux.type(text.substr(at, end - at));
             at = end;
         }
     }
@@ -432,7 +428,7 @@ TEST_F(hostile_input, names_that_are_paths_control_characters_or_chinese)
         if (each.sent_as_bytes)
             tmux.send_bytes(each.typed);
         else
-            type(each.typed);
+            tmux.type(each.typed);
         tmux.press("Enter");
         if (!each.notice.empty()) {
             ASSERT_TRUE(tmux.wait_for_text_at(row, 0, each.notice)) << each.typed;
@@ -499,7 +495,7 @@ TEST_F(hostile_input, one_hundred_and_twenty_documents_in_a_row)
     ASSERT_TRUE(tmux.wait_for_row(28, "未添加：列表里已有 99 个文档"));
     // Removing one makes room for one more; the next is refused again.
     ASSERT_TRUE(start_removal());
-    type("50");
+    tmux.type("50");
     tmux.press("Enter");
     listed.erase(listed.begin() + 49);
     ASSERT_TRUE(file_holds("list.txt", list_file(listed)));
@@ -548,14 +544,14 @@ TEST_F(hostile_input, removal_answers_that_are_not_numbers_then_normal_use)
     for (const std::string answer :
         {"abc", "-", "+", "x1", "--5", "+-1", "9999999999", "-9999999999", "0", "-1", "4"}) {
         ASSERT_TRUE(start_removal()) << answer;
-        type(answer);
+        tmux.type(answer);
         tmux.press("Enter");
         ASSERT_TRUE(answer_echoed(answer)) << answer;
         EXPECT_EQ(document("list.txt"), three) << answer;
         expect_running("the removal answer " + answer);
     }
     ASSERT_TRUE(start_removal());
-    type("中文");
+    tmux.type("中文");
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(0, "中文"));
     ASSERT_TRUE(cursor_at(1, 0));
@@ -565,18 +561,18 @@ TEST_F(hostile_input, removal_answers_that_are_not_numbers_then_normal_use)
     // Normal use: a new name, a real removal, a cell typed and saved.
     tmux.press("C-n");
     ASSERT_TRUE(tmux.wait_for_text_at(3, 0, "4    | "));
-    type("after");
+    tmux.type("after");
     tmux.press("Enter");
     ASSERT_TRUE(file_holds("list.txt", "4\r\nkeep\r\nother\r\nthird\r\nafter\r\n"));
     ASSERT_TRUE(start_removal());
-    type("2");
+    tmux.type("2");
     tmux.press("Enter");
     ASSERT_TRUE(file_holds("list.txt", "3\r\nkeep\r\nthird\r\nafter\r\n"));
     ASSERT_TRUE(tmux.wait_for_text_at(2, 0, "3    | after"));
     ASSERT_TRUE(open_entry("3"));
     ASSERT_TRUE(move_by(3, 0, 3, 0));
     ASSERT_TRUE(change_cell("任务名称 1:", [&] {
-        type("written");
+        tmux.type("written");
         tmux.press("Enter");
     }));
     tmux.press("C-s");

@@ -438,7 +438,8 @@ void tmux_session::send_keys(const std::vector<std::string>& keys)
 
 void tmux_session::type(const std::string& text)
 {
-    tmux({"send-keys", "-t", session_name, "-l", escape_separator(text)});
+    // "--": text that begins with "-" is not an option.
+    tmux({"send-keys", "-t", session_name, "-l", "--", escape_separator(text)});
 }
 
 void tmux_session::send_bytes(const std::string& bytes)
