@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "safe_file.h"
+#include "scratch_directory.h"
 #include "state.h"
 #include "storage.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char document_name[] = "full";
 constexpr std::size_t name_capacity = name_size - 1;  // 99 bytes
@@ -48,28 +43,6 @@ std::string mixed_text(std::size_t length, unsigned seed, bool ends_with_pair)
     }
 }
 
-void write_file(const std::string& file_name, const std::string& bytes)
-{
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& file_name)
-{
-    std::ifstream in(file_name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void clear_state()
-{
-    clean();
-    std::memset(del, 0, sizeof del);
-    std::memset(txtname, 0, sizeof txtname);
-    n = 0;
-    themer = 0;
-    lists = 0;
-}
-
 struct row_text {
     std::string name, thing, ps;
 };
@@ -82,27 +55,9 @@ std::string file_of(int count, int theme, const std::vector<row_text>& rows)
     return bytes;
 }
 
-class full_tables : public ::testing::Test {
+class full_tables : public scratch_program {
 protected:
-    void SetUp() override
-    {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/tasknote-capacity-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
-        clear_state();
-        console_reset();
-        std::strcpy(txtname, document_name);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(directory);
-        clear_state();
-    }
-    fs::path previous;
-    fs::path directory;
+    void arrange() override { std::strcpy(txtname, document_name); }
 };
 
 // Each table as raw bytes, every slot and every byte after the texts too.
@@ -141,7 +96,7 @@ TEST_F(full_tables, ninety_nine_full_rows_survive_save_and_reload_byte_for_byte)
     std::string saved = read_file(document_name);
     EXPECT_EQ(saved, file_of(99, 2, rows));
 
-    clear_state();
+    reset_program_state();
     std::strcpy(txtname, document_name);
     init_txt(1);
     EXPECT_EQ(n, 99);
@@ -193,7 +148,7 @@ TEST_F(full_tables, a_file_of_150_overlong_rows_loads_99_rows_of_whole_character
     kept.resize(99);
     end();
     EXPECT_EQ(read_file(document_name), file_of(99, 3, kept));
-    clear_state();
+    reset_program_state();
     std::strcpy(txtname, document_name);
     init_txt(1);
     EXPECT_EQ(n, 99);

@@ -3,64 +3,23 @@
 
 #include <climits>
 #include <clocale>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "safe_file.h"
+#include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Each test runs in a directory of its own, left and removed afterwards.
-class file_layer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/tasknote-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
-    }
-    void TearDown() override
-    {
-        set_save_faults(nullptr);
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
-    fs::path previous;
-    fs::path directory;
-};
-
-void write_file(const std::string& file_name, const std::string& bytes)
-{
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& file_name)
-{
-    std::ifstream in(file_name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> files_here()
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+class file_layer : public scratch_directory { };
 
 // ===== reading ================================================================
 
@@ -396,15 +355,8 @@ TEST_F(file_layer, a_save_one_byte_short_of_its_content_fails)
 TEST_F(file_layer, a_save_the_system_refuses_leaves_the_old_file)
 {
     write_file("doc", old_content);
-    struct rlimit before;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved = save_bytes("doc", large_content());
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous_handler);
+    bool saved = true;
+    ASSERT_TRUE(under_file_size_limit(100, [&] { saved = save_bytes("doc", large_content()); }));
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_file("doc"), old_content);

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <sys/mount.h>
@@ -24,8 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console.h"
 #include "safe_file.h"
+#include "scratch_directory.h"
 #include "state.h"
 #include "storage.h"
 
@@ -38,40 +37,10 @@ const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r
 const std::string old_list = "2\r\n工作\r\nhome\r\n";
 const char document_name[] = "doc";
 
-void write_file(const std::string& file_name, const std::string& bytes)
-{
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& file_name)
-{
-    std::ifstream in(file_name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> files_here()
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 ino_t inode_of(const char* file_name)
 {
     struct stat status;
     return stat(file_name, &status) == 0 ? status.st_ino : 0;
-}
-
-void clear_state()
-{
-    clean();
-    std::memset(del, 0, sizeof del);
-    std::memset(txtname, 0, sizeof txtname);
-    n = 0;
-    themer = 0;
-    lists = 0;
 }
 
 // New content large enough to take several writes of the file layer's
@@ -103,17 +72,10 @@ void set_new_list()
 
 // Each test works in a directory of its own; the new content's bytes are
 // what a save without faults writes.
-class failing_saves : public ::testing::Test {
+class failing_saves : public scratch_program {
 protected:
-    void SetUp() override
+    void arrange() override
     {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/tasknote-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
-        clear_state();
-        console_reset();
         set_new_document();
         end();
         new_document = read_file(document_name);
@@ -125,13 +87,6 @@ protected:
         write_file(document_name, old_document);
         write_file("list.txt", old_list);
     }
-    void TearDown() override
-    {
-        set_save_faults(nullptr);
-        fs::current_path(previous);
-        fs::remove_all(directory);
-        clear_state();
-    }
 
     // The files as they must be after a save that failed.
     void expect_old_files_only()
@@ -141,8 +96,6 @@ protected:
         EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
     }
 
-    fs::path previous;
-    fs::path directory;
     std::string new_document;
     std::string new_list;
 };

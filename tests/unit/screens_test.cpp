@@ -4,33 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "console.h"
+#include "scratch_directory.h"
 #include "screen_grid.h"
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
 
 namespace {
-
-void reset_state()
-{
-    std::memset(name, 0, sizeof name);
-    std::memset(thing, 0, sizeof thing);
-    std::memset(ps, 0, sizeof ps);
-    std::memset(del, 0, sizeof del);
-    std::memset(txtname, 0, sizeof txtname);
-    std::memset(list_name, 0, sizeof list_name);
-    std::memset(del_list, 0, sizeof del_list);
-    n = themer = lists = mx = my = dl = again = 0;
-}
 
 std::string row_text(int row)
 {
@@ -66,22 +51,9 @@ void feed(const std::string& bytes)
     console_feed_input(bytes.data(), bytes.size());
 }
 
-std::string file_bytes(const char* file_name)
-{
-    std::ifstream in(file_name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 bool file_exists(const char* file_name)
 {
     return access(file_name, F_OK) == 0;
-}
-
-void write_file(const char* file_name, const std::string& bytes)
-{
-    std::ofstream(file_name, std::ios::binary) << bytes;
 }
 
 // A list file of `count` documents named d1, d2, ...
@@ -106,35 +78,8 @@ const std::string empty_row
     = "|                |                                                  |                     |";
 
 // Each test runs in a fresh working directory with zeroed state.
-class screens : public ::testing::Test {
+class screens : public scratch_program {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(previous_directory, sizeof previous_directory), nullptr);
-        char pattern[] = "/tmp/tasknote-screens-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-        reset_state();
-        console_reset();
-    }
-
-    void TearDown() override
-    {
-        if (previous_directory[0] != '\0') {
-            EXPECT_EQ(chdir(previous_directory), 0);
-        }
-        if (directory.empty())
-            return;
-        if (DIR* dir = opendir(directory.c_str())) {
-            while (dirent* entry = readdir(dir))
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    unlink((directory + "/" + entry->d_name).c_str());
-            closedir(dir);
-        }
-        rmdir(directory.c_str());
-    }
-
     // Opens a document file as main does: frame, then the load.
     void open_document(const char* file_name)
     {
@@ -143,9 +88,6 @@ protected:
         draw_frame();
         init_txt(1);
     }
-
-    std::string directory;
-    char previous_directory[4096] = "";
 };
 
 // --- the editor frame ------------------------------------------------------
@@ -263,7 +205,7 @@ TEST_F(screens, change_cell_writes_the_cell_of_the_column_under_the_cursor)
         {69, ps, false}, {90, ps, false}, {150, ps, false},  // beyond the frame: still the remark
     };
     for (const cell_case& c : cases) {
-        reset_state();
+        reset_program_state();
         console_reset();
         mx = 4;  // table row 2
         my = c.column;
@@ -354,7 +296,7 @@ TEST_F(screens, change_and_delete_outside_row_slots_do_nothing)
         click(4);
         EXPECT_EQ(screen_text(), before) << "row " << row;
     }
-    EXPECT_EQ(file_bytes("doc"), "1\r\n0\r\nkeep\r\nit\r\nsafe\r\n");
+    EXPECT_EQ(read_file("doc"), "1\r\n0\r\nkeep\r\nit\r\nsafe\r\n");
     mx = 101;  // slot 99, the last one, is a row
     click(14);
     EXPECT_STREQ(name[99], "pending");
@@ -369,7 +311,7 @@ TEST_F(screens, deleting_row_2_of_3_saves_two_rows_and_moves_row_3_up)
     mx = 4;
     my = 5;
     click(4);
-    EXPECT_EQ(file_bytes("doc"), "2\r\n2\r\nr1\r\nd1\r\np1\r\nr3\r\nd3\r\np3\r\n");
+    EXPECT_EQ(read_file("doc"), "2\r\n2\r\nr1\r\nd1\r\np1\r\nr3\r\nd3\r\np3\r\n");
     EXPECT_STREQ(name[2], "r3");
     EXPECT_EQ(del[2], 0);
     EXPECT_EQ(row_text(4).substr(0, 21), "|r3              |d3 ");
@@ -388,7 +330,7 @@ TEST_F(screens, delete_row_saves_unsaved_changes_too)
     click(14);
     mx = 4;
     click(4);
-    EXPECT_EQ(file_bytes("doc"), "1\r\n0\r\na\r\nchanged\r\nc\r\n");
+    EXPECT_EQ(read_file("doc"), "1\r\n0\r\na\r\nchanged\r\nc\r\n");
 }
 
 TEST_F(screens, ctrl_s_saves_the_document_without_redrawing)
@@ -402,7 +344,7 @@ TEST_F(screens, ctrl_s_saves_the_document_without_redrawing)
     gotoxy(5, 5);
     write_text("still here");
     click(19);
-    EXPECT_EQ(file_bytes("doc"), "1\r\n2\r\nbuy\r\nmilk\r\nnone\r\n");
+    EXPECT_EQ(read_file("doc"), "1\r\n2\r\nbuy\r\nmilk\r\nnone\r\n");
     EXPECT_EQ(row_text(5), full_row("     still here"));
 }
 
@@ -442,7 +384,7 @@ TEST_F(screens, theme_chooser_returns_to_the_redrawn_editor_without_saving)
     EXPECT_EQ(row_text(4).substr(0, 8), "|unsaved");
     EXPECT_EQ(console_grid().row, 7);
     EXPECT_EQ(console_grid().column, 9);
-    EXPECT_EQ(file_bytes("doc"), "1\r\n0\r\nrow\r\ndesc\r\nnote\r\n");
+    EXPECT_EQ(read_file("doc"), "1\r\n0\r\nrow\r\ndesc\r\nnote\r\n");
 }
 
 TEST_F(screens, extended_key_in_theme_chooser_leaves_its_second_code_for_the_editor)
@@ -508,8 +450,8 @@ TEST_F(screens, new_document_gets_its_empty_file_and_joins_the_list_file)
     // No list file: an empty list, only the labels.
     feed(std::string(ctrl_n) + "work" + enter + "1");
     init_list(1);
-    EXPECT_EQ(file_bytes("work"), "0");
-    EXPECT_EQ(file_bytes("list.txt"), "1\r\nwork\r\n");
+    EXPECT_EQ(read_file("work"), "0");
+    EXPECT_EQ(read_file("list.txt"), "1\r\nwork\r\n");
     EXPECT_EQ(lists, 1);
     EXPECT_STREQ(txtname, "work");
     // The new entry stays as it was typed, after its number.
@@ -523,8 +465,8 @@ TEST_F(screens, new_document_named_like_an_existing_document_keeps_its_rows)
     write_file("old", "1\r\n3\r\nkept\r\nrow\r\nhere\r\n");
     feed(std::string(ctrl_n) + "old" + enter + "1");
     init_list(1);
-    EXPECT_EQ(file_bytes("old"), "1\r\n3\r\nkept\r\nrow\r\nhere\r\n");
-    EXPECT_EQ(file_bytes("list.txt"), "1\r\nold\r\n");
+    EXPECT_EQ(read_file("old"), "1\r\n3\r\nkept\r\nrow\r\nhere\r\n");
+    EXPECT_EQ(read_file("list.txt"), "1\r\nold\r\n");
 }
 
 TEST_F(screens, refused_new_names_add_nothing_and_say_why_on_one_line)
@@ -539,7 +481,7 @@ TEST_F(screens, refused_new_names_add_nothing_and_say_why_on_one_line)
         {"notes", "未添加：同名文件不是文档，或无法创建"},
     };
     for (const auto& c : cases) {
-        reset_state();
+        reset_program_state();
         console_reset();
         write_file("list.txt", "1\r\nfirst\r\n");
         write_file("notes", "just some text");
@@ -550,8 +492,8 @@ TEST_F(screens, refused_new_names_add_nothing_and_say_why_on_one_line)
             row_text(0), full_row("1    | first" + std::string(58, ' ') + "[Ctrl + N] -> New"))
             << c.typed;
         EXPECT_EQ(lists, 1) << c.typed;
-        EXPECT_EQ(file_bytes("list.txt"), "1\r\nfirst\r\n") << c.typed;
-        EXPECT_EQ(file_bytes("notes"), "just some text") << c.typed;
+        EXPECT_EQ(read_file("list.txt"), "1\r\nfirst\r\n") << c.typed;
+        EXPECT_EQ(read_file("notes"), "just some text") << c.typed;
     }
     EXPECT_FALSE(file_exists("a"));
 }
@@ -562,7 +504,7 @@ TEST_F(screens, next_new_name_after_a_refusal_replaces_the_notice)
     feed(std::string(ctrl_n) + "ok" + enter + "1");
     init_list(1);
     EXPECT_EQ(row_text(0), full_row("1    | ok" + std::string(61, ' ') + "[Ctrl + N] -> New"));
-    EXPECT_EQ(file_bytes("list.txt"), "1\r\nok\r\n");
+    EXPECT_EQ(read_file("list.txt"), "1\r\nok\r\n");
 }
 
 TEST_F(screens, full_list_refuses_a_hundredth_document)
@@ -573,7 +515,7 @@ TEST_F(screens, full_list_refuses_a_hundredth_document)
     EXPECT_EQ(lists, 99);
     EXPECT_FALSE(file_exists("extra"));
     EXPECT_EQ(row_text(28), full_row("未添加：列表里已有 99 个文档"));
-    EXPECT_EQ(file_bytes("list.txt").substr(0, 4), "99\r\n");
+    EXPECT_EQ(read_file("list.txt").substr(0, 4), "99\r\n");
 }
 
 TEST_F(screens, removing_entry_2_of_3_rewrites_the_list_and_asks_to_show_it_again)
@@ -583,9 +525,9 @@ TEST_F(screens, removing_entry_2_of_3_rewrites_the_list_and_asks_to_show_it_agai
     feed(std::string(ctrl_d) + "2" + enter);
     init_list(1);
     EXPECT_EQ(dl, 1);
-    EXPECT_EQ(file_bytes("list.txt"), "2\r\nwork\r\nshop\r\n");
-    EXPECT_EQ(list_name[1][0], '\0');    // emptied until read again
-    EXPECT_EQ(file_bytes("home"), "0");  // the document's file stays
+    EXPECT_EQ(read_file("list.txt"), "2\r\nwork\r\nshop\r\n");
+    EXPECT_EQ(list_name[1][0], '\0');   // emptied until read again
+    EXPECT_EQ(read_file("home"), "0");  // the document's file stays
     EXPECT_EQ(screen_text(), blank_screen());
 
     dl = 0;
@@ -598,14 +540,14 @@ TEST_F(screens, removing_entry_2_of_3_rewrites_the_list_and_asks_to_show_it_agai
 TEST_F(screens, removal_numbers_outside_the_list_remove_nothing_and_leave_the_echo)
 {
     for (const char* typed : {"0", "4", "-1", "99999999999"}) {
-        reset_state();
+        reset_program_state();
         console_reset();
         write_file("list.txt", "3\r\nwork\r\nhome\r\nshop\r\n");
         feed(std::string(ctrl_d) + typed + enter + "3");
         init_list(1);
         EXPECT_EQ(dl, 0) << typed;
         EXPECT_STREQ(txtname, "shop") << typed;
-        EXPECT_EQ(file_bytes("list.txt"), "3\r\nwork\r\nhome\r\nshop\r\n") << typed;
+        EXPECT_EQ(read_file("list.txt"), "3\r\nwork\r\nhome\r\nshop\r\n") << typed;
         EXPECT_EQ(row_text(0), full_row(typed)) << typed;
         EXPECT_EQ(row_text(1), full_row("")) << typed;
     }
@@ -620,8 +562,8 @@ TEST_F(screens, removal_that_is_not_a_number_removes_nothing_and_later_prompts_r
     init_list(1);
     EXPECT_FALSE(input_failed());
     EXPECT_EQ(dl, 1);
-    EXPECT_EQ(file_bytes("next"), "0");
-    EXPECT_EQ(file_bytes("list.txt"), "2\r\nhome\r\nnext\r\n");
+    EXPECT_EQ(read_file("next"), "0");
+    EXPECT_EQ(read_file("list.txt"), "2\r\nhome\r\nnext\r\n");
 }
 
 TEST_F(screens, long_list_keeps_entries_1_to_9_and_the_labels_readable)
@@ -649,7 +591,7 @@ TEST_F(screens, new_name_in_a_long_list_is_typed_on_a_row_that_does_not_scroll)
     feed("1");
     init_list(1);
     EXPECT_EQ(lists, 30);
-    EXPECT_EQ(file_bytes("d30"), "0");
+    EXPECT_EQ(read_file("d30"), "0");
     EXPECT_EQ(row_text(0), full_row("1    | d1" + std::string(61, ' ') + "[Ctrl + N] -> New"));
     EXPECT_EQ(row_text(27), full_row("… 还有 3 个文档"));
     EXPECT_EQ(row_text(28), full_row(""));
@@ -674,7 +616,7 @@ TEST_F(screens, esc_on_the_list_writes_the_list_file_and_ends_with_status_0)
             init_list(1);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(file_bytes("list.txt"), "1\r\nwork\r\n");
+    EXPECT_EQ(read_file("list.txt"), "1\r\nwork\r\n");
 }
 
 }  // namespace

@@ -2,13 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,6 +13,7 @@
 
 #include "console.h"
 #include "safe_file.h"
+#include "scratch_directory.h"
 #include "screen_grid.h"
 #include "state.h"
 #include "storage.h"
@@ -26,66 +24,19 @@ namespace fs = std::filesystem;
 
 const std::string kong = "\xbf\xd5";  // 空, GBK: the word saved for an empty cell
 
-void clear_state()
-{
-    clean();
-    std::memset(del, 0, sizeof del);
-    std::memset(txtname, 0, sizeof txtname);
-    n = 0;
-    themer = 0;
-    lists = 0;
-    mx = 0;
-    my = 0;
-}
-
 // Each test runs in a directory of its own with fresh tables and screen.
-class storage : public ::testing::Test {
+class storage : public scratch_program {
 protected:
-    void SetUp() override
-    {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/tasknote-storage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
-        clear_state();
-        console_reset();
-    }
     void TearDown() override
     {
-        set_save_faults(nullptr);
         std::setlocale(LC_ALL, "C");
-        fs::current_path(previous);
-        fs::remove_all(directory);
-        clear_state();
+        scratch_program::TearDown();
     }
-    fs::path previous;
-    fs::path directory;
 };
-
-void write_file(const std::string& file_name, const std::string& bytes)
-{
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& file_name)
-{
-    std::ifstream in(file_name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string fixture(const std::string& file_name)
 {
     return read_file((fs::path(__FILE__).parent_path() / "fixtures" / file_name).string());
-}
-
-std::set<std::string> files_here()
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 void set_row(int slot, const std::string& row_name, const std::string& description,
@@ -228,7 +179,7 @@ TEST_F(storage, a_count_above_99_loads_99_rows)
     EXPECT_EQ(table_rows(), expected);
 
     end();
-    clear_state();
+    reset_program_state();
     set_txtname("doc");
     init_txt(1);
     EXPECT_EQ(n, 99);
@@ -326,7 +277,7 @@ TEST_F(storage, saving_compacts_rows_into_slots_from_1)
     EXPECT_EQ(n, 2);
     EXPECT_EQ(read_file("doc"), "2\r\n1\r\ntwo\r\nt2\r\np2\r\nfive\r\nt5\r\np5\r\n");
 
-    clear_state();
+    reset_program_state();
     set_txtname("doc");
     init_txt(1);
     EXPECT_EQ(table_rows(), (std::vector<row>{{"two", "t2", "p2"}, {"five", "t5", "p5"}}));
@@ -340,7 +291,7 @@ TEST_F(storage, a_row_with_only_a_name_is_saved_with_the_empty_word)
     end();
     EXPECT_EQ(read_file("doc"),
         "2\r\n0\r\nsolo\r\n" + kong + "\r\n" + kong + "\r\nhalf\r\n" + kong + "\r\nremark\r\n");
-    clear_state();
+    reset_program_state();
     set_txtname("doc");
     init_txt(1);
     EXPECT_EQ(table_rows(), (std::vector<row>{{"solo", kong, kong}, {"half", kong, "remark"}}));
@@ -389,7 +340,7 @@ TEST_F(storage, chinese_rows_read_back_byte_for_byte)
 
     set_row(4, "新任务", "", "备注");
     end();
-    clear_state();
+    reset_program_state();
     set_txtname("doc");
     init_txt(1);
     EXPECT_EQ(table_rows().back(), (row{"新任务", kong, "备注"}));
@@ -442,7 +393,7 @@ TEST_F(storage, a_chinese_named_document_round_trips)
     end_list(0);
     EXPECT_EQ(read_file("list.txt"), "1\r\n\xb9\xa4\xd7\xf7\r\n");
 
-    clear_state();
+    reset_program_state();
     read_list(nullptr);
     ASSERT_EQ(lists, 1);
     std::strcpy(txtname, list_name[1]);
@@ -450,7 +401,7 @@ TEST_F(storage, a_chinese_named_document_round_trips)
     set_row(1, "报告", "第一章", "空");
     end();
     EXPECT_EQ(read_file(u8"工作"), "1\r\n0\r\n报告\r\n第一章\r\n空\r\n");
-    clear_state();
+    reset_program_state();
     std::strcpy(txtname, "工作");
     init_txt(1);
     EXPECT_EQ(table_rows(), (std::vector<row>{{"报告", "第一章", "空"}}));
@@ -547,15 +498,7 @@ TEST_F(storage, a_save_the_system_refuses_leaves_the_old_document)
     for (int i = 1; i <= 10; i++)
         set_row(i, "row" + std::to_string(i), "description", "remark");
 
-    struct rlimit before;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 60;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    end();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous_handler);
+    ASSERT_TRUE(under_file_size_limit(60, end));
 
     EXPECT_EQ(n, 10);
     EXPECT_EQ(read_file("doc"), old_document);

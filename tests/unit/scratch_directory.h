@@ -1,0 +1,52 @@
+// Scaffolding shared by the unit tests that work on files and on the
+// program's tables: fixtures that run each test in a temporary directory of
+// its own, the helpers those tests read and write files with, and a reset of
+// the whole program state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+// Every table, count, cursor and flag of state.h back to zero, as at start.
+void reset_program_state();
+
+// Each test runs in a fresh directory under /tmp, entered before the test
+// and left and removed afterwards; a save fault the test armed is disarmed.
+class scratch_directory : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path previous;
+    std::filesystem::path directory;
+};
+
+// The same, with the program's tables and the screen fresh for each test and
+// the tables emptied again after it.
+class scratch_program : public scratch_directory {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs once the directory and the fresh state are in place, and only
+    // then: a fixture puts its starting files and tables here.
+    virtual void arrange() { }
+};
+
+// Replaces the file with exactly these bytes.
+void write_file(const std::string& file_name, const std::string& bytes);
+
+// The file's bytes; empty when it cannot be read.
+std::string read_file(const std::string& file_name);
+
+// The names of everything in the working directory.
+std::set<std::string> files_here();
+
+// Runs `action` while the process may write no file beyond `bytes`, a limit
+// that even root meets; a write past it fails instead of raising SIGXFSZ.
+// Fails without running `action` when the limit cannot be set.
+::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action);
