@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -189,6 +190,17 @@ struct name_case {
     const char* c_locale;     // the name on disk under the C locale, null when refused
     const char* utf8_locale;  // and under C.UTF-8
 };
+
+// The name's bytes in hex, so test names stay the same from run to run.
+void PrintTo(const name_case& c, std::ostream* out)
+{
+    static const char digits[] = "0123456789abcdef";
+    *out << "name ";
+    for (const char* p = c.gbk_name; *p != '\0'; p++) {
+        unsigned char byte = static_cast<unsigned char>(*p);
+        *out << digits[byte >> 4] << digits[byte & 15];
+    }
+}
 
 class document_names : public ::testing::TestWithParam<name_case> {
 protected:
