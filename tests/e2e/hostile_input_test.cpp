@@ -2,7 +2,8 @@
 // every prompt, pasted lines of 100 KB, names that are paths, the list file,
 // control characters or Chinese, more documents than the list holds, and
 // removal answers that are not numbers. After each the program is still
-// running, Esc ends it with status 0, no sanitizer reported anything, no
+// running, Esc ends it with status 0, nothing (no sanitizer) wrote to its
+// standard error, no
 // document lost a row, and nothing was written outside its working
 // directory, which is a subdirectory of the session's directory.
 #include <gtest/gtest.h>
@@ -87,17 +88,20 @@ protected:
     int pid = 0;
     std::set<std::string> outside_before;
 
-    // The program's working directory, and where the sanitizers' reports
-    // and the test's own input files go, all beside each other.
+    // The program's working directory and the test's own input files, side
+    // by side in the session's directory.
     static constexpr const char* work = "work";
-    static constexpr const char* reports = "reports";
     static constexpr const char* input = "input";
 
     void SetUp() override
     {
-        for (const char* directory : {work, reports, input})
+        for (const char* directory : {work, input})
             std::filesystem::create_directory(tmux.path(directory));
     }
+
+    // A sanitizer's report explains whatever failed before it, such as a
+    // wait that timed out because the program was gone.
+    void TearDown() override { expect_no_errors(tmux, "by the end"); }
 
     std::string in_work(const std::string& name) { return std::string(work) + "/" + name; }
     void write_document(const std::string& name, const std::string& bytes)
@@ -108,13 +112,13 @@ protected:
 
     std::set<std::string> outside_work()
     {
-        return files_under(tmux.directory(), {work, reports, input, "tmux.sock"});
+        return files_under(tmux.directory(), {work, input, "tmux.sock", errors_file});
     }
 
     bool start()
     {
         outside_before = outside_work();
-        if (!start_tasknote_in(tmux, work, sanitizer_environment(tmux.path(reports))))
+        if (!start_tasknote_in(tmux, work))
             return false;
         pid = tmux.process_id();
         return tmux.wait_for_text(bye_label);
@@ -124,7 +128,7 @@ protected:
     {
         EXPECT_TRUE(process_running(pid)) << "after " << after;
         EXPECT_FALSE(tmux.exited()) << "after " << after;
-        EXPECT_EQ(sanitizer_reports(tmux.path(reports)), "") << "after " << after;
+        expect_no_errors(tmux, "after " + after);
     }
 
     // Esc ends the program normally, and nothing happened outside its
@@ -141,7 +145,6 @@ protected:
         }
         ASSERT_TRUE(tmux.wait_until([&] { return tmux.exit_status() >= 0; }, "the exit status"));
         EXPECT_EQ(tmux.exit_status(), 0);
-        EXPECT_EQ(sanitizer_reports(tmux.path(reports)), "");
         EXPECT_EQ(outside_work(), outside_before);
     }
 

@@ -1,6 +1,6 @@
-// Steps the hostile-input and terminal tests share: sanitizer reports sent
-// to files rather than the screen, the program started in a subdirectory of
-// the session's directory, and the files under a directory.
+// Steps the hostile-input and terminal tests share: tasknote's standard
+// error (where sanitizer reports go) kept in a file, the program started in a
+// subdirectory of the session's directory, and the files under a directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,37 +17,18 @@
 
 namespace hostile {
 
-// Environment entries that make an AddressSanitizer or UBSan build of the
-// program write any report to DIRECTORY/asan.PID or DIRECTORY/ubsan.PID,
-// where sanitizer_reports() finds it, instead of onto the screen where no
-// one reads it. The options the caller runs with (CI's abort_on_error and
-// detect_leaks) are kept. A build without sanitizers ignores them.
-inline std::vector<std::string> sanitizer_environment(const std::string& directory)
-{
-    std::vector<std::string> environment;
-    for (const char* tool : {"ASAN", "UBSAN"}) {
-        std::string variable = std::string(tool) + "_OPTIONS";
-        const char* inherited = std::getenv(variable.c_str());
-        std::string options = inherited && *inherited ? std::string(inherited) + ":" : "";
-        std::string file = tool == std::string("ASAN") ? "asan" : "ubsan";
-        environment.push_back(variable + "=" + options + "log_path=" + directory + "/" + file);
-    }
-    return environment;
-}
+// tasknote's standard error goes to this file of the session's directory.
+// An interactive run writes nothing there; what does appear is most likely
+// an AddressSanitizer or UBSan report of a sanitized build (CI's second
+// run), which would otherwise be lost on the screen.
+const std::string errors_file = "tasknote-errors";
 
-// What the sanitizers wrote into the directory, each report after its file
-// name; empty when there is none.
-inline std::string sanitizer_reports(const std::string& directory)
+// Fails the test with what tasknote wrote to standard error, if anything.
+inline void expect_no_errors(tmux_session& tmux, const std::string& when)
 {
-    std::string reports;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        reports += "== " + entry.path().string() + "\n" + text.str() + "\n";
-    }
-    return reports;
+    std::string errors = tmux.read_file(errors_file);
+    if (!errors.empty())
+        ADD_FAILURE() << "tasknote wrote to standard error " << when << ":\n" << errors;
 }
 
 // Every path under `root`, relative to it, directories included, except
@@ -83,13 +64,12 @@ inline std::vector<std::string> find_named(const std::string& root, const std::s
 }
 
 // Starts tasknote with SUBDIRECTORY of the session's directory as its
-// working directory, through a shell that execs it, so that the pane's
-// process is tasknote itself.
-inline bool start_tasknote_in(tmux_session& tmux, const std::string& subdirectory,
-    const std::vector<std::string>& environment)
+// working directory and its standard error in errors_file, through a shell
+// that execs it, so that the pane's process is tasknote itself.
+inline bool start_tasknote_in(tmux_session& tmux, const std::string& subdirectory)
 {
-    return tmux.start(
-        {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\"", TASKNOTE_BINARY, subdirectory}, environment);
+    return tmux.start({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" 2>\"$2\"", TASKNOTE_BINARY,
+        subdirectory, tmux.path(errors_file)});
 }
 
 // The process is there and not a zombie.

@@ -28,8 +28,9 @@ const std::string editor_label = "[Ctrl + l] -> list";
 // Runs tasknote from the work directory once Enter is pressed, with the
 // terminal set a little unlike the defaults (so that a restore to "sane"
 // settings would show), and records the settings around it. The inner
-// shell writes tasknote's process id and becomes tasknote. The outer one
-// stays until Enter, so that tmux reports the modes of a live pane.
+// shell writes tasknote's process id and becomes tasknote, its standard
+// error going to errors_file. The outer one stays until Enter, so that tmux
+// reports the modes of a live pane.
 const char recording_shell[] = R"(#!/bin/sh
 ulimit -c 0
 stty intr ^X erase ^H -ixon
@@ -37,7 +38,7 @@ stty -g > stty-before
 echo shell ready
 read go
 cd work
-sh -c 'echo $$ > ../tasknote.pid; exec "$0"' "$1"
+sh -c 'echo $$ > ../tasknote.pid; exec "$0" 2>../tasknote-errors' "$1"
 echo $? > ../status
 cd ..
 stty -g > stty-after
@@ -98,10 +99,11 @@ class terminal_restore : public ::testing::TestWithParam<ending> {
 protected:
     tmux_session tmux;
 
+    void TearDown() override { expect_no_errors(tmux, ""); }
+
     void SetUp() override
     {
         std::filesystem::create_directory(tmux.path("work"));
-        std::filesystem::create_directory(tmux.path("reports"));
         tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
         tmux.write_file("work/keep", "1\r\n0\r\nalpha\r\none\r\nx\r\n");
     }
@@ -153,8 +155,7 @@ TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
 {
     const ending& each = GetParam();
     tmux.write_executable("run", recording_shell);
-    ASSERT_TRUE(tmux.start(
-        {tmux.path("run"), TASKNOTE_BINARY}, sanitizer_environment(tmux.path("reports"))));
+    ASSERT_TRUE(tmux.start({tmux.path("run"), TASKNOTE_BINARY}));
     ASSERT_TRUE(tmux.wait_for_text("shell ready"));
     std::string modes_before = pane_modes(tmux);
     tmux.record_output("output");
@@ -182,7 +183,6 @@ TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
         EXPECT_NE(output.find("\033[>4m", switched_on), std::string::npos)
             << "modifyOtherKeys left on";
     }
-    EXPECT_EQ(sanitizer_reports(tmux.path("reports")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ways_out, terminal_restore,
@@ -215,6 +215,8 @@ std::ostream& operator<<(std::ostream& stream, const closing& each)
 class pane_closed : public ::testing::TestWithParam<closing> {
 protected:
     tmux_session tmux;
+
+    void TearDown() override { expect_no_errors(tmux, ""); }
 };
 
 }  // namespace
@@ -227,13 +229,11 @@ TEST_P(pane_closed, the_process_ends_without_spinning)
 {
     const closing& each = GetParam();
     std::filesystem::create_directory(tmux.path("work"));
-    std::filesystem::create_directory(tmux.path("reports"));
     tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
     tmux.write_executable("run",
         std::string("#!/bin/sh\ncd work\nexec ") + (each.own_session ? "setsid -w " : "")
-            + "sh -c 'echo $$ > ../tasknote.pid; exec \"$0\"' \"$1\"\n");
-    ASSERT_TRUE(tmux.start(
-        {tmux.path("run"), TASKNOTE_BINARY}, sanitizer_environment(tmux.path("reports"))));
+            + "sh -c 'echo $$ > ../tasknote.pid; exec \"$0\" 2>../tasknote-errors' \"$1\"\n");
+    ASSERT_TRUE(tmux.start({tmux.path("run"), TASKNOTE_BINARY}));
     ASSERT_TRUE(tmux.wait_for_file("tasknote.pid"));
     ASSERT_TRUE(tmux.wait_for_text(bye_label));
     int pid = std::atoi(tmux.read_file("tasknote.pid").c_str());
@@ -266,7 +266,6 @@ TEST_P(pane_closed, the_process_ends_without_spinning)
                                              << elapsed_ms << " ms after the pane closed";
     if (process_running(pid))
         kill(pid, SIGKILL);  // leave nothing behind for the next test
-    EXPECT_EQ(sanitizer_reports(tmux.path("reports")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ways_out, pane_closed,
