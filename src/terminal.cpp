@@ -164,12 +164,18 @@ static void install_handler(int signal_number, void (*handler)(int), int flags)
 static void install_signal_handlers()
 {
     // SIGINT cannot come from the keyboard in raw mode; from kill it ends
-    // the program like SIGTERM rather than through curses' own handler.
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+    // the program like SIGTERM rather than through curses' own handler. So
+    // does every other signal that would end it quietly: none may leave the
+    // terminal raw. (SIGPROF and SIGVTALRM stay a profiler's.)
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM})
         install_handler(signal_number, on_ending_signal, 0);
     install_handler(SIGWINCH, on_size_change, 0);
-    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int signal_number :
+        {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU})
         install_handler(signal_number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    // Past the file size limit a write then fails with EFBIG, and the save
+    // with it as on a full disk, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 static void open_wake_pipe()

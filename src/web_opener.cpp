@@ -74,7 +74,8 @@ static bool spawn_opener(const char* address, pid_t* pid)
     posix_spawnattr_setsigmask(&attributes, &no_signals);
     sigset_t handled_signals;  // back to their default actions in the child
     sigemptyset(&handled_signals);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGWINCH, SIGINT, SIGTSTP, SIGPIPE, SIGCHLD})
+    for (int signal_number :
+        {SIGTERM, SIGHUP, SIGWINCH, SIGINT, SIGTSTP, SIGPIPE, SIGCHLD, SIGXFSZ})
         sigaddset(&handled_signals, signal_number);
     posix_spawnattr_setsigdefault(&attributes, &handled_signals);
 
