@@ -1,5 +1,7 @@
 // The terminal comes back whichever way tasknote ends: Esc, SIGTERM, SIGHUP,
-// SIGINT, a fatal signal, or the terminal itself closed under it. A small
+// SIGINT, a fatal signal, any other signal that ends a process, or the
+// terminal itself closed under it; and a save past the file size limit does
+// not end it at all. A small
 // shell runs tasknote in the pane and records `stty -g` before and after;
 // tmux tells the pane's modes (alternate screen, cursor, keypad), and the
 // recorded output tells that modifyOtherKeys was switched off again.
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -196,7 +199,14 @@ INSTANTIATE_TEST_SUITE_P(ways_out, terminal_restore,
         ending{"sigabrt_on_the_list", place::list, SIGABRT, 128 + SIGABRT},
         ending{"sigbus_at_the_help_page", place::help_page, SIGBUS, 128 + SIGBUS},
         ending{"sigfpe_at_a_cell_prompt", place::cell_prompt, SIGFPE, 128 + SIGFPE},
-        ending{"sigill_during_the_splash", place::splash, SIGILL, 128 + SIGILL}),
+        ending{"sigill_during_the_splash", place::splash, SIGILL, 128 + SIGILL},
+        ending{"sigquit_in_the_editor", place::editor, SIGQUIT, 128 + SIGQUIT},
+        ending{"sigtrap_on_the_list", place::list, SIGTRAP, 128 + SIGTRAP},
+        ending{"sigsys_at_a_cell_prompt", place::cell_prompt, SIGSYS, 128 + SIGSYS},
+        ending{"sigxcpu_in_the_editor", place::editor, SIGXCPU, 128 + SIGXCPU},
+        ending{"sigusr1_on_the_list", place::list, SIGUSR1, 128 + SIGUSR1},
+        ending{"sigusr2_in_the_about_box", place::about_box, SIGUSR2, 128 + SIGUSR2},
+        ending{"sigalrm_at_the_help_page", place::help_page, SIGALRM, 128 + SIGALRM}),
     [](const ::testing::TestParamInfo<ending>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -274,3 +284,56 @@ INSTANTIATE_TEST_SUITE_P(ways_out, pane_closed,
         closing{"kill_window_with_sighup", "kill-window", false},
         closing{"kill_window_without_sighup", "kill-window", true}),
     [](const ::testing::TestParamInfo<closing>& info) { return std::string(info.param.name); });
+
+// A save past the file size limit (ulimit -f) fails as on a full disk: the
+// document keeps its old content, no temporary file stays, and tasknote
+// goes on instead of being ended by SIGXFSZ with the terminal left raw.
+TEST(file_size_limit, a_save_past_it_fails_and_tasknote_goes_on)
+{
+    tmux_session tmux;
+    std::filesystem::create_directory(tmux.path("work"));
+    tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
+    const std::string keep = "1\r\n0\r\nalpha\r\none\r\nx\r\n";
+    tmux.write_file("work/keep", keep);
+    // One block (512 bytes, or 1024 in some shells): the list file fits,
+    // a document with two full 499-byte cells does not.
+    tmux.write_executable(
+        "run", "#!/bin/sh\ncd work\nulimit -f 1\nexec \"$1\" 2>../tasknote-errors\n");
+    ASSERT_TRUE(tmux.start({tmux.path("run"), TASKNOTE_BINARY}));
+    ASSERT_TRUE(tmux.wait_for_text(bye_label));
+    tmux.press("1");
+    ASSERT_TRUE(tmux.wait_for_text_at(3, 0, "|alpha"));
+
+    struct cell {
+        std::vector<std::string> moves;
+        std::string prompt;
+        std::string text;
+    };
+    const cell cells[] = {
+        {{".", ".", ".", "."}, "任务名称 2:", "big"},
+        {std::vector<std::string>(18, "/"), "说明 2:", std::string(499, 'd')},
+        {std::vector<std::string>(51, "/"), "备注 2:", std::string(499, 'r')},
+    };
+    for (const cell& each : cells) {
+        tmux.send_keys(each.moves);
+        tmux.press("C-n");
+        ASSERT_TRUE(tmux.wait_for_text(each.prompt));
+        tmux.type(each.text);
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_text_at(12, 91, editor_label));
+    }
+    tmux.send_keys({"C-s", ".", "."});
+    // The status line shows the position from before each key: 5,69 comes
+    // with the second ".", read after the save.
+    ASSERT_TRUE(tmux.wait_for_text_at(0, 91, "光标位置：5,69"));
+    EXPECT_FALSE(tmux.exited());
+    EXPECT_EQ(tmux.read_file("work/keep"), keep);
+    EXPECT_EQ(files_under(tmux.path("work")), (std::set<std::string>{"keep", "list.txt"}));
+
+    tmux.press("Escape");
+    ASSERT_TRUE(tmux.wait_for_exit());
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.exit_status() >= 0; }, "the exit status"));
+    EXPECT_EQ(tmux.exit_status(), 0);
+    EXPECT_EQ(tmux.read_file("work/list.txt"), "1\r\nkeep\r\n");
+    expect_no_errors(tmux, "");
+}
