@@ -303,13 +303,26 @@ TEST_F(hostile_input, a_10000_character_line_at_every_prompt)
         tmux.press("Enter");
     }));
     expect_running("a 10,000 character remark cell");
+    // Row 5: 10,000 characters whose echo has scrolled the screen, all taken
+    // back with Backspace, then a short name.
+    tmux.send_keys({"."});
+    tmux.tmux({"send-keys", "-t", "e2e", "-N", "69", ","});
+    ASSERT_TRUE(cursor_at(7, 0));
+    ASSERT_TRUE(change_cell("任务名称 5:", [&] {
+        type_long(long_line);
+        tmux.tmux({"send-keys", "-t", "e2e", "-N", "10000", "BSpace"});
+        tmux.type("short");
+        tmux.press("Enter");
+    }));
+    expect_running("10,000 characters typed and taken back");
     tmux.press("C-s");
-    std::string keep_with_row_4 = "4\r\n0\r\n"
-                                  "alpha\r\none\r\nx\r\n"
-                                  "beta\r\ntwo\r\ny\r\n"
-                                  "gamma\r\nthree\r\nz\r\n"
-        + kept_gbk(100) + "\r\n" + kept_gbk(500) + "\r\n" + kept_gbk(500) + "\r\n";
-    ASSERT_TRUE(file_holds("keep", keep_with_row_4));
+    std::string keep_with_rows_4_and_5 = "5\r\n0\r\n"
+                                         "alpha\r\none\r\nx\r\n"
+                                         "beta\r\ntwo\r\ny\r\n"
+                                         "gamma\r\nthree\r\nz\r\n"
+        + kept_gbk(100) + "\r\n" + kept_gbk(500) + "\r\n" + kept_gbk(500) + "\r\n"
+        + "short\r\n\xBF\xD5\r\n\xBF\xD5\r\n";  // kong, "empty"
+    ASSERT_TRUE(file_holds("keep", keep_with_rows_4_and_5));
 
     // A new document named with 10,000 characters.
     ASSERT_TRUE(back_to_list("1    | keep"));
@@ -321,7 +334,7 @@ TEST_F(hostile_input, a_10000_character_line_at_every_prompt)
     EXPECT_EQ(document(kept_utf8(100)), "0");
     expect_running("a 10,000 character document name");
 
-    EXPECT_EQ(document("keep"), keep_with_row_4);
+    EXPECT_EQ(document("keep"), keep_with_rows_4_and_5);
     EXPECT_EQ(document("other"), other_document);
     quit();
 }
