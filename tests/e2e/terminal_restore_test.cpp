@@ -238,6 +238,11 @@ protected:
 TEST_P(pane_closed, the_process_ends_without_spinning)
 {
     const closing& each = GetParam();
+    int status = 0;
+    if (each.own_session)
+        run_command({"sh", "-c", "command -v setsid"}, &status);
+    if (status != 0)
+        GTEST_SKIP() << "no setsid here to give tasknote a session of its own";
     std::filesystem::create_directory(tmux.path("work"));
     tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
     tmux.write_executable("run",
