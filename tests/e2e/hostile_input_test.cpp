@@ -3,9 +3,8 @@
 // control characters or Chinese, more documents than the list holds, and
 // removal answers that are not numbers. After each the program is still
 // running, Esc ends it with status 0, nothing (no sanitizer) wrote to its
-// standard error, no
-// document lost a row, and nothing was written outside its working
-// directory, which is a subdirectory of the session's directory.
+// standard error, no document lost a row, and nothing was written outside
+// its working directory, which is a subdirectory of the session's directory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,27 +50,24 @@ std::string repeated(const std::string& text, std::size_t times)
 // 10,000 characters of the mixed unit.
 const std::string long_line = repeated(unit, 3333) + "a";
 
-// What a cell of `capacity` bytes keeps of the mixed line, in GBK: whole
-// characters up to capacity - 1 bytes.
-std::string kept_gbk(std::size_t capacity)
-{
-    std::string kept;
-    std::size_t units = (capacity - 1) / unit_gbk.size();
-    kept = repeated(unit_gbk, units);
-    std::size_t left = capacity - 1 - kept.size();
-    if (left >= 2)
-        kept += "ab";
-    else if (left == 1)
-        kept += "a";
-    return kept;
-}
-
-// The same in UTF-8, the charset of file names here.
-std::string kept_utf8(std::size_t capacity)
+// What a cell of `capacity` bytes keeps of the mixed line: whole characters
+// up to capacity - 1 bytes of GBK, given in GBK or in UTF-8 (the charset of
+// file names here).
+std::string kept(std::size_t capacity, const std::string& unit_text, const std::string& letters)
 {
     std::size_t units = (capacity - 1) / unit_gbk.size();
     std::size_t left = capacity - 1 - units * unit_gbk.size();
-    return repeated(unit, units) + (left >= 2 ? "ab" : left == 1 ? "a" : "");
+    return repeated(unit_text, units) + letters.substr(0, left >= 2 ? 2 : left);
+}
+
+std::string kept_gbk(std::size_t capacity)
+{
+    return kept(capacity, unit_gbk, "ab");
+}
+
+std::string kept_utf8(std::size_t capacity)
+{
+    return kept(capacity, unit, "ab");
 }
 
 std::string list_file(const std::vector<std::string>& gbk_names)
@@ -136,13 +132,7 @@ protected:
     void quit()
     {
         tmux.press("Escape");
-        if (!tmux.wait_for_exit()) {
-            std::system(("cat /proc/" + std::to_string(pid) + "/status | head -3; cat /proc/"
-                + std::to_string(pid) + "/wchan; echo; gdb -p " + std::to_string(pid)
-                + " -batch -ex bt 2>&1 | tail -30")
-                            .c_str());
-            FAIL();
-        }
+        ASSERT_TRUE(tmux.wait_for_exit());
         ASSERT_TRUE(tmux.wait_until([&] { return tmux.exit_status() >= 0; }, "the exit status"));
         EXPECT_EQ(tmux.exit_status(), 0);
         EXPECT_EQ(outside_work(), outside_before);
@@ -242,7 +232,8 @@ protected:
 
     // The echo of an ASCII answer typed from (0, 0), then Enter: its last
     // row shows and the cursor has gone to the start of the next one, which
-    // happens only once Enter has been read.
+    // happens only once Enter has been read (for a length that is not a
+    // whole number of rows).
     bool answer_echoed(const std::string& answer)
     {
         std::size_t on_last_row = answer.size() % 120;
