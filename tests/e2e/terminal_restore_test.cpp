@@ -102,14 +102,14 @@ class terminal_restore : public ::testing::TestWithParam<ending> {
 protected:
     tmux_session tmux;
 
-    void TearDown() override { expect_no_errors(tmux, ""); }
-
     void SetUp() override
     {
         std::filesystem::create_directory(tmux.path("work"));
         tmux.write_file("work/list.txt", "1\r\nkeep\r\n");
         tmux.write_file("work/keep", "1\r\n0\r\nalpha\r\none\r\nx\r\n");
     }
+
+    void TearDown() override { expect_no_errors(tmux, ""); }
 
     int tasknote_pid()
     {
@@ -178,7 +178,12 @@ TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
     EXPECT_FALSE(tmux.read_file("stty-before").empty());
     EXPECT_EQ(tmux.read_file("stty-after"), tmux.read_file("stty-before"));
     EXPECT_EQ(pane_modes(tmux), modes_before);
-    // Whatever switched modifyOtherKeys on, it was switched off after.
+    // Whatever switched modifyOtherKeys on, it was switched off after. The
+    // recording is complete up to tasknote's end once the shell's words
+    // after it are in.
+    ASSERT_TRUE(tmux.wait_until(
+        [&] { return tmux.read_file("output").find("shell done") != std::string::npos; },
+        "the recording up to the shell's last words"));
     tmux.stop_recording();
     std::string output = tmux.read_file("output");
     std::size_t switched_on = output.rfind("\033[>4;1m");
