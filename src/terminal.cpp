@@ -370,6 +370,11 @@ void terminal_open()
     if (opened)
         return;
     termios_saved = tcgetattr(STDIN_FILENO, &saved_termios) == 0;
+    // Handlers first, so no signal finds the terminal changed without them;
+    // curses then leaves them alone. An ending signal that comes this early
+    // is acted on at the first wait.
+    open_wake_pipe();
+    install_signal_handlers();
     // Without a multibyte locale ncursesw draws no wide characters at all.
     std::setlocale(LC_ALL, "");
     SCREEN* screen = newterm(nullptr, stdout, stdin);
@@ -395,8 +400,6 @@ void terminal_open()
         use_default_colors();
     }
     prepare_fatal_restore();
-    open_wake_pipe();
-    install_signal_handlers();
     write_all(STDOUT_FILENO, modify_other_keys_on);
     apply_colours();
     wnoutrefresh(stdscr);
