@@ -72,7 +72,7 @@ static int row_slot_under_cursor()
     return slot;
 }
 
-static void redraw_editor()
+void redraw_editor()
 {
     clear_screen();
     draw_frame();

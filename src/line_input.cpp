@@ -2,9 +2,9 @@
 // and the stream extraction of words and numbers from it.
 #include "line_input.h"
 
-#include <climits>
 #include <cstring>
 
+#include "extraction.h"
 #include "gbk.h"
 #include "screen_grid.h"
 #include "state.h"
@@ -141,11 +141,6 @@ void finish_line(line_input& line, screen_grid& grid)
 
 // --- extraction -------------------------------------------------------------
 
-bool stream_space(unsigned char byte)
-{
-    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
-}
-
 void start_fresh_line(line_input& line)
 {
     line.length = 0;
@@ -165,11 +160,6 @@ bool skip_to_content(line_input& line)
         return true;
     start_fresh_line(line);
     return false;
-}
-
-bool digit(unsigned char byte)
-{
-    return byte >= '0' && byte <= '9';
 }
 
 }  // namespace
@@ -236,23 +226,14 @@ take_result line_take_number(line_input& line, int* value)
     }
     long long magnitude = 0;
     int digits = 0;
-    for (; at < line.length && digit(line.text[at]); at++, digits++) {
-        if (magnitude <= INT_MAX + 1LL)  // past that it is out of range anyway
-            magnitude = magnitude * 10 + (line.text[at] - '0');
-    }
+    for (; at < line.length && stream_digit(line.text[at]); at++, digits++)
+        magnitude = add_digit(magnitude, line.text[at]);
     line.read_at = at;
-    long long number = negative ? -magnitude : magnitude;
     if (digits == 0) {
         *value = 0;
         line.failed = true;
-    } else if (number > INT_MAX) {
-        *value = INT_MAX;
+    } else if (!store_number(negative, magnitude, value)) {
         line.failed = true;
-    } else if (number < INT_MIN) {
-        *value = INT_MIN;
-        line.failed = true;
-    } else {
-        *value = static_cast<int>(number);
     }
     return take_done;
 }

@@ -1,7 +1,6 @@
 #include "safe_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "extraction.h"
 #include "state.h"
 
 // ===== names ================================================================
@@ -135,17 +135,12 @@ static int peek_byte(file_reader& reader)
     return -1;
 }
 
-static bool is_space(int byte)
-{
-    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
-}
-
 // Skips whitespace; false (and the reader failed) when nothing else is left.
 static bool start_value(file_reader& reader)
 {
     if (reader.failed)
         return false;
-    while (is_space(peek_byte(reader)))
+    while (stream_space(peek_byte(reader)))
         reader.position++;
     if (peek_byte(reader) < 0) {
         reader.failed = true;
@@ -164,15 +159,11 @@ bool file_read_number(file_reader& reader, int* value)
         negative = byte == '-';
         reader.position++;
     }
-    // The magnitude saturates just past the 32-bit range, however many digits follow.
-    const long long beyond = static_cast<long long>(INT_MAX) + 2;
     long long magnitude = 0;
     bool any_digit = false;
-    for (byte = peek_byte(reader); byte >= '0' && byte <= '9'; byte = peek_byte(reader)) {
+    for (byte = peek_byte(reader); stream_digit(byte); byte = peek_byte(reader)) {
         any_digit = true;
-        magnitude = magnitude * 10 + (byte - '0');
-        if (magnitude > beyond)
-            magnitude = beyond;
+        magnitude = add_digit(magnitude, byte);
         reader.position++;
     }
     if (!any_digit) {
@@ -180,13 +171,10 @@ bool file_read_number(file_reader& reader, int* value)
         reader.failed = true;
         return false;
     }
-    long long number = negative ? -magnitude : magnitude;
-    if (number > INT_MAX || number < INT_MIN) {
-        *value = number > 0 ? INT_MAX : INT_MIN;
+    if (!store_number(negative, magnitude, value)) {
         reader.failed = true;
         return false;
     }
-    *value = static_cast<int>(number);
     return true;
 }
 
@@ -199,7 +187,7 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size)
     char word[text_size + 1];
     std::size_t keep = size < sizeof word ? size : sizeof word;
     std::size_t length = 0;
-    for (int byte = peek_byte(reader); byte >= 0 && !is_space(byte); byte = peek_byte(reader)) {
+    for (int byte = peek_byte(reader); byte >= 0 && !stream_space(byte); byte = peek_byte(reader)) {
         if (length < keep)
             word[length++] = static_cast<char>(byte);
         reader.position++;
@@ -211,12 +199,12 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size)
 bool file_at_word_end(file_reader& reader)
 {
     int byte = peek_byte(reader);
-    return byte < 0 || is_space(byte);
+    return byte < 0 || stream_space(byte);
 }
 
 bool file_only_space_left(file_reader& reader)
 {
-    while (is_space(peek_byte(reader)))
+    while (stream_space(peek_byte(reader)))
         reader.position++;
     return peek_byte(reader) < 0;
 }

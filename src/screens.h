@@ -7,3 +7,7 @@ void click(int key);            // one editor key: 4, 14, 19, 20, 44, 46, 47 or 
 void init_list(int read_file);  // the document list screen; 1 reads "list.txt" first
 void theme_1();                 // the theme chooser
 void help();                    // the help page
+
+// Clears the screen and draws the frame and rows 1..20 from the tables: how
+// every prompt or page over the table ends.
+void redraw_editor();

@@ -3,7 +3,6 @@
 #include "console.h"
 #include "screens.h"
 #include "state.h"
-#include "storage.h"
 
 static const char* const theme_lines[] = {
     "theme-更改主题：",
@@ -23,13 +22,6 @@ static const char* const help_texts[] = {
     "D，输入文档编号删除文档。列表也需要保存，Esc键退出保存。",
     "7.Ctrl + T更改主题，使页面赏心悦目（输入编号改变主题）",
 };
-
-static void redraw_editor()
-{
-    clear_screen();
-    draw_frame();
-    init_txt(0);
-}
 
 // One key, read without polling: "1" to "3" pick a theme, anything else
 // keeps the current one. The theme reaches the document at its next save.
