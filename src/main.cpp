@@ -56,23 +56,23 @@ static void editor_loop()
         show_status_line();
         int key = read_key();
         switch (key) {
-        case 4:
-        case 14:
-        case 19:
-        case 20:
-        case 44:
-        case 46:
-        case 47:
-        case 59:
+        case key_ctrl_d:
+        case key_ctrl_n:
+        case key_ctrl_s:
+        case key_ctrl_t:
+        case key_comma:
+        case key_period:
+        case key_slash:
+        case key_semicolon:
             click(key);
             break;
-        case 104:
+        case key_help:
             help();
             break;
-        case 27:
+        case key_escape:
             end_list(0);  // the document itself is not saved
             std::exit(0);
-        case 12:
+        case key_ctrl_l:
             list_pass();
             return;
         default:

@@ -2,8 +2,6 @@
 // entire run. Every screen and the storage code read and write them directly.
 #pragma once
 
-#include <cstddef>
-
 constexpr int row_slots = 100;       // row slots 1..99 are used, 0 never
 constexpr int list_slots = 100;      // list slots 1..99 are used, 0 never
 constexpr int name_size = 100;       // 99 bytes + NUL
@@ -32,11 +30,3 @@ extern int again;  // 0 during the first pass, then 1 for good
 // Empties the document list and the row tables; counts, marks of rows,
 // the file name, the cursor and the flags stay as they are.
 void clean();
-
-// Copies a NUL-terminated GBK word into a cell of `size` bytes (NUL
-// included). A longer word keeps its first bytes up to size - 1, cut so
-// that no double-byte character is split: a byte 0x81..0xFE leads two.
-void put_word(char* cell, std::size_t size, const char* word);
-
-// The same for a word given by pointer and length (not NUL-terminated).
-void put_word(char* cell, std::size_t size, const char* word, std::size_t length);

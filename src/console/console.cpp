@@ -1,105 +1,67 @@
-// The console operations over the screen grid, the key decoder and the
-// typed line, with the terminal backend behind them once console_start()
-// has opened it. Without a terminal everything works on the grid, and input
-// comes only from console_feed_input().
+// The console operations over the screen grid and the typed line, with the
+// platform's backend behind them once console_start() has opened it.
+// Without it everything works on the grid, and input comes only from
+// console_feed_keys().
 #include "console.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gbk.h"
-#include "key_decoder.h"
+#include "console_platform.h"
+#include "key_codes.h"
 #include "line_input.h"
 #include "message_box.h"
 #include "screen_grid.h"
 #include "state.h"
-#include "terminal.h"
 
 namespace {
 
 screen_grid grid;
-key_decoder decoder;
 line_input line;
-bool terminal_on;
+bool platform_on;
 char colour_code[3];
 
 struct blank_grid_at_start {
     blank_grid_at_start() { grid_clear(grid); }
 } blank_grid;
 
-// A lone Esc is reported once this much silence has followed it.
-constexpr int escape_delay_ms = 50;
-
 // --- the key queue ----------------------------------------------------------
 
 constexpr int queue_capacity = 4096;
-key_event queue[queue_capacity];
+key_press queue[queue_capacity];
 int queue_head;
 int queue_count;
-int head_codes_taken;  // codes of the first event that read_key already gave out
+int head_codes_taken;  // codes of the first press that read_key already gave out
 
-void push_event(const key_event& event)
+void push_press(const key_press& press)
 {
     if (queue_count == queue_capacity)
         return;  // the program is not reading keys: drop what it would never see
-    queue[(queue_head + queue_count) % queue_capacity] = event;
+    queue[(queue_head + queue_count) % queue_capacity] = press;
     queue_count++;
 }
 
-void pop_event()
+void pop_press()
 {
     queue_head = (queue_head + 1) % queue_capacity;
     queue_count--;
     head_codes_taken = 0;
 }
 
-void push_events(const key_event* events, int count)
-{
-    for (int i = 0; i < count; i++)
-        push_event(events[i]);
-}
-
-// A byte gives at most two events (an unfinished character, then the byte).
-void feed_bytes(const unsigned char* bytes, std::size_t length)
-{
-    constexpr std::size_t chunk = 64;
-    key_event events[2 * chunk];
-    for (std::size_t at = 0; at < length; at += chunk) {
-        std::size_t part = length - at < chunk ? length - at : chunk;
-        push_events(events, key_decoder_feed(decoder, bytes + at, part, events, 2 * chunk));
-    }
-}
-
-void decoder_timed_out()
-{
-    key_event events[2];
-    push_events(events, key_decoder_timeout(decoder, events, 2));
-}
-
-// The codes an event gives read_key: a typed character as its GBK bytes.
-int event_codes(const key_event& event, unsigned char codes[2])
-{
-    if (event.kind == key_character)
-        return gbk_from_unicode(event.character, codes);
-    codes[0] = event.codes[0];
-    codes[1] = event.codes[1];
-    return event.count;
-}
-
-// The next whole key press, waiting for it while a terminal is open. False
-// when there is no terminal and nothing is queued: the end of input. What
-// read_key left of an extended key is dropped.
-bool take_event(key_event& event)
+// The next whole key press, waiting for it while the platform is open. False
+// when it is not and nothing is queued: the end of input. What read_key left
+// of an extended key is dropped.
+bool take_press(key_press& press)
 {
     if (head_codes_taken > 0 && queue_count > 0)
-        pop_event();
+        pop_press();
     while (queue_count == 0) {
-        if (!key_waiting() && !terminal_on)
+        if (!key_waiting() && !platform_on)
             return false;
     }
-    event = queue[queue_head];
-    pop_event();
+    press = queue[queue_head];
+    pop_press();
     return true;
 }
 
@@ -108,9 +70,9 @@ bool take_event(key_event& event)
 // Types keys into the line until Enter. False when input ended first.
 bool type_line()
 {
-    key_event event;
-    while (take_event(event)) {
-        if (line_input_type(line, grid, event))
+    key_press press;
+    while (take_press(press)) {
+        if (line_input_type(line, grid, press))
             return true;
     }
     return false;
@@ -131,19 +93,19 @@ int hex_digit(char digit)
 
 // --- the message box --------------------------------------------------------
 
-bool dismisses_box(const key_event& event)
+bool dismisses_box(const key_press& press)
 {
-    if (event.kind != key_codes || event.count != 1)
+    if (press.typed_text || press.count != 1)
         return false;
-    unsigned char code = event.codes[0];
-    return code == 13 || code == ' ' || code == 27;
+    int code = press.codes[0];
+    return code == key_enter || code == key_space || code == key_escape;
 }
 
 void wait_to_dismiss_box()
 {
-    key_event event;
-    while (take_event(event)) {
-        if (dismisses_box(event))
+    key_press press;
+    while (take_press(press)) {
+        if (dismisses_box(press))
             return;
     }
 }
@@ -152,16 +114,12 @@ void wait_to_dismiss_box()
 
 void console_start()
 {
-    if (!terminal_is_interactive()) {
+    if (!platform_is_interactive()) {
         std::fputs("tasknote: needs an interactive terminal\n", stderr);
         std::exit(1);
     }
-    terminal_open();
-    terminal_on = terminal_active();
-    if (!terminal_on) {
-        std::fputs("tasknote: needs an interactive terminal\n", stderr);
-        std::exit(1);
-    }
+    platform_open();
+    platform_on = true;
 }
 
 // --- output ---------------------------------------------------------------
@@ -213,8 +171,8 @@ void set_colours(const char* code)
     colour_code[0] = code[0];
     colour_code[1] = code[1];
     colour_code[2] = '\0';
-    if (terminal_on)
-        terminal_set_colours(background, foreground);
+    if (platform_on)
+        platform_set_colours(background, foreground);
 }
 
 const char* console_colour_code()
@@ -237,37 +195,26 @@ void theme_2(int number)
 
 bool key_waiting()
 {
-    if (queue_count > 0)
-        return true;
-    if (!terminal_on) {
-        // Nothing more will come: the silence that ends a lone Esc.
-        if (key_decoder_waiting(decoder))
-            decoder_timed_out();
+    if (queue_count > 0 || !platform_on)
         return queue_count > 0;
-    }
-    terminal_show(grid);
-    bool sequence_pending = key_decoder_waiting(decoder);
-    unsigned char bytes[256];
-    int length = terminal_read(
-        bytes, static_cast<int>(sizeof bytes), sequence_pending ? escape_delay_ms : -1);
-    if (length > 0)
-        feed_bytes(bytes, static_cast<std::size_t>(length));
-    else if (sequence_pending)
-        decoder_timed_out();
+    platform_show(grid);
+    key_press presses[512];
+    int count = platform_read_keys(presses, 512);
+    for (int i = 0; i < count; i++)
+        push_press(presses[i]);
     return queue_count > 0;
 }
 
 int read_key()
 {
     while (!key_waiting()) {
-        if (!terminal_on)
+        if (!platform_on)
             return 0;
     }
-    unsigned char codes[2];
-    int count = event_codes(queue[queue_head], codes);
-    unsigned char code = codes[head_codes_taken++];
-    if (head_codes_taken >= count)
-        pop_event();
+    const key_press& press = queue[queue_head];
+    unsigned char code = press.codes[head_codes_taken++];
+    if (head_codes_taken >= press.count)
+        pop_press();
     return static_cast<signed char>(code);
 }
 
@@ -313,13 +260,18 @@ void clear_input_failure()
 void pause_for_key()
 {
     write_text("请按任意键继续. . .");
-    key_event event;
-    take_event(event);
+    key_press press;
+    take_press(press);
     write_line_break();
 }
 
 void show_message_box(const char* caption, const char* text)
 {
+    if (platform_on) {
+        platform_show(grid);
+        if (platform_message_box(caption, text))
+            return;
+    }
     static screen_grid beneath;
     beneath = grid;
     draw_message_box(grid, caption, text);
@@ -331,16 +283,16 @@ void show_message_box(const char* caption, const char* text)
 
 void open_web_page(const char* address)
 {
-    if (terminal_on)
-        terminal_open_web_page(address);
+    if (platform_on)
+        platform_open_web_page(address);
 }
 
 void sleep_ms(int milliseconds)
 {
-    if (!terminal_on)
+    if (!platform_on)
         return;
-    terminal_show(grid);
-    terminal_sleep(milliseconds);
+    platform_show(grid);
+    platform_sleep(milliseconds);
 }
 
 // --- for tests ------------------------------------------------------------
@@ -350,15 +302,15 @@ const screen_grid& console_grid()
     return grid;
 }
 
-void console_feed_input(const char* bytes, std::size_t length)
+void console_feed_keys(const key_press* presses, int count)
 {
-    feed_bytes(reinterpret_cast<const unsigned char*>(bytes), length);
+    for (int i = 0; i < count; i++)
+        push_press(presses[i]);
 }
 
 void console_reset()
 {
     grid_clear(grid);
-    key_decoder_reset(decoder);
     line_input_reset(line);
     queue_head = 0;
     queue_count = 0;

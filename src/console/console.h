@@ -1,18 +1,21 @@
 // Console operations the program relies on, by meaning. All text is GBK
 // bytes. Output goes into a 120 x 30 screen grid that behaves like the
-// Windows console's buffer; while a terminal is open the grid is shown on it
-// whenever the program waits (for a key, a line, a pause or a sleep).
-// Without an open terminal (unit tests) everything works on the grid alone,
-// and input comes only from console_feed_input().
+// Windows console's buffer; once the platform's console is open the grid is
+// shown on it whenever the program waits (for a key, a line, a pause or a
+// sleep). Without it (unit tests) everything works on the grid alone, and
+// input comes only from console_feed_keys().
 #pragma once
 
 #include <cstddef>
 
-struct screen_grid;
+#include "key_codes.h"
 
-// Takes over the terminal: raw keys, no echo, the grid painted at the
+struct screen_grid;
+struct key_press;
+
+// Takes over the console: raw keys, no echo, the grid painted at the
 // top-left. Prints "tasknote: needs an interactive terminal" and exits with
-// status 1 when standard input or output is not a terminal. The terminal is
+// status 1 when standard input or output is not a terminal. The console is
 // given back on every way out of the process.
 void console_start();
 
@@ -40,15 +43,14 @@ void theme_2(int number);
 // --- input --------------------------------------------------------------
 // True when a key code is waiting. Sleeps in the kernel until input comes,
 // so the busy-polling key loops cost no CPU; may return false (a swallowed
-// escape sequence, a resize) and is then simply called again. Without a
-// terminal it only looks at the fed input (a lone Esc fed last counts as
-// followed by silence, so it is waiting as key 27).
+// escape sequence, a resize) and is then simply called again. Without the
+// platform's console it only looks at the fed input.
 bool key_waiting();
 
 // Takes the next key code without echo, waiting for one: the low 8 bits as a
 // signed value (-128..127). Extended keys give two codes: 0 or 224 (-32),
 // then the key's own code; a typed Chinese character gives its two GBK bytes.
-// Without a terminal and with no input left it returns 0.
+// Without the platform's console and with no input left it returns 0.
 int read_key();
 
 // Word extraction from the typed line, as a C++ stream does: whitespace is
@@ -56,8 +58,8 @@ int read_key();
 // cursor as it is typed; Enter ends it. Words left on the line answer later
 // reads. The word is put into `cell` (size bytes, NUL included) by
 // put_word(). When the input has failed nothing is read and `cell` is
-// unchanged. Returns false in that case. Without a terminal, running out of
-// fed input before Enter is the end of input: the input fails.
+// unchanged. Returns false in that case. Without the platform's console,
+// running out of fed input before Enter is the end of input: the input fails.
 bool read_word(char* cell, std::size_t size);
 
 // Integer extraction: stores the number; a word that is not a number stores 0
@@ -73,17 +75,18 @@ void clear_input_failure();
 // As the shell's "pause": writes "请按任意键继续. . .", waits for one key
 // press (an extended key's two codes are one press), then a line break.
 void pause_for_key();
-// A framed box over the middle of the screen with the caption, the text's
-// paragraphs (split at '\n', wrapped) and an OK button; waits for Enter,
-// Space or Esc (other keys are ignored), then restores the screen and the
-// cursor exactly. GBK text.
+// The platform's own message box where it has one; otherwise a framed box
+// over the middle of the screen with the caption, the text's paragraphs
+// (split at '\n', wrapped) and an OK button, which waits for Enter, Space or
+// Esc (other keys are ignored), then restores the screen and the cursor
+// exactly. GBK text.
 void show_message_box(const char* caption, const char* text);
 void open_web_page(const char* address);  // spawns the desktop's opener; returns at once
-void sleep_ms(int milliseconds);          // without a terminal it returns at once
+void sleep_ms(int milliseconds);          // without the platform's console it returns at once
 
 // --- for tests ------------------------------------------------------------
 const screen_grid& console_grid();
-// Queues bytes as if the terminal had sent them (UTF-8 text, escape sequences).
-void console_feed_input(const char* bytes, std::size_t length);
+// Queues key presses as if they had been typed.
+void console_feed_keys(const key_press* presses, int count);
 // Forgets the grid, the colours, the pending input and the input failure.
 void console_reset();

@@ -6,8 +6,9 @@
 
 #include "extraction.h"
 #include "gbk.h"
+#include "key_codes.h"
+#include "put_word.h"
 #include "screen_grid.h"
-#include "state.h"
 
 namespace {
 
@@ -172,26 +173,24 @@ void line_input_reset(line_input& line)
     line.echo_column = 0;
 }
 
-bool line_input_type(line_input& line, screen_grid& grid, const key_event& event)
+bool line_input_type(line_input& line, screen_grid& grid, const key_press& press)
 {
     if (line.complete)
         return false;
-    if (event.kind == key_character) {
-        unsigned char bytes[2];
-        int length = gbk_from_unicode(event.character, bytes);
-        append(line, grid, bytes, length);
+    if (press.typed_text) {
+        append(line, grid, press.codes, press.count);
         return false;
     }
-    if (event.count != 1)
+    if (press.count != 1)
         return false;  // extended keys do nothing in a line
-    unsigned char code = event.codes[0];
-    if (code == 13) {
+    unsigned char code = press.codes[0];
+    if (code == key_enter) {
         finish_line(line, grid);
         return true;
     }
-    if (code == 8)
+    if (code == key_backspace)
         backspace(line, grid);
-    else if (code == 27)
+    else if (code == key_escape)
         empty_line(line, grid);
     else if (code >= 0x20 && code <= 0x7E)
         append(line, grid, &code, 1);

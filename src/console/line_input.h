@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "key_decoder.h"
+#include "console_platform.h"
 
 struct screen_grid;
 
@@ -25,12 +25,12 @@ struct line_input {
 
 void line_input_reset(line_input& line);  // empty, not failed
 
-// One key event while a line is being typed: a character is appended as GBK
-// and echoed, Backspace removes the whole last character and its echo, Esc
+// One key press while a line is being typed: a character is appended and
+// echoed, Backspace removes the whole last character and its echo, Esc
 // empties the line and erases its echo, Enter completes it and echoes a line
 // break. Control codes and extended keys are ignored, and so is a character
 // that would not fit in the line. Returns true when the line became complete.
-bool line_input_type(line_input& line, screen_grid& grid, const key_event& event);
+bool line_input_type(line_input& line, screen_grid& grid, const key_press& press);
 
 enum take_result {
     take_done,       // a value was stored (a failed number read stores 0 or a limit too)

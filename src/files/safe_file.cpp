@@ -1,19 +1,23 @@
 #include "safe_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "extraction.h"
-#include "state.h"
+#include "gbk.h"
+#include "put_word.h"
+
+// The largest cell a word is read into: a description or remark.
+constexpr std::size_t largest_word = 500;
 
 // ===== names ================================================================
 
@@ -25,26 +29,30 @@ static bool all_ascii(const char* text)
     return true;
 }
 
-// GBK to the locale's charset through iconv. False when the name holds a
-// character the target charset lacks, a broken pair, or does not fit.
+// GBK to the locale's charset, character by character through Unicode. False
+// when the name holds a character the locale's charset lacks, a broken
+// pair, or does not fit.
 static bool convert_from_gbk(const char* gbk_name, char* out, std::size_t out_size)
 {
-    iconv_t converter = iconv_open(nl_langinfo(CODESET), "CP936");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    char* in = const_cast<char*>(gbk_name);
-    std::size_t in_left = std::strlen(gbk_name);
-    char* to = out;
-    std::size_t to_left = out_size - 1;  // room for the NUL
-    std::size_t done = iconv(converter, &in, &in_left, &to, &to_left);
-    bool converted = done != static_cast<std::size_t>(-1) && in_left == 0;
-    if (converted)  // a stateful charset may still owe its closing shift
-        converted
-            = iconv(converter, nullptr, nullptr, &to, &to_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    if (!converted)
-        return false;
-    *to = '\0';
+    std::mbstate_t state = {};
+    std::size_t used = 0;
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(gbk_name);
+    while (*at != '\0') {
+        bool pair = gbk_lead_byte(at[0]);
+        if (pair && !gbk_trail_byte(at[1]))
+            return false;
+        unsigned int code_point = gbk_to_unicode(at[0], pair ? at[1] : 0);
+        if (code_point == 0xFFFD)
+            return false;
+        char bytes[MB_LEN_MAX];
+        std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(code_point), &state);
+        if (length == static_cast<std::size_t>(-1) || used + length >= out_size)
+            return false;
+        std::memcpy(out + used, bytes, length);
+        used += length;
+        at += pair ? 2 : 1;
+    }
+    out[used] = '\0';
     return true;
 }
 
@@ -79,6 +87,12 @@ bool document_file_name(const char* gbk_name, char out[file_system_name_size])
         return false;
     }
     return plain_file_name(out);
+}
+
+bool file_exists(const char* file_name)
+{
+    struct stat status;
+    return lstat(file_name, &status) == 0;
 }
 
 // ===== reading ================================================================
@@ -184,7 +198,7 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size)
         return false;
     // One byte more than the cell holds tells put_word() that the word is too
     // long, so it cuts at a character boundary.
-    char word[text_size + 1];
+    char word[largest_word + 1];
     std::size_t keep = size < sizeof word ? size : sizeof word;
     std::size_t length = 0;
     for (int byte = peek_byte(reader); byte >= 0 && !stream_space(byte); byte = peek_byte(reader)) {

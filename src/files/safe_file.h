@@ -17,6 +17,10 @@ constexpr std::size_t file_system_name_size = 512;
 // the C locale every non-ASCII name is). Returns false when refused.
 bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
 
+// True when something of this name is in the working directory: a file, a
+// directory, a link (even a broken one).
+bool file_exists(const char* file_name);
+
 // --- reading --------------------------------------------------------------
 // Reads a file as a C++ input stream reads it with >>: values are separated by
 // runs of the six whitespace bytes (space, 0x09..0x0D). Once a read has failed

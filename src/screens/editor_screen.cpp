@@ -129,36 +129,36 @@ void click(int key)
 {
     gotoxy(mx, my);
     switch (key) {
-    case 44:  // ,
+    case key_comma:
         if (my != 0) {
             gotoxy(mx, my - 1);
             my--;
         }
         break;
-    case 47:  // /
+    case key_slash:
         gotoxy(mx, my + 1);
         my++;
         break;
-    case 59:  // ;
+    case key_semicolon:
         if (mx != 0) {
             gotoxy(mx - 1, my);
             mx--;
         }
         break;
-    case 46:  // .
+    case key_period:
         gotoxy(mx + 1, my);
         mx++;
         break;
-    case 14:  // Ctrl+N
+    case key_ctrl_n:
         change_cell();
         break;
-    case 4:  // Ctrl+D
+    case key_ctrl_d:
         delete_row();
         break;
-    case 19:  // Ctrl+S
+    case key_ctrl_s:
         end();
         break;
-    case 20:  // Ctrl+T
+    case key_ctrl_t:
         theme_1();
         break;
     default:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "put_word.h"
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
@@ -206,14 +207,14 @@ void init_list(int read_file)
         if (key >= '0' && key <= '9') {
             if (open_document(key - '0'))
                 return;
-        } else if (key == 10) {  // Ctrl+Enter
+        } else if (key == key_ctrl_enter) {
             show_about_box();
-        } else if (key == 4) {  // Ctrl+D
+        } else if (key == key_ctrl_d) {
             if (remove_document())
                 return;
-        } else if (key == 14) {  // Ctrl+N
+        } else if (key == key_ctrl_n) {
             new_document();
-        } else if (key == 27) {  // Esc
+        } else if (key == key_escape) {
             end_list(0);
             std::exit(0);
         }

@@ -3,7 +3,7 @@
 #pragma once
 
 void draw_frame();              // the table's frame and the key labels
-void click(int key);            // one editor key: 4, 14, 19, 20, 44, 46, 47 or 59
+void click(int key);            // one editor key: Ctrl+D, N, S, T or , . / ;
 void init_list(int read_file);  // the document list screen; 1 reads "list.txt" first
 void theme_1();                 // the theme chooser
 void help();                    // the help page

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "console.h"
 #include "safe_file.h"
@@ -196,12 +195,6 @@ static bool reads_as_document(const char* file_name)
         document = file_read_number(reader, &value) && file_at_word_end(reader);
     close_reader(reader);
     return document;
-}
-
-static bool file_exists(const char* file_name)
-{
-    struct stat status;
-    return lstat(file_name, &status) == 0;
 }
 
 new_document_result create_document(const char* gbk_name)

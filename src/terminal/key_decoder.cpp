@@ -4,6 +4,8 @@
 // keys that follow it.
 #include "key_decoder.h"
 
+#include "key_codes.h"
+
 namespace {
 
 constexpr unsigned char escape = 0x1B;
@@ -30,6 +32,17 @@ void emit_extended(event_sink& sink, unsigned char prefix, unsigned char code)
     emit(sink, key_event{key_codes, 2, {prefix, code}, 0});
 }
 
+void emit_named(event_sink& sink, named_key key)
+{
+    extended_code code = extended_key_code(key, modifier_none);
+    emit_extended(sink, code.prefix, code.code);
+}
+
+void emit_function_key(event_sink& sink, int number)  // F1 is 1
+{
+    emit_named(sink, static_cast<named_key>(named_f1 + number - 1));
+}
+
 void emit_character(event_sink& sink, unsigned int code_point)
 {
     emit(sink, key_event{key_character, 0, {0, 0}, code_point});
@@ -45,17 +58,18 @@ void emit_plain_byte(event_sink& sink, unsigned char byte)
 {
     switch (byte) {
     case 0x0D:
-        emit_code(sink, 13);
+        emit_code(sink, key_enter);
         break;
     case 0x0A:
-        emit_code(sink, 10);  // Ctrl+J, and Ctrl+Enter where the terminal sends LF
+        emit_code(sink, key_ctrl_enter);  // Ctrl+J, and Ctrl+Enter where the terminal sends LF
         break;
     case 0x7F:
     case 0x08:
-        emit_code(sink, 8);  // Backspace, whichever byte the terminal uses for it
+        emit_code(sink, key_backspace);  // Backspace, whichever byte the terminal uses for it
         break;
     case 0x00:
-        emit_extended(sink, 0, 3);  // Ctrl+@ is an extended key on the console
+        emit_extended(
+            sink, key_ctrl_at.prefix, key_ctrl_at.code);  // an extended key on the console
         break;
     default:
         emit_code(sink, byte);
@@ -185,35 +199,35 @@ int modifier_bits(const parameters& p, int field)
     return value > 1 ? value - 1 : 0;
 }
 
-constexpr int modifier_alt = 2;
-constexpr int modifier_ctrl = 4;
+constexpr int xterm_alt = 2;
+constexpr int xterm_ctrl = 4;
 
 void emit_arrow_or_edit_key(event_sink& sink, unsigned char final_byte)
 {
     switch (final_byte) {
     case 'A':
-        emit_extended(sink, 224, 72);  // Up
+        emit_named(sink, named_up);
         break;
     case 'B':
-        emit_extended(sink, 224, 80);  // Down
+        emit_named(sink, named_down);
         break;
     case 'C':
-        emit_extended(sink, 224, 77);  // Right
+        emit_named(sink, named_right);
         break;
     case 'D':
-        emit_extended(sink, 224, 75);  // Left
+        emit_named(sink, named_left);
         break;
     case 'H':
-        emit_extended(sink, 224, 71);  // Home
+        emit_named(sink, named_home);
         break;
     case 'F':
-        emit_extended(sink, 224, 79);  // End
+        emit_named(sink, named_end);
         break;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-        emit_extended(sink, 0, static_cast<unsigned char>(59 + (final_byte - 'P')));  // F1-F4
+        emit_function_key(sink, 1 + (final_byte - 'P'));  // F1-F4
         break;
     default:
         break;
@@ -248,11 +262,11 @@ bool private_use(unsigned int code_point)
 // the console would have given for the same key.
 void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
 {
-    bool ctrl = (modifiers & modifier_ctrl) != 0;
-    if ((modifiers & modifier_alt) != 0)
+    bool ctrl = (modifiers & xterm_ctrl) != 0;
+    if ((modifiers & xterm_alt) != 0)
         return;  // Alt+key gives the program nothing
-    if (code == 13) {
-        emit_code(sink, ctrl ? 10 : 13);  // Ctrl+Enter is 10
+    if (code == key_enter) {
+        emit_code(sink, ctrl ? key_ctrl_enter : key_enter);
         return;
     }
     bool has_control_code = (code >= 0x40 && code <= 0x5F) || (code >= 'a' && code <= 'z');
@@ -261,7 +275,7 @@ void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
         return;
     }
     if (code == 9 && (modifiers & 1) != 0) {
-        emit_extended(sink, 0, 15);  // Shift+Tab
+        emit_extended(sink, key_back_tab.prefix, key_back_tab.code);
         return;
     }
     if (code < 0x80) {
@@ -279,29 +293,29 @@ void emit_tilde_key(event_sink& sink, const parameters& p)
     switch (key) {
     case 1:
     case 7:
-        emit_extended(sink, 224, 71);  // Home
+        emit_named(sink, named_home);
         return;
     case 4:
     case 8:
-        emit_extended(sink, 224, 79);  // End
+        emit_named(sink, named_end);
         return;
     case 2:
-        emit_extended(sink, 224, 82);  // Ins
+        emit_named(sink, named_insert);
         return;
     case 3:
-        emit_extended(sink, 224, 83);  // Del
+        emit_named(sink, named_delete);
         return;
     case 5:
-        emit_extended(sink, 224, 73);  // PgUp
+        emit_named(sink, named_page_up);
         return;
     case 6:
-        emit_extended(sink, 224, 81);  // PgDn
+        emit_named(sink, named_page_down);
         return;
     case 23:
-        emit_extended(sink, 224, 133);  // F11
+        emit_named(sink, named_f11);
         return;
     case 24:
-        emit_extended(sink, 224, 134);  // F12
+        emit_named(sink, named_f12);
         return;
     case 27:
         emit_modified_key(sink, static_cast<unsigned int>(p.values[2]), modifier_bits(p, 1));
@@ -310,9 +324,9 @@ void emit_tilde_key(event_sink& sink, const parameters& p)
         break;
     }
     if (key >= 11 && key <= 15)
-        emit_extended(sink, 0, static_cast<unsigned char>(59 + key - 11));  // F1-F5
+        emit_function_key(sink, 1 + key - 11);  // F1-F5
     else if (key >= 17 && key <= 21)
-        emit_extended(sink, 0, static_cast<unsigned char>(64 + key - 17));  // F6-F10
+        emit_function_key(sink, 6 + key - 17);  // F6-F10
 }
 
 void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char final_byte)
@@ -323,7 +337,7 @@ void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char fina
     if (arrow_or_edit_final(final_byte))
         emit_arrow_or_edit_key(sink, final_byte);
     else if (final_byte == 'Z')
-        emit_extended(sink, 0, 15);  // Shift+Tab
+        emit_extended(sink, key_back_tab.prefix, key_back_tab.code);
     else if (final_byte == '~')
         emit_tilde_key(sink, p);
     else if (final_byte == 'u' && p.count > 0)
@@ -334,7 +348,7 @@ void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char fina
 void decode_linux_function_key(event_sink& sink, unsigned char final_byte)
 {
     if (final_byte >= 'A' && final_byte <= 'E')
-        emit_extended(sink, 0, static_cast<unsigned char>(59 + final_byte - 'A'));
+        emit_function_key(sink, 1 + final_byte - 'A');
 }
 
 // SS3: cursor and function keys in application mode, and the numeric keypad
@@ -344,7 +358,7 @@ void decode_ss3(event_sink& sink, unsigned char final_byte)
     if (arrow_or_edit_final(final_byte))
         emit_arrow_or_edit_key(sink, final_byte);
     else if (final_byte == 'M')
-        emit_code(sink, 13);  // keypad Enter
+        emit_code(sink, key_enter);  // keypad Enter
     else if (final_byte >= 'j' && final_byte <= 'y')
         emit_code(sink, static_cast<unsigned char>("*+,-./0123456789"[final_byte - 'j']));
     else if (final_byte == 'X')

@@ -19,8 +19,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console_platform.h"
+#include "key_reader.h"
 #include "screen_grid.h"
-#include "terminal.h"
 #include "terminal_colours.h"
 #include "terminal_row.h"
 #include "web_opener.h"
@@ -237,7 +238,7 @@ static void apply_colours()
     wbkgd(stdscr, ' ' | attributes);
 }
 
-void terminal_set_colours(int background, int foreground)
+void platform_set_colours(int background, int foreground)
 {
     wanted_background = background;
     wanted_foreground = foreground;
@@ -300,7 +301,7 @@ static void paint_grid(screen_grid& grid, bool every_row)
     doupdate();
 }
 
-void terminal_show(screen_grid& grid)
+void platform_show(screen_grid& grid)
 {
     shown_grid = &grid;
     if (!opened)
@@ -355,17 +356,12 @@ static bool handle_signal_flags()
 
 // ------------------------------------------------------------ open, wait
 
-bool terminal_is_interactive()
+bool platform_is_interactive()
 {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-bool terminal_active()
-{
-    return opened;
-}
-
-void terminal_open()
+void platform_open()
 {
     if (opened)
         return;
@@ -413,7 +409,10 @@ static long long now_ms()
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int terminal_read(unsigned char* buffer, int capacity, int timeout_ms)
+// Waits up to timeout_ms (-1: no limit) for input and returns the bytes read
+// into buffer, or 0 on a timeout or after handling a resize. Ends the process
+// (terminal given back) on an ending signal and when the terminal is gone.
+static int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
 {
     web_opener_reap();
     if (handle_signal_flags())
@@ -445,7 +444,7 @@ int terminal_read(unsigned char* buffer, int capacity, int timeout_ms)
     return 0;
 }
 
-void terminal_sleep(int milliseconds)
+void platform_sleep(int milliseconds)
 {
     long long deadline = now_ms() + milliseconds;
     for (;;) {
@@ -460,7 +459,35 @@ void terminal_sleep(int milliseconds)
     web_opener_reap();
 }
 
-void terminal_open_web_page(const char* address)
+// A lone Esc is reported once this much silence has followed it.
+constexpr int escape_delay_ms = 50;
+
+static key_decoder decoder;
+
+int platform_read_keys(key_press* out, int capacity)
+{
+    bool sequence_pending = key_decoder_waiting(decoder);
+    // A byte completes at most two presses (an unfinished character, then
+    // the byte): read no more than the room for them.
+    unsigned char bytes[256];
+    int room = capacity / 2 < 256 ? capacity / 2 : 256;
+    if (room < 1)
+        return 0;
+    int length = read_bytes(bytes, room, sequence_pending ? escape_delay_ms : -1);
+    if (length > 0)
+        return key_presses_from_bytes(
+            decoder, bytes, static_cast<std::size_t>(length), out, capacity);
+    if (sequence_pending)
+        return key_presses_at_timeout(decoder, out, capacity);
+    return 0;
+}
+
+void platform_open_web_page(const char* address)
 {
     web_opener_start(address);
+}
+
+bool platform_message_box(const char*, const char*)
+{
+    return false;  // a terminal has none: the console draws it
 }

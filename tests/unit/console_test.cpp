@@ -10,12 +10,13 @@
 #include "message_box.h"
 #include "screen_grid.h"
 #include "state.h"
+#include "typed_input.h"
 
 namespace {
 
 void feed(const std::string& bytes)
 {
-    console_feed_input(bytes.data(), bytes.size());
+    feed_typed_bytes(bytes);
 }
 
 std::string row_text(const screen_grid& grid, int row)

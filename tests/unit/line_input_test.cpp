@@ -7,25 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include "key_decoder.h"
+#include "key_reader.h"
 #include "line_input.h"
 #include "screen_grid.h"
 
 namespace {
 
-key_event key(unsigned char code)
+key_press key(unsigned char code)
 {
-    return key_event{key_codes, 1, {code, 0}, 0};
+    return key_press{1, {code, 0}, false};
 }
 
-key_event extended(unsigned char prefix, unsigned char code)
+key_press extended(unsigned char prefix, unsigned char code)
 {
-    return key_event{key_codes, 2, {prefix, code}, 0};
+    return key_press{2, {prefix, code}, false};
 }
 
-const key_event enter = key(13);
-const key_event backspace = key(8);
-const key_event escape = key(27);
+const key_press enter = key(13);
+const key_press backspace = key(8);
+const key_press escape = key(27);
 
 const std::string ren = "任";  // GBK C8 CE
 const std::string wu = "务";
@@ -45,14 +45,14 @@ protected:
         const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
         for (std::size_t at = 0; at < utf8.size(); at += 256) {
             std::size_t part = utf8.size() - at < 256 ? utf8.size() - at : 256;
-            key_event events[256];
-            int count = key_decoder_feed(decoder, bytes + at, part, events, 256);
+            key_press presses[512];
+            int count = key_presses_from_bytes(decoder, bytes + at, part, presses, 512);
             for (int i = 0; i < count; i++)
-                line_input_type(line, grid, events[i]);
+                line_input_type(line, grid, presses[i]);
         }
     }
 
-    bool press(const key_event& event) { return line_input_type(line, grid, event); }
+    bool press(const key_press& event) { return line_input_type(line, grid, event); }
 
     void enter_line(const std::string& utf8)
     {
@@ -194,9 +194,9 @@ TEST_F(line_test, control_codes_and_extended_keys_are_ignored_while_typing)
 {
     grid_move(grid, 1, 1);
     type("a");
-    const key_event ignored[] = {key(9), key(14), key(19), key(10), key(4), extended(224, 72),
+    const key_press ignored[] = {key(9), key(14), key(19), key(10), key(4), extended(224, 72),
         extended(0, 59), extended(224, 83)};
-    for (const key_event& event : ignored)
+    for (const key_press& event : ignored)
         EXPECT_FALSE(press(event));
     EXPECT_EQ(typed(), "a");
     EXPECT_EQ(screen(1, 1, 3), "a  ");

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "put_word.h"
 #include "safe_file.h"
 #include "scratch_directory.h"
 #include "state.h"

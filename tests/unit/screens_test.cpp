@@ -14,6 +14,7 @@
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
+#include "typed_input.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string blank_screen()
 
 void feed(const std::string& bytes)
 {
-    console_feed_input(bytes.data(), bytes.size());
+    feed_typed_bytes(bytes);
 }
 
 bool file_exists(const char* file_name)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console.h"
+#include "put_word.h"
 #include "safe_file.h"
 #include "scratch_directory.h"
 #include "screen_grid.h"

@@ -1,0 +1,48 @@
+// What the console layer needs from the platform it runs on: somewhere to
+// show the screen grid, colours, key presses, a sleep, a web page and a
+// message box. The POSIX terminal backend (src/terminal) implements it; the
+// build links exactly one backend.
+#pragma once
+
+struct screen_grid;
+
+// One key press as the program reads it: one code, or an extended key's two
+// (its prefix 0 or 224, then its own code), or a typed character as its GBK
+// bytes (one or two).
+struct key_press {
+    unsigned char count;     // 1 or 2
+    unsigned char codes[2];  // unsigned 0..255; the program sees them as signed
+    bool typed_text;         // a character of text rather than a key's codes
+};
+
+// Standard input and output reach a console the program can take over.
+bool platform_is_interactive();
+
+// Takes over the console: raw keys, no echo, the program's code page, the
+// grid shown at the top-left; gives it back on every way out of the
+// process. Prints why and ends the program with status 1 when it cannot.
+void platform_open();
+
+// Shows the grid: what changed since the last call (the rows marked changed,
+// whose marks it clears) and the cursor at the grid's cursor. Where the
+// console is smaller than the grid it shows the size notice instead.
+void platform_show(screen_grid& grid);
+
+// Colours for the whole screen, as Windows colour digits 0..15. A negative
+// background is the console's own colours (no theme yet).
+void platform_set_colours(int background, int foreground);
+
+// Waits for key presses without using the processor and stores up to
+// `capacity` of them. Returns 0 when the wait ended without one (a resize,
+// a swallowed escape sequence); the caller shows the grid and waits again.
+int platform_read_keys(key_press* out, int capacity);
+
+// Sleeps; keys typed meanwhile wait for the next read.
+void platform_sleep(int milliseconds);
+
+// Opens a web address with the desktop's browser, detached; returns at once.
+void platform_open_web_page(const char* address);
+
+// Shows a message box of the platform's own and waits until it is closed.
+// False where the platform has none: the console then draws one in the grid.
+bool platform_message_box(const char* caption, const char* text);
