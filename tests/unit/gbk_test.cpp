@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 #include "gbk.h"
 
@@ -88,5 +91,42 @@ TEST(gbk, every_double_byte_character_round_trips)
     }
     EXPECT_GT(defined, 21000);  // GBK defines 21,886 double-byte characters
 }
+
+#ifndef _WIN32
+// The program's own table holds what the C library's code page 936 holds, so
+// the text a user sees is what iconv -f GBK shows for the same file.
+TEST(gbk, the_table_agrees_with_the_c_library)
+{
+    iconv_t converter = iconv_open("UTF-32LE", "CP936");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    int differences = 0;
+    for (int lead = 0x80; lead <= 0xFE; lead++) {
+        for (int trail = 0x40; trail <= 0xFE; trail++) {
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            std::size_t in_left = lead == 0x80 ? 1 : 2;
+            unsigned char out[8] = {};
+            char* in_at = in;
+            char* out_at = reinterpret_cast<char*>(out);
+            std::size_t out_left = sizeof out;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            bool converted = iconv(converter, &in_at, &in_left, &out_at, &out_left)
+                    != static_cast<std::size_t>(-1)
+                && sizeof out - out_left == 4;
+            unsigned int expected = converted
+                ? static_cast<unsigned int>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24)
+                : 0xFFFDu;
+            unsigned int got = gbk_to_unicode(
+                static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            if (got != expected && differences++ < 5)
+                ADD_FAILURE() << std::hex << lead << " " << trail << ": " << got << " not "
+                              << expected;
+            if (lead == 0x80)
+                break;
+        }
+    }
+    iconv_close(converter);
+    EXPECT_EQ(differences, 0);
+}
+#endif
 
 }  // namespace
