@@ -1,7 +1,8 @@
 // Any terminal bytes, cut into reads at points the input chooses, with the
 // Esc delay running out at some of them: every event is a key the program
 // knows (one code, or an extended key's two), and the same bytes give the
-// same events whether they come in one read or in many.
+// same events whether they come in one read or in many. The key reader turns
+// them into the same key presses, a typed character into its GBK bytes.
 //
 // Input: a count c (low 4 bits of the first byte), then c cut points of two
 // bytes each (where, and whether the Esc delay runs out there), then the
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "gbk.h"
+#include "key_codes.h"
 #include "key_decoder.h"
+#include "key_reader.h"
 
 namespace {
 
@@ -20,15 +24,20 @@ struct cut {
     bool timeout;
 };
 
+// The terminal reports modifiers the console would give other codes for;
+// the decoder gives every named key its plain codes.
 bool extended_key(unsigned char prefix, unsigned char code)
 {
-    static const unsigned char after_0[] = {3, 15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
-    static const unsigned char after_224[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
-    const unsigned char* codes = prefix == 0 ? after_0 : after_224;
-    size_t count = prefix == 0 ? sizeof after_0 : sizeof after_224;
-    if (prefix != 0 && prefix != 224)
-        return false;
-    return std::memchr(codes, code, count) != nullptr;
+    for (int key = 0; key < named_key_count; key++) {
+        extended_code plain = extended_key_code(static_cast<named_key>(key), modifier_none);
+        if (plain.prefix == prefix && plain.code == code)
+            return true;
+    }
+    for (extended_code other : {key_back_tab, key_ctrl_at}) {
+        if (other.prefix == prefix && other.code == code)
+            return true;
+    }
+    return false;
 }
 
 void check_event(const key_event& event)
@@ -108,6 +117,44 @@ void check_capacity_kept(
     }
 }
 
+// What the program reads for one event: the same codes, or the character's
+// GBK bytes ("?" when GBK has no such character).
+void check_press(const key_event& event, const key_press& press)
+{
+    if (event.kind == key_codes) {
+        FUZZ_CHECK(!press.typed_text && press.count == event.count);
+        FUZZ_CHECK(std::memcmp(press.codes, event.codes, event.count) == 0);
+        return;
+    }
+    FUZZ_CHECK(press.typed_text);
+    if (press.count == 1) {  // "?", or a character of one byte such as 0x80
+        FUZZ_CHECK(press.codes[0] == '?' || gbk_to_unicode(press.codes[0], 0) == event.character);
+        return;
+    }
+    FUZZ_CHECK(press.count == 2);
+    FUZZ_CHECK(gbk_lead_byte(press.codes[0]) && gbk_trail_byte(press.codes[1]));
+    FUZZ_CHECK(gbk_to_unicode(press.codes[0], press.codes[1]) == event.character);
+}
+
+// The key reader over the same bytes in one read, then the delay: a press for
+// every event, in order, and none past its capacity.
+void check_presses(const unsigned char* bytes, size_t length, const std::vector<key_event>& events)
+{
+    key_decoder decoder;
+    key_decoder_reset(decoder);
+    std::vector<key_press> presses(events.size() + 2);
+    int capacity = static_cast<int>(events.size()) + 1;
+    std::memset(static_cast<void*>(&presses[capacity]), 0xA5, sizeof(key_press));
+    key_press canary = presses[capacity];
+    int got = key_presses_from_bytes(decoder, bytes, length, presses.data(), capacity);
+    FUZZ_CHECK(got >= 0 && got < capacity);
+    got += key_presses_at_timeout(decoder, presses.data() + got, capacity - got);
+    FUZZ_CHECK(std::memcmp(&presses[capacity], &canary, sizeof canary) == 0);
+    FUZZ_CHECK(static_cast<size_t>(got) == events.size());
+    for (size_t i = 0; i < events.size(); i++)
+        check_press(events[i], presses[i]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -133,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     time_out(decoder, whole);
     for (const key_event& event : whole)
         check_event(event);
+    check_presses(bytes, length, whole);
 
     // The same bytes in several reads, the delay never running out between them.
     key_decoder_reset(decoder);

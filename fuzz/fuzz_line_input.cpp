@@ -14,6 +14,7 @@
 #include "fuzz_checks.h"
 #include "gbk.h"
 #include "key_decoder.h"
+#include "key_reader.h"
 #include "line_input.h"
 #include "screen_grid.h"
 
@@ -94,9 +95,9 @@ void take_all(size_t cell_size, unsigned pattern)
     }
 }
 
-void type(const key_event& event, size_t cell_size, unsigned pattern)
+void type(const key_press& press, size_t cell_size, unsigned pattern)
 {
-    bool completed = line_input_type(line, grid, event);
+    bool completed = line_input_type(line, grid, press);
     check_line();
     FUZZ_CHECK(completed == line.complete);
     if (completed) {
@@ -109,7 +110,7 @@ void type(const key_event& event, size_t cell_size, unsigned pattern)
 // meet the limit.
 void type_nearly_full_line()
 {
-    key_event letter = {key_codes, 1, {'a', 0}, 0};
+    key_press letter = {1, {'a', 0}, false};
     for (int i = 0; i < line_capacity - 8; i++)
         line_input_type(line, grid, letter);
     check_line();
@@ -134,15 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     key_decoder decoder;
     key_decoder_reset(decoder);
     for (size_t at = 5; at < size; at++) {
-        key_event events[4];
-        int got = key_decoder_feed(decoder, data + at, 1, events, 4);
+        key_press presses[4];
+        int got = key_presses_from_bytes(decoder, data + at, 1, presses, 4);
         for (int i = 0; i < got; i++)
-            type(events[i], cell_size, pattern);
+            type(presses[i], cell_size, pattern);
     }
-    key_event events[2];
-    int got = key_decoder_timeout(decoder, events, 2);
+    key_press presses[2];
+    int got = key_presses_at_timeout(decoder, presses, 2);
     for (int i = 0; i < got; i++)
-        type(events[i], cell_size, pattern);
+        type(presses[i], cell_size, pattern);
     check_grid(grid);
     return 0;
 }
