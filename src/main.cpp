@@ -8,8 +8,10 @@
 #include "state.h"
 #include "storage.h"
 
+namespace {
+
 // The splash: a growing bar over "Loading" with running dots, two seconds.
-static void start()
+void start()
 {
     for (int i = 1; i <= 10; i++) {
         gotoxy(10, 49);
@@ -25,7 +27,7 @@ static void start()
 }
 
 // Shows the document list until a document is chosen; a removal shows it again.
-static void list_pass()
+void list_pass()
 {
     init_list(1);
     while (dl == 1) {
@@ -36,7 +38,7 @@ static void list_pass()
 
 // Written whenever a key is waiting, before it is read, so it shows the
 // position from before that key.
-static void show_status_line()
+void show_status_line()
 {
     gotoxy(0, 91);
     write_text("光标位置：");
@@ -48,7 +50,7 @@ static void show_status_line()
 }
 
 // Returns after Ctrl+L, once the list pass has chosen the next document.
-static void editor_loop()
+void editor_loop()
 {
     for (;;) {
         if (!key_waiting())
@@ -81,7 +83,7 @@ static void editor_loop()
     }
 }
 
-static int command_line(int argc, char** argv)
+int command_line(int argc, char** argv)
 {
     const char* argument = argv[1];
     if (argc == 2 && std::strcmp(argument, "--version") == 0) {
@@ -115,6 +117,8 @@ static int command_line(int argc, char** argv)
         std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
     return 2;
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -26,7 +26,7 @@ struct blank_grid_at_start {
     blank_grid_at_start() { grid_clear(grid); }
 } blank_grid;
 
-// --- the key queue ----------------------------------------------------------
+// --- the key queue -----------------------------------------------------------
 
 constexpr int queue_capacity = 4096;
 key_press queue[queue_capacity];
@@ -65,7 +65,7 @@ bool take_press(key_press& press)
     return true;
 }
 
-// --- the typed line ---------------------------------------------------------
+// --- the typed line ----------------------------------------------------------
 
 // Types keys into the line until Enter. False when input ended first.
 bool type_line()
@@ -78,7 +78,7 @@ bool type_line()
     return false;
 }
 
-// --- colours ----------------------------------------------------------------
+// --- colours -----------------------------------------------------------------
 
 int hex_digit(char digit)
 {
@@ -91,7 +91,7 @@ int hex_digit(char digit)
     return -1;
 }
 
-// --- the message box --------------------------------------------------------
+// --- the message box ---------------------------------------------------------
 
 bool dismisses_box(const key_press& press)
 {
@@ -122,7 +122,7 @@ void console_start()
     platform_on = true;
 }
 
-// --- output ---------------------------------------------------------------
+// --- output ------------------------------------------------------------------
 
 void gotoxy(int row, int column)
 {
@@ -180,7 +180,7 @@ const char* console_colour_code()
     return colour_code;
 }
 
-// --- themes -------------------------------------------------------------
+// --- themes ------------------------------------------------------------------
 
 void theme_2(int number)
 {
@@ -191,7 +191,7 @@ void theme_2(int number)
     themer = number;
 }
 
-// --- input --------------------------------------------------------------
+// --- input -------------------------------------------------------------------
 
 bool key_waiting()
 {
@@ -254,7 +254,7 @@ void clear_input_failure()
     line_clear_failure(line);
 }
 
-// --- other operations ---------------------------------------------------
+// --- other operations --------------------------------------------------------
 
 // As the shell's "pause": its prompt, one key, then a line break.
 void pause_for_key()
@@ -295,7 +295,7 @@ void sleep_ms(int milliseconds)
     platform_sleep(milliseconds);
 }
 
-// --- for tests ------------------------------------------------------------
+// --- for tests ---------------------------------------------------------------
 
 const screen_grid& console_grid()
 {

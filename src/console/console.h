@@ -19,7 +19,7 @@ struct key_press;
 // given back on every way out of the process.
 void console_start();
 
-// --- output -----------------------------------------------------------
+// --- output ------------------------------------------------------------------
 void gotoxy(int row, int column);  // outside the screen: cursor stays put
 void write_text(const char* gbk);  // at the cursor; wraps at column 120, scrolls
 void write_text(const char* gbk, std::size_t length);
@@ -35,12 +35,12 @@ void set_colours(const char* code);
 // The colour code last set ("f0", "07", "fc"); "" before any.
 const char* console_colour_code();
 
-// --- themes -------------------------------------------------------------
+// --- themes ------------------------------------------------------------------
 // 1 "color f0", 2 "color 07", 3 "color fc": applies it and sets `themer`;
 // any other number does nothing.
 void theme_2(int number);
 
-// --- input --------------------------------------------------------------
+// --- input -------------------------------------------------------------------
 // True when a key code is waiting. Sleeps in the kernel until input comes,
 // so the busy-polling key loops cost no CPU; may return false (a swallowed
 // escape sequence, a resize) and is then simply called again. Without the
@@ -71,7 +71,7 @@ bool input_failed();
 // Clears a failed input and drops the rest of the typed line.
 void clear_input_failure();
 
-// --- other operations ---------------------------------------------------
+// --- other operations --------------------------------------------------------
 // As the shell's "pause": writes "请按任意键继续. . .", waits for one key
 // press (an extended key's two codes are one press), then a line break.
 void pause_for_key();
@@ -84,7 +84,7 @@ void show_message_box(const char* caption, const char* text);
 void open_web_page(const char* address);  // spawns the desktop's opener; returns at once
 void sleep_ms(int milliseconds);          // without the platform's console it returns at once
 
-// --- for tests ------------------------------------------------------------
+// --- for tests ---------------------------------------------------------------
 const screen_grid& console_grid();
 // Queues key presses as if they had been typed.
 void console_feed_keys(const key_press* presses, int count);

@@ -12,7 +12,7 @@
 
 namespace {
 
-// --- the echo ---------------------------------------------------------------
+// --- the echo ----------------------------------------------------------------
 
 struct grid_spot {
     int row;
@@ -90,7 +90,7 @@ void erase_echo_after(const line_input& line, screen_grid& grid, int kept)
     grid_blank(grid, to - from);
 }
 
-// --- typing -----------------------------------------------------------------
+// --- typing ------------------------------------------------------------------
 
 void append(line_input& line, screen_grid& grid, const unsigned char* bytes, int length)
 {
@@ -140,7 +140,7 @@ void finish_line(line_input& line, screen_grid& grid)
     echo_line_break(grid);
 }
 
-// --- extraction -------------------------------------------------------------
+// --- extraction --------------------------------------------------------------
 
 void start_fresh_line(line_input& line)
 {

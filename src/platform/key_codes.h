@@ -3,7 +3,7 @@
 // typed line and both backends' key readers.
 #pragma once
 
-// --- one code -------------------------------------------------------------
+// --- one code ----------------------------------------------------------------
 constexpr int key_ctrl_d = 4;
 constexpr int key_backspace = 8;
 constexpr int key_tab = 9;
@@ -21,7 +21,7 @@ constexpr int key_slash = '/';      // right
 constexpr int key_semicolon = ';';  // up
 constexpr int key_help = 'h';
 
-// --- two codes: a prefix, then the key's own code -------------------------
+// --- two codes: a prefix, then the key's own code ----------------------------
 constexpr int key_prefix_function = 0;    // F1-F10, Alt+keys, number-pad keys
 constexpr int key_prefix_extended = 224;  // the grey keys, F11 and F12
 

@@ -1,16 +1,19 @@
 // The table editor: the frame with its key labels, and the keys that move
 // the cursor, change a cell, delete a row, save and choose a theme.
 #include "console.h"
+#include "screen_label.h"
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
 
+namespace {
+
 // Every frame line is 91 columns wide, with "|" in columns 0, 17, 68 and 90.
-static const char border_line[]
+const char border_line[]
     = "-------------------------------------------------------------------------------------------";
-static const char header_line[]
+const char header_line[]
     = "|名称            |说明                                              |备注                 |";
-static const char empty_row_line[]
+const char empty_row_line[]
     = "|                |                                                  |                     |";
 
 constexpr int first_table_screen_row = 3;  // table row 1
@@ -25,12 +28,7 @@ constexpr int ps_column_first = 69;
 
 constexpr int label_column = 91;
 
-struct key_label {
-    int row;
-    const char* text;
-};
-
-static const key_label key_labels[] = {
+const screen_label key_labels[] = {
     {2, "[H] -> get help           "},
     {4, "[Ctrl + T] -> choose theme"},
     {6, "[Ctrl + N] -> change it   "},
@@ -39,7 +37,7 @@ static const key_label key_labels[] = {
     {12, "[Ctrl + l] -> list        "},
 };
 
-static const char* frame_line(int screen_row)
+const char* frame_line(int screen_row)
 {
     if (screen_row == 1)
         return header_line;
@@ -48,23 +46,9 @@ static const char* frame_line(int screen_row)
     return border_line;
 }
 
-void draw_frame()
-{
-    gotoxy(0, 0);
-    for (int screen_row = 0; screen_row < frame_lines; screen_row++) {
-        write_text(frame_line(screen_row));
-        write_line_break();
-    }
-    for (const key_label& label : key_labels) {
-        gotoxy(label.row, label_column);
-        write_text(label.text);
-        write_line_break();
-    }
-}
-
 // The row slot under the cursor, or 0 when the cursor is on no row slot
 // (the border rows, above the table, or below slot 99).
-static int row_slot_under_cursor()
+int row_slot_under_cursor()
 {
     int slot = mx - 2;
     if (slot < 1 || slot > max_rows)
@@ -72,14 +56,7 @@ static int row_slot_under_cursor()
     return slot;
 }
 
-void redraw_editor()
-{
-    clear_screen();
-    draw_frame();
-    init_txt(0);
-}
-
-static void prompt_for_row(const char* label, int slot)
+void prompt_for_row(const char* label, int slot)
 {
     write_text(label);
     write_number(slot);
@@ -88,7 +65,7 @@ static void prompt_for_row(const char* label, int slot)
 
 // Ctrl+N: one word typed at a prompt replaces the cell of the column under
 // the cursor. The separator columns 17 and 68 belong to no cell.
-static void change_cell()
+void change_cell()
 {
     int slot = row_slot_under_cursor();
     if (slot == 0)
@@ -110,7 +87,7 @@ static void change_cell()
 
 // Ctrl+D: the document is saved at once without the row, then read back,
 // so the rows below it move up.
-static void delete_row()
+void delete_row()
 {
     int slot = row_slot_under_cursor();
     if (slot == 0)
@@ -120,6 +97,29 @@ static void delete_row()
     end();
     draw_frame();
     init_txt(1);
+}
+
+}  // namespace
+
+void draw_frame()
+{
+    gotoxy(0, 0);
+    for (int screen_row = 0; screen_row < frame_lines; screen_row++) {
+        write_text(frame_line(screen_row));
+        write_line_break();
+    }
+    for (const screen_label& label : key_labels) {
+        gotoxy(label.row, label_column);
+        write_text(label.text);
+        write_line_break();
+    }
+}
+
+void redraw_editor()
+{
+    clear_screen();
+    draw_frame();
+    init_txt(0);
 }
 
 // The movement keys are the unshifted keys of ":", "<", ">" and "?". There

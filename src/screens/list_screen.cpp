@@ -5,30 +5,28 @@
 
 #include "console.h"
 #include "put_word.h"
+#include "screen_label.h"
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
 
+namespace {
+
 constexpr int label_column = 70;
 
-struct list_label {
-    int row;
-    const char* text;
-};
-
-static const list_label list_labels[] = {
+const screen_label list_labels[] = {
     {0, "[Ctrl + N] -> New"},
     {2, "[Ctrl + D] -> delete"},
     {4, "[Ctrl + Enter] -> about"},
     {6, "[Esc] -> Bye"},
 };
 
-static const char about_caption[] = "关于";
-static const char about_text[] = "澜启活动作品\n\n"
-                                 "版本号1.00\n\n"
-                                 "参与人员：tasknote 开发组\n\n"
-                                 "公告板:" TASKNOTE_NOTICE_BOARD_URL;
-static const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
+const char about_caption[] = "关于";
+const char about_text[] = "澜启活动作品\n\n"
+                          "版本号1.00\n\n"
+                          "参与人员：tasknote 开发组\n\n"
+                          "公告板:" TASKNOTE_NOTICE_BOARD_URL;
+const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
 
 // The screen has 30 rows and the name being typed needs a row with one more
 // below it, or the screen would scroll the first entries and the labels
@@ -41,20 +39,20 @@ constexpr int entries_shown_when_long = 27;
 constexpr int more_note_row = 27;
 constexpr int long_list_prompt_row = 28;
 
-static bool list_is_long()
+bool list_is_long()
 {
     return lists > rows_for_full_list;
 }
 
-static int prompt_row()
+int prompt_row()
 {
     return list_is_long() ? long_list_prompt_row : lists;
 }
 
 // A refusal notice on the prompt row, wiped before the next prompt there.
-static int notice_row = -1;
+int notice_row = -1;
 
-static void show_entry(int index)
+void show_entry(int index)
 {
     if (list_is_long() && index > entries_shown_when_long)
         return;
@@ -64,7 +62,7 @@ static void show_entry(int index)
     write_line_break();
 }
 
-static void show_rest_of_screen()
+void show_rest_of_screen()
 {
     if (list_is_long()) {
         gotoxy(more_note_row, 0);
@@ -72,24 +70,28 @@ static void show_rest_of_screen()
         write_number(lists - entries_shown_when_long);
         write_text(" 个文档");
     }
-    for (const list_label& label : list_labels) {
+    for (const screen_label& label : list_labels) {
         gotoxy(label.row, label_column);
         write_text(label.text);
     }
     gotoxy(0, 0);
 }
 
-// Draws the list from the tables as init_list() draws it from the file.
-static void redraw_list()
+// The whole list screen, its entries written as they are read from the file
+// or from the tables.
+void draw_list(bool read_file)
 {
     clear_screen();
-    for (int index = 1; index <= lists; index++)
-        show_entry(index);
+    if (read_file)
+        read_list(show_entry);
+    else
+        for (int index = 1; index <= lists; index++)
+            show_entry(index);
     show_rest_of_screen();
     notice_row = -1;
 }
 
-static void show_about_box()
+void show_about_box()
 {
     show_message_box(about_caption, about_text);
     open_web_page(notice_board_address);
@@ -99,7 +101,7 @@ static void show_about_box()
 // Returns true when an entry was removed. Anything that is not a number in
 // 1..lists removes nothing and leaves only its echo on the screen; a failed
 // read is cleared so that later prompts read normally.
-static bool remove_document()
+bool remove_document()
 {
     clear_screen();
     int number = 0;
@@ -119,7 +121,7 @@ static bool remove_document()
 
 // Why a typed name cannot become a new document, or null when it can be
 // tried. The file itself may still refuse (create_document).
-static const char* refusal_before_creating(const char* typed_name)
+const char* refusal_before_creating(const char* typed_name)
 {
     if (lists >= max_documents)
         return "未添加：列表里已有 99 个文档";
@@ -131,7 +133,7 @@ static const char* refusal_before_creating(const char* typed_name)
 }
 
 // Notices are shorter than the label column, so blanking up to it is enough.
-static void wipe_notice()
+void wipe_notice()
 {
     gotoxy(notice_row, 0);
     for (int column = 0; column < label_column; column++)
@@ -139,9 +141,9 @@ static void wipe_notice()
     notice_row = -1;
 }
 
-static void refuse_new_document(const char* notice)
+void refuse_new_document(const char* notice)
 {
-    redraw_list();
+    draw_list(false);
     notice_row = prompt_row();
     gotoxy(notice_row, 0);
     write_text(notice);
@@ -151,10 +153,10 @@ static void refuse_new_document(const char* notice)
 // Ctrl+N: the new document's name is typed after its number. A name with no
 // file yet gets the empty document "0"; a file that already reads as a
 // document joins the list as it is.
-static void new_document()
+void new_document()
 {
     if (list_is_long())
-        redraw_list();
+        draw_list(false);
     int row = prompt_row();
     if (notice_row == row)
         wipe_notice();
@@ -178,11 +180,11 @@ static void new_document()
     // A short list keeps the name as it was typed; a long one shows its new
     // count of further documents.
     if (list_is_long())
-        redraw_list();
+        draw_list(false);
 }
 
 // A digit opens the document in its slot; a slot without one is ignored.
-static bool open_document(int slot)
+bool open_document(int slot)
 {
     if (slot < 1 || slot > lists || list_name[slot][0] == '\0')
         return false;
@@ -190,16 +192,11 @@ static bool open_document(int slot)
     return true;
 }
 
+}  // namespace
+
 void init_list(int read_file)
 {
-    clear_screen();
-    if (read_file == 1)
-        read_list(show_entry);
-    else
-        for (int index = 1; index <= lists; index++)
-            show_entry(index);
-    show_rest_of_screen();
-    notice_row = -1;
+    draw_list(read_file == 1);
     for (;;) {
         if (!key_waiting())
             continue;

@@ -4,14 +4,16 @@
 #include "screens.h"
 #include "state.h"
 
-static const char* const theme_lines[] = {
+namespace {
+
+const char* const theme_lines[] = {
     "theme-更改主题：",
     "1.Github",
     "2.Default",
     "3.Default - butterfly",
 };
 
-static const char* const help_texts[] = {
+const char* const help_texts[] = {
     "1.进入界面首先调成输入法英文，然后可以使用:(上) <(左) >(下) ?(右)，调整光标位置;",
     "2.移动到需要改变信息的单元格，Ctrl + N改变他的信息",
     "P.S.（不能为空（名称部分绝对不能为空，否则不会保存那一条），如果你想表示空那就填个“空”）;",
@@ -22,6 +24,8 @@ static const char* const help_texts[] = {
     "D，输入文档编号删除文档。列表也需要保存，Esc键退出保存。",
     "7.Ctrl + T更改主题，使页面赏心悦目（输入编号改变主题）",
 };
+
+}  // namespace
 
 // One key, read without polling: "1" to "3" pick a theme, anything else
 // keeps the current one. The theme reaches the document at its next save.

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <iconv.h>
 
-static unsigned int to_unicode(iconv_t converter, const unsigned char* bytes, size_t length)
+namespace {
+
+unsigned int to_unicode(iconv_t converter, const unsigned char* bytes, size_t length)
 {
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char in[2] = {static_cast<char>(bytes[0]), static_cast<char>(length > 1 ? bytes[1] : 0)};
@@ -20,6 +22,8 @@ static unsigned int to_unicode(iconv_t converter, const unsigned char* bytes, si
         return 0xFFFD;
     return static_cast<unsigned int>(out[0] << 8 | out[1]);
 }
+
+}  // namespace
 
 int main()
 {
