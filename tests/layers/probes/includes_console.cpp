@@ -1,0 +1,2 @@
+// Must fail from the grid: the console is the layer above it.
+#include "console.h"

@@ -1,0 +1,2 @@
+// Must fail: the program logic never includes curses.
+#include <curses.h>

@@ -1,0 +1,8 @@
+// Must compile: what storage may use, with the standard library.
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+#include "safe_file.h"
+#include "state.h"
+#include "storage.h"
