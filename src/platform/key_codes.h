@@ -18,7 +18,7 @@ constexpr int key_space = ' ';
 constexpr int key_comma = ',';      // the editor's left
 constexpr int key_period = '.';     // down
 constexpr int key_slash = '/';      // right
-constexpr int key_semicolon = ';';  // up
+constexpr int key_semicolon = ';';  // up; also F1's second code (59)
 constexpr int key_help = 'h';
 
 // --- two codes: a prefix, then the key's own code ----------------------------
@@ -63,6 +63,3 @@ extended_code extended_key_code(named_key key, key_modifier modifier);
 // Shift+Tab, and Ctrl+@ (the NUL byte).
 constexpr extended_code key_back_tab = {key_prefix_function, 15};
 constexpr extended_code key_ctrl_at = {key_prefix_function, 3};
-
-// F1's second code, which the editor takes as ";" (up).
-constexpr int key_f1_code = 59;
