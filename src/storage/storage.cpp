@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "console.h"
-#include "safe_file.h"
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
 #include "state.h"
 
 static const char line_break[] = "\r\n";

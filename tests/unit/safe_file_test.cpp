@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "safe_file.h"
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
 #include "scratch_directory.h"
 
 namespace {

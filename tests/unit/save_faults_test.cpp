@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -23,8 +24,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
 #include "put_word.h"
-#include "safe_file.h"
 #include "scratch_directory.h"
 #include "state.h"
 #include "storage.h"
@@ -296,14 +299,85 @@ TEST_F(failing_saves, a_temporary_file_left_by_a_killed_save_is_gone_after_the_n
     EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
 }
 
+// A save in progress elsewhere, as one in another PID namespace would look:
+// its temporary is named after a process id that is not running here, and
+// it holds the temporary's lock. Only the lock tells it is alive.
+struct locked_temporary {
+    pid_t holder;
+    int release;  // write end of a pipe: closing it ends the holder
+    std::string name;
+};
+
+pid_t finished_process_id()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+locked_temporary hold_a_locked_temporary()
+{
+    locked_temporary busy{
+        0, -1, ".tasknote-save-" + std::to_string(finished_process_id()) + "-elsewhere"};
+    write_file(busy.name, "half a save");
+    int ready[2];
+    int release[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release), 0);
+    busy.holder = fork();
+    if (busy.holder == 0) {
+        int descriptor = open(busy.name.c_str(), O_RDWR);
+        struct flock lock { };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (descriptor < 0 || fcntl(descriptor, F_SETLK, &lock) != 0)
+            _exit(1);
+        char byte = 'x';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(1);
+        close(release[1]);
+        read(release[0], &byte, 1);  // until the parent closes its end
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the holder took the lock";
+    close(ready[0]);
+    busy.release = release[1];
+    return busy;
+}
+
+void release(locked_temporary& busy)
+{
+    close(busy.release);
+    waitpid(busy.holder, nullptr, 0);
+}
+
 TEST_F(failing_saves, a_temporary_file_of_a_running_save_is_left_alone)
 {
-    // Our own pid stands for another tasknote that is saving right now.
-    std::string busy = ".tasknote-save-" + std::to_string(getpid()) + "-999";
-    write_file(busy, "half a save");
+    locked_temporary busy = hold_a_locked_temporary();
     end();
-    EXPECT_EQ(read_file(busy), "half a save");
-    unlink(busy.c_str());
+    end_list(0);
+    EXPECT_EQ(read_file(busy.name), "half a save");
+    EXPECT_EQ(read_file(document_name), new_document);
+
+    // Once no save holds it, it is a leftover like any other.
+    release(busy);
+    end();
+    EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
+}
+
+// A document whose name looks like a temporary cannot exist: such names are
+// refused, so no clearing ever meets one.
+TEST_F(failing_saves, no_document_can_take_a_temporary_name)
+{
+    for (const char* taken : {".tasknote-save-1-2", ".tasknote-copy-1", ".tasknote-"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_FALSE(safe_document_name(taken));
+    }
 }
 
 // ===== a real file system that is full or refuses writing ==================================

@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "console.h"
-#include "safe_file.h"
+#include "file_replacement.h"
 #include "state.h"
 
 namespace fs = std::filesystem;

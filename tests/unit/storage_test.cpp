@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "console.h"
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
 #include "put_word.h"
-#include "safe_file.h"
 #include "scratch_directory.h"
 #include "screen_grid.h"
 #include "state.h"

@@ -1,0 +1,57 @@
+#include "document_names.h"
+
+#include <cstring>
+
+namespace {
+
+// The longest name list.txt and the list screen hold.
+constexpr std::size_t longest_name = 99;
+
+// Why a name in the file system's charset cannot be a plain file of the
+// working directory, or null. Control bytes are refused too: such a name
+// cannot be typed at a prompt and only makes trouble in a directory listing.
+const char* plain_file_problem(const char* file_name)
+{
+    if (file_name[0] == '\0')
+        return "名字是空的";
+    if (std::strcmp(file_name, ".") == 0 || std::strcmp(file_name, "..") == 0)
+        return "名字不能是 . 或 ..";
+    if (std::strcmp(file_name, "list.txt") == 0)
+        return "list.txt 是文档列表文件";
+    if (std::strncmp(file_name, reserved_name_prefix, sizeof reserved_name_prefix - 1) == 0)
+        return "以 .tasknote- 开头的名字留给本程序的临时文件";
+    for (const char* p = file_name; *p != '\0'; p++) {
+        unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte == '/')
+            return "名字里有 /，不在当前目录";
+        if (byte < 0x20 || byte == 0x7F)
+            return "名字里有控制字符";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* unusable_name_reason(const char* gbk_name)
+{
+    if (gbk_name == nullptr || gbk_name[0] == '\0')
+        return "名字是空的";
+    if (std::strlen(gbk_name) > longest_name)
+        return "名字超过 99 字节";
+    char file_name[file_system_name_size];
+    if (!file_system_name(gbk_name, file_name, sizeof file_name))
+        return "名字里有系统字符集不能表示的字符";
+    return plain_file_problem(file_name);
+}
+
+bool document_file_name(const char* gbk_name, char out[file_system_name_size])
+{
+    if (unusable_name_reason(gbk_name) != nullptr)
+        return false;
+    return file_system_name(gbk_name, out, file_system_name_size);
+}
+
+bool file_exists(const char* file_name)
+{
+    return file_name_taken(file_name);
+}

@@ -1,0 +1,22 @@
+// Document names as file names: a name is GBK, as typed at the list screen
+// and as list.txt holds it; on disk it is in the file system's charset.
+#pragma once
+
+#include "file_platform.h"
+
+// Converts a GBK document name to its file name and checks that the result
+// names a plain file in the working directory. Returns false when refused;
+// unusable_name_reason() says why.
+bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
+
+// Why a GBK name cannot be a document's file name (GBK text, a few words),
+// or null when it can: empty; "/" in it, or "." or ".."; "list.txt"; a
+// control byte (below 0x20, or 0x7F); a name the program keeps for its own
+// temporary files (beginning with ".tasknote-"); longer than the 99 bytes a
+// name holds; a character the file system's charset cannot hold (under the
+// C locale every non-ASCII name).
+const char* unusable_name_reason(const char* gbk_name);
+
+// True when something of this name is in the working directory: a file, a
+// directory, a link (even a broken one).
+bool file_exists(const char* file_name);

@@ -1,0 +1,204 @@
+#include "file_reader.h"
+
+#include <cstring>
+
+#include "extraction.h"
+#include "put_word.h"
+
+namespace {
+
+// The largest cell a word is read into: a description or remark.
+constexpr std::size_t largest_word = 500;
+
+// FNV-1a and a multiply-add hash with another odd multiplier: two hashes
+// that do not fail together.
+constexpr unsigned long long fnv_offset = 1469598103934665603ull;
+constexpr unsigned long long fnv_prime = 1099511628211ull;
+constexpr unsigned long long other_offset = 0x9E3779B97F4A7C15ull;
+constexpr unsigned long long other_prime = 0xBF58476D1CE4E5B9ull;
+
+// Fills the buffer from the file; false at the end. A read error counts as
+// the end of the file, as it does for a stream, and is noted.
+bool refill(file_reader& reader)
+{
+    while (!reader.at_end) {
+        long got = file_read_some(reader.file, reader.buffer, sizeof reader.buffer);
+        if (got > 0) {
+            reader.length = static_cast<std::size_t>(got);
+            reader.position = 0;
+            fingerprint_bytes(reader.taken, reader.buffer, reader.length);
+            return true;
+        }
+        if (got < 0)
+            reader.read_error = true;
+        reader.at_end = true;
+    }
+    return false;
+}
+
+// The next byte without taking it, or -1 at the end.
+int peek_byte(file_reader& reader)
+{
+    if (reader.position < reader.length)
+        return reader.buffer[reader.position];
+    return refill(reader) ? reader.buffer[0] : -1;
+}
+
+// Skips whitespace; false (and the reader failed) when nothing else is left.
+bool start_value(file_reader& reader)
+{
+    if (reader.failed)
+        return false;
+    while (stream_space(peek_byte(reader)))
+        reader.position++;
+    if (peek_byte(reader) < 0) {
+        reader.failed = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+file_fingerprint empty_fingerprint()
+{
+    return file_fingerprint{true, 0, fnv_offset, other_offset};
+}
+
+void fingerprint_bytes(file_fingerprint& print, const void* data, std::size_t length)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < length; i++) {
+        print.hash_a = (print.hash_a ^ bytes[i]) * fnv_prime;
+        print.hash_b = print.hash_b * other_prime + bytes[i] + 1;
+    }
+    print.size += static_cast<long long>(length);
+}
+
+bool same_content(const file_fingerprint& a, const file_fingerprint& b)
+{
+    if (!a.present || !b.present)
+        return a.present == b.present;
+    return a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b;
+}
+
+void open_reader(file_reader& reader, const char* file_name)
+{
+    reader.file = no_platform_file;
+    reader.length = 0;
+    reader.position = 0;
+    reader.at_end = true;
+    reader.failed = false;
+    reader.read_error = false;
+    reader.taken = empty_fingerprint();
+    reader.taken.present = false;
+    reader.opened = file_outcome{file_missing, 0};
+    if (file_name == nullptr)
+        return;
+    reader.opened = file_open_for_reading(file_name, &reader.file);
+    if (reader.opened.problem != file_fine)
+        return;
+    reader.at_end = false;
+    reader.taken.present = true;
+}
+
+void close_reader(file_reader& reader)
+{
+    file_close(reader.file);
+    reader.file = no_platform_file;
+    reader.at_end = true;
+}
+
+bool file_read_number(file_reader& reader, int* value)
+{
+    if (!start_value(reader))
+        return false;
+    bool negative = false;
+    int byte = peek_byte(reader);
+    if (byte == '+' || byte == '-') {
+        negative = byte == '-';
+        reader.position++;
+    }
+    long long magnitude = 0;
+    bool any_digit = false;
+    for (byte = peek_byte(reader); stream_digit(byte); byte = peek_byte(reader)) {
+        any_digit = true;
+        magnitude = add_digit(magnitude, byte);
+        reader.position++;
+    }
+    if (!any_digit) {
+        *value = 0;
+        reader.failed = true;
+        return false;
+    }
+    if (!store_number(negative, magnitude, value)) {
+        reader.failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole)
+{
+    if (size == 0 || !start_value(reader))
+        return false;
+    // One byte more than the cell holds tells put_word() that the word is too
+    // long, so it cuts at a character boundary.
+    char word[largest_word + 1];
+    std::size_t keep = size < sizeof word ? size : sizeof word;
+    std::size_t length = 0;
+    std::size_t word_length = 0;
+    for (int byte = peek_byte(reader); byte >= 0 && !stream_space(byte); byte = peek_byte(reader)) {
+        if (length < keep)
+            word[length++] = static_cast<char>(byte);
+        word_length++;
+        reader.position++;
+    }
+    put_word(cell, size, word, length);
+    if (whole != nullptr)
+        *whole = word_length < size;
+    return true;
+}
+
+bool file_at_word_end(file_reader& reader)
+{
+    int byte = peek_byte(reader);
+    return byte < 0 || stream_space(byte);
+}
+
+bool file_only_space_left(file_reader& reader)
+{
+    while (stream_space(peek_byte(reader)))
+        reader.position++;
+    return peek_byte(reader) < 0;
+}
+
+bool file_starts_with_bom(file_reader& reader)
+{
+    if (peek_byte(reader) < 0 || reader.position != 0
+        || reader.taken.size != static_cast<long long>(reader.length))
+        return false;  // not at the file's first byte any more
+    // The first read of a regular file gives at least three bytes when it has them.
+    return reader.length >= 3 && reader.buffer[0] == 0xEF && reader.buffer[1] == 0xBB
+        && reader.buffer[2] == 0xBF;
+}
+
+file_fingerprint reader_fingerprint(file_reader& reader)
+{
+    reader.position = reader.length;
+    while (refill(reader))
+        reader.position = reader.length;
+    file_fingerprint print = reader.taken;
+    if (reader.read_error)
+        print.present = false;
+    return print;
+}
+
+file_fingerprint fingerprint_of(const char* file_name)
+{
+    file_reader reader;
+    open_reader(reader, file_name);
+    file_fingerprint print = reader_fingerprint(reader);
+    close_reader(reader);
+    return print;
+}

@@ -1,0 +1,74 @@
+// Reads a file as a C++ input stream reads it with >>: values are separated
+// by runs of the six whitespace bytes (space, 0x09..0x0D). Once a read has
+// failed (end of file, a file that did not open, a number that is not one)
+// every later read changes nothing. The file is streamed through a small
+// buffer, and the reader keeps a fingerprint of every byte it took from the
+// file, so that a save can tell whether the file still holds what was read.
+#pragma once
+
+#include <cstddef>
+
+#include "file_platform.h"
+
+// What a file held: its length and two independent 64-bit hashes of its
+// bytes. Two contents with the same fingerprint are taken to be the same.
+struct file_fingerprint {
+    bool present;  // false: there was no readable file
+    long long size;
+    unsigned long long hash_a;
+    unsigned long long hash_b;
+};
+
+bool same_content(const file_fingerprint& a, const file_fingerprint& b);
+// The fingerprint of no bytes, and the same with more bytes taken in.
+file_fingerprint empty_fingerprint();
+void fingerprint_bytes(file_fingerprint& print, const void* bytes, std::size_t length);
+
+struct file_reader {
+    platform_file file;  // no_platform_file when closed or never opened
+    unsigned char buffer[4096];
+    std::size_t length;      // bytes in buffer
+    std::size_t position;    // next byte to hand out
+    bool at_end;             // the file has no more bytes
+    bool failed;             // a read has failed
+    bool read_error;         // the system failed a read: the end came early
+    file_outcome opened;     // why the file did not open (file_fine when it did)
+    file_fingerprint taken;  // of the bytes taken from the file so far
+};
+
+// A null name, a file that cannot be opened, or anything but a regular file
+// (a directory, a pipe, a device) gives a reader whose every read fails;
+// `opened` says why.
+void open_reader(file_reader& reader, const char* file_name);
+void close_reader(file_reader& reader);
+
+// Integer extraction: an optional sign and decimal digits. No digits stores 0
+// and fails; beyond the 32-bit range stores the nearest limit and fails.
+// Nothing left to read fails and leaves value unchanged. Returns false when
+// the reader is (now) failed.
+bool file_read_number(file_reader& reader, int* value);
+
+// Word extraction into a cell of `size` bytes (NUL included, at most the
+// 500 bytes of the largest cell): a longer word keeps its first bytes, cut
+// at a character boundary by put_word(), and the rest of it is skipped.
+// `whole`, when given, tells whether the word fitted the cell uncut.
+bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole = nullptr);
+
+// True when the next byte is whitespace or the end: the last value read
+// was a whole word (used to tell "12" from "12abc").
+bool file_at_word_end(file_reader& reader);
+
+// True when only whitespace is left; skips it. Does not fail the reader.
+bool file_only_space_left(file_reader& reader);
+
+// The first bytes of the file, if they are the UTF-8 byte order mark, were
+// the file's first three bytes. Looks without taking them.
+bool file_starts_with_bom(file_reader& reader);
+
+// Takes the rest of the file without handing it out and gives the
+// fingerprint of all of it. Not present for a file that did not open or
+// whose reading failed.
+file_fingerprint reader_fingerprint(file_reader& reader);
+
+// The fingerprint of a file's content now (opens, reads and closes it).
+file_fingerprint fingerprint_of(const char* file_name);

@@ -1,0 +1,67 @@
+// Saves that replace a file whole, so that a failed save never leaves a
+// half-written file behind, and the exclusive creation of a new file.
+//
+// The new content goes into a temporary file beside the target (beside the
+// file a symbolic link leads to, so the link stays a link), locked while it
+// is written, flushed to disk, and put in the target's place in one step.
+// Until then the old file is untouched; on any failure the temporary is
+// removed. The new file keeps the old one's owner, group and mode. Where a
+// rename cannot keep what the file is (it has several hard links, or its
+// owner cannot be given to the new file) the file is rewritten in place
+// instead, behind a synced copy of its old content that is put back if the
+// rewrite fails and removed once the new content is whole and synced.
+#pragma once
+
+#include <cstddef>
+
+#include "file_platform.h"
+#include "file_reader.h"
+
+struct file_replacement {
+    platform_file temporary_file;  // no_platform_file when none
+    char target[file_system_name_size];
+    char final_target[file_system_name_size];  // through symbolic links
+    char temporary[file_system_name_size];
+    unsigned char buffer[4096];
+    std::size_t used;
+    bool failed;
+    file_outcome outcome;  // the first failure; file_fine while none
+    bool check_content;    // the target must still hold `expected`
+    file_fingerprint expected;
+    file_fingerprint written;  // of the new content so far
+};
+
+// Starts a save of `file_name`. With `expected`, the save goes through only
+// if the file still holds that content (not present: there must be no
+// readable file); otherwise it fails with file_changed. A null target gives a replacement that
+// writes nothing and fails.
+void begin_replacement(
+    file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
+void replacement_write(file_replacement& save, const char* bytes, std::size_t length);
+void replacement_write(file_replacement& save, const char* text);
+// Flushes, syncs, checks and replaces. Returns true when the target now
+// holds the new content; false when it still holds the old one (or none),
+// with the reason in save.outcome. An existing target the user could not
+// open for writing is not replaced (file_no_permission).
+bool finish_replacement(file_replacement& save);
+
+// Creates a file that does not exist yet with the given content; never
+// touches an existing file. On a failed write the new file is removed.
+bool create_new_file(
+    const char* file_name, const char* bytes, std::size_t length, file_outcome* why = nullptr);
+
+// --- fault injection for tests ----------------------------------------------
+// Makes the file layer fail as a full disk, a failing device or a refused
+// rename would. Counts apply to each save (or creation) separately.
+struct save_faults {
+    long fail_after_bytes;  // < 0: off; otherwise bytes beyond this many are not written
+    bool fail_create;       // the temporary (or new) file cannot be created
+    bool fail_sync;         // flushing to disk fails
+    bool fail_rename;       // putting the new content in place fails
+    // Called just before the new content is put in place, with the temporary
+    // and target names (lets a test look at both files mid-save). May be null.
+    void (*before_rename)(const char* temporary, const char* target);
+};
+
+// Null switches every fault off (the default).
+void set_save_faults(const save_faults* faults);

@@ -1,0 +1,452 @@
+// The file layer's platform on POSIX systems: descriptors, rename(2) over the
+// old file, fcntl locks on temporaries, names in the locale's charset.
+#include "file_platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "gbk.h"
+
+namespace {
+
+// --- outcomes ---------------------------------------------------------------
+
+file_outcome fine()
+{
+    return file_outcome{file_fine, 0};
+}
+
+file_outcome from_errno(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return file_outcome{file_missing, code};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return file_outcome{file_no_permission, code};
+    case ENOSPC:
+    case EDQUOT:
+        return file_outcome{file_disk_full, code};
+    case EEXIST:
+        return file_outcome{file_taken, code};
+    case EISDIR:
+    case ENXIO:
+        return file_outcome{file_not_regular, code};
+    default:
+        return file_outcome{file_failed, code};
+    }
+}
+
+file_outcome last_error()
+{
+    return from_errno(errno);
+}
+
+int descriptor_of(platform_file file)
+{
+    return static_cast<int>(file.handle);
+}
+
+platform_file file_of(int descriptor)
+{
+    return platform_file{descriptor};
+}
+
+// --- names ------------------------------------------------------------------
+
+bool all_ascii(const char* text)
+{
+    for (const char* p = text; *p != '\0'; p++)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+// GBK to the locale's charset, character by character through Unicode.
+bool convert_from_gbk(const char* gbk_name, char* out, std::size_t out_size)
+{
+    std::mbstate_t state = {};
+    std::size_t used = 0;
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(gbk_name);
+    while (*at != '\0') {
+        bool pair = gbk_lead_byte(at[0]);
+        if (pair && !gbk_trail_byte(at[1]))
+            return false;
+        unsigned int code_point = gbk_to_unicode(at[0], pair ? at[1] : 0);
+        if (code_point == 0xFFFD)
+            return false;
+        char bytes[MB_LEN_MAX];
+        std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(code_point), &state);
+        if (length == static_cast<std::size_t>(-1) || used + length >= out_size)
+            return false;
+        std::memcpy(out + used, bytes, length);
+        used += length;
+        at += pair ? 2 : 1;
+    }
+    out[used] = '\0';
+    return true;
+}
+
+// The locale's charset to GBK, for the system's error texts.
+void convert_to_gbk(const char* text, char* out, std::size_t out_size)
+{
+    std::mbstate_t state = {};
+    std::size_t used = 0;
+    std::size_t left = std::strlen(text);
+    while (left > 0 && used + 3 <= out_size) {
+        wchar_t wide = 0;
+        std::size_t length = std::mbrtowc(&wide, text, left, &state);
+        if (length == 0 || length > left) {  // NUL, or a broken or cut sequence
+            wide = L'?';
+            length = 1;
+            state = std::mbstate_t{};
+        }
+        unsigned char bytes[2];
+        int count = gbk_from_unicode(static_cast<unsigned int>(wide), bytes);
+        std::memcpy(out + used, bytes, static_cast<std::size_t>(count));
+        used += static_cast<std::size_t>(count);
+        text += length;
+        left -= length;
+    }
+    out[used] = '\0';
+}
+
+// A name in the directory of `beside`: with its directory part, or bare when
+// it has none.
+int name_beside(const char* beside, const char* name, char* out, std::size_t out_size)
+{
+    const char* slash = std::strrchr(beside, '/');
+    if (slash == nullptr)
+        return std::snprintf(out, out_size, "%s", name);
+    return std::snprintf(out, out_size, "%.*s/%s", static_cast<int>(slash - beside), beside, name);
+}
+
+// The directory part of a name, "." when it has none.
+void directory_of(const char* name, char* out, std::size_t out_size)
+{
+    const char* slash = std::strrchr(name, '/');
+    if (slash == nullptr) {
+        std::snprintf(out, out_size, ".");
+        return;
+    }
+    std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+    std::snprintf(out, out_size, "%.*s", static_cast<int>(length), name);
+}
+
+// --- locks ------------------------------------------------------------------
+
+// An open file description lock where the system has one (it conflicts with
+// any other open of the file, even in the same process); a process-wide
+// record lock otherwise. Both are seen across PID namespaces and over NFS.
+bool lock_whole_file(int descriptor, bool wait)
+{
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+#else
+    int command = wait ? F_SETLKW : F_SETLK;
+#endif
+    for (;;) {
+        if (fcntl(descriptor, command, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// The name still leads to the open file: nobody removed or replaced it
+// between the open and the lock.
+bool name_is_file(const char* name, int descriptor)
+{
+    struct stat by_name;
+    struct stat by_descriptor;
+    return lstat(name, &by_name) == 0 && fstat(descriptor, &by_descriptor) == 0
+        && by_name.st_dev == by_descriptor.st_dev && by_name.st_ino == by_descriptor.st_ino;
+}
+
+unsigned long long fresh_number()
+{
+    static unsigned long long serial;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    serial++;
+    return (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ (serial * 2654435761u);
+}
+
+void sync_directory_of(const char* name)
+{
+    char directory[file_system_name_size];
+    directory_of(name, directory, sizeof directory);
+    int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+}  // namespace
+
+// --- names ------------------------------------------------------------------
+
+bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
+{
+    if (all_ascii(gbk_name)) {
+        if (std::strlen(gbk_name) >= out_size)
+            return false;
+        std::strcpy(out, gbk_name);
+        return true;
+    }
+    return convert_from_gbk(gbk_name, out, out_size);
+}
+
+void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
+{
+    convert_to_gbk(std::strerror(system_code), gbk_out, out_size);
+}
+
+// --- what a file is ---------------------------------------------------------
+
+bool file_name_taken(const char* name)
+{
+    struct stat status;
+    return lstat(name, &status) == 0;
+}
+
+file_outcome file_status_of(const char* name, file_status* status)
+{
+    struct stat found;
+    if (stat(name, &found) != 0)
+        return last_error();
+    if (!S_ISREG(found.st_mode))
+        return file_outcome{file_not_regular, 0};
+    status->volume = static_cast<unsigned long long>(found.st_dev);
+    status->index = static_cast<unsigned long long>(found.st_ino);
+    status->links = static_cast<unsigned long>(found.st_nlink);
+    status->owner = static_cast<unsigned long>(found.st_uid);
+    status->group = static_cast<unsigned long>(found.st_gid);
+    status->mode = static_cast<unsigned>(found.st_mode & 07777);
+    status->size = static_cast<long long>(found.st_size);
+    return fine();
+}
+
+file_outcome file_final_name(const char* name, char* out, std::size_t out_size)
+{
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return last_error();
+    if (!S_ISLNK(status.st_mode)) {
+        if (std::strlen(name) >= out_size)
+            return from_errno(ENAMETOOLONG);
+        std::strcpy(out, name);
+        return fine();
+    }
+    char resolved[PATH_MAX];
+    if (realpath(name, resolved) == nullptr)
+        return last_error();
+    if (std::strlen(resolved) >= out_size)
+        return from_errno(ENAMETOOLONG);
+    std::strcpy(out, resolved);
+    return fine();
+}
+
+file_outcome file_check_writable(const char* name)
+{
+    int descriptor = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return last_error();
+    close(descriptor);
+    return fine();
+}
+
+// --- reading ----------------------------------------------------------------
+
+file_outcome file_open_for_reading(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    // O_NONBLOCK: a pipe must not make the program wait; regular files ignore it.
+    int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return last_error();
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return file_outcome{file_not_regular, 0};
+    }
+    *file = file_of(descriptor);
+    return fine();
+}
+
+long file_read_some(platform_file file, void* buffer, std::size_t size)
+{
+    for (;;) {
+        ssize_t got = read(descriptor_of(file), buffer, size);
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+void file_close(platform_file file)
+{
+    if (file.handle >= 0)
+        close(descriptor_of(file));
+}
+
+// --- writing ----------------------------------------------------------------
+
+file_outcome file_create_new(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return last_error();
+    *file = file_of(descriptor);
+    return fine();
+}
+
+file_outcome file_create_temporary(
+    const char* beside, const char* prefix, char* out, std::size_t out_size, platform_file* file)
+{
+    *file = no_platform_file;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char bare[96];
+        std::snprintf(
+            bare, sizeof bare, "%s%ld-%llx", prefix, static_cast<long>(getpid()), fresh_number());
+        int length = name_beside(beside, bare, out, out_size);
+        if (length < 0 || static_cast<std::size_t>(length) >= out_size)
+            return from_errno(ENAMETOOLONG);
+        int descriptor = open(out, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            return last_error();
+        }
+        // A clearing of leftovers may have taken the unlocked file away
+        // between the create and the lock: then it starts again.
+        if (lock_whole_file(descriptor, true) && name_is_file(out, descriptor)) {
+            *file = file_of(descriptor);
+            return fine();
+        }
+        close(descriptor);
+    }
+    return from_errno(EEXIST);
+}
+
+file_outcome file_open_for_rewriting(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    int descriptor = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return last_error();
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return file_outcome{file_not_regular, 0};
+    }
+    *file = file_of(descriptor);
+    return fine();
+}
+
+file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (length > 0) {
+        ssize_t put = write(descriptor_of(file), at, length);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return last_error();
+        if (put == 0)
+            return from_errno(ENOSPC);
+        at += put;
+        length -= static_cast<std::size_t>(put);
+    }
+    return fine();
+}
+
+file_outcome file_set_size(platform_file file, long long size)
+{
+    if (ftruncate(descriptor_of(file), static_cast<off_t>(size)) != 0)
+        return last_error();
+    return fine();
+}
+
+file_outcome file_sync(platform_file file)
+{
+    if (fsync(descriptor_of(file)) != 0)
+        return last_error();
+    return fine();
+}
+
+bool file_take_attributes(platform_file temporary, const file_status* old)
+{
+    int descriptor = descriptor_of(temporary);
+    if (old == nullptr) {
+        mode_t mask = umask(0);
+        umask(mask);
+        return fchmod(descriptor, 0666 & ~mask) == 0;
+    }
+    struct stat now;
+    if (fstat(descriptor, &now) != 0)
+        return false;
+    uid_t owner = static_cast<uid_t>(old->owner);
+    gid_t group = static_cast<gid_t>(old->group);
+    if ((now.st_uid != owner || now.st_gid != group) && fchown(descriptor, owner, group) != 0)
+        return false;
+    // After the chown, which clears set-user-ID and set-group-ID bits.
+    return fchmod(descriptor, static_cast<mode_t>(old->mode)) == 0;
+}
+
+file_outcome file_replace(const char* temporary, const char* target)
+{
+    if (rename(temporary, target) != 0)
+        return last_error();
+    // Makes the rename itself last; a failure here does not undo it.
+    sync_directory_of(target);
+    return fine();
+}
+
+void file_remove(const char* name)
+{
+    unlink(name);
+}
+
+void file_clear_leftovers(const char* beside)
+{
+    char directory[file_system_name_size];
+    directory_of(beside, directory, sizeof directory);
+    DIR* listing = opendir(directory);
+    if (listing == nullptr)
+        return;
+    std::size_t prefix_length = sizeof save_temporary_prefix - 1;
+    while (dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, save_temporary_prefix, prefix_length) != 0)
+            continue;
+        char name[file_system_name_size];
+        int length = name_beside(beside, entry->d_name, name, sizeof name);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
+            continue;
+        int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;  // not ours to look at: it stays
+        if (lock_whole_file(descriptor, false) && name_is_file(name, descriptor))
+            unlink(name);
+        close(descriptor);
+    }
+    closedir(listing);
+}
