@@ -8,7 +8,7 @@
 
 #include "console.h"
 #include "fuzz_checks.h"
-#include "safe_file.h"
+#include "file_reader.h"
 #include "state.h"
 #include "storage.h"
 

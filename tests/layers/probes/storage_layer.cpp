@@ -3,6 +3,6 @@
 #include <cstring>
 
 #include "console.h"
-#include "safe_file.h"
+#include "file_replacement.h"
 #include "state.h"
 #include "storage.h"

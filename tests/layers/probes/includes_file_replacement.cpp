@@ -1,2 +1,2 @@
 // Must fail from the screens: files are reached only through storage.
-#include "safe_file.h"
+#include "file_replacement.h"
