@@ -13,10 +13,9 @@ namespace {
 
 screen_model screen_after(const std::string& bytes, int rows = 30, int columns = 120)
 {
-    screen_model screen;
-    screen_init(screen, rows, columns);
-    screen_feed(screen, bytes);
-    return screen;
+    terminal_model terminal(rows, columns);
+    terminal.feed(bytes);
+    return terminal.screen();
 }
 
 std::string trimmed_row(const screen_model& screen, int row)
@@ -57,36 +56,44 @@ TEST(ScreenModel, PlacesTextAndCursorAsXtermDoes)
 
 TEST(ScreenModel, WrapsOnlyWhenTheNextCharacterComes)
 {
-    screen_model screen = screen_after(std::string(120, 'a'));
-    EXPECT_EQ(screen.row, 0);
-    EXPECT_EQ(screen.column, 119);
-    screen_feed(screen, "\rb");  // a carriage return cancels the pending wrap
-    EXPECT_EQ(trimmed_row(screen, 0), "b" + std::string(119, 'a'));
-    EXPECT_EQ(trimmed_row(screen, 1), "");
+    terminal_model terminal(30, 120);
+    terminal.feed(std::string(120, 'a'));
+    EXPECT_EQ(terminal.screen().row, 0);
+    EXPECT_EQ(terminal.screen().column, 119);
+    terminal.feed("\rb");  // a carriage return cancels the pending wrap
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), "b" + std::string(119, 'a'));
+    EXPECT_EQ(trimmed_row(terminal.screen(), 1), "");
 
-    screen = screen_after(std::string(120, 'a') + "b");
+    screen_model screen = screen_after(std::string(120, 'a') + "b");
     EXPECT_EQ(trimmed_row(screen, 1), "b");
 }
 
 TEST(ScreenModel, WideCharactersTakeTwoCellsAndLoseBothHalves)
 {
-    screen_model screen = screen_after("中文x");
+    terminal_model terminal(30, 120);
+    terminal.feed("中文x");
+    const screen_model& screen = terminal.screen();
     EXPECT_EQ(screen.column, 5);
     EXPECT_EQ(screen_at(screen, 0, 0).width, 2);
+    EXPECT_EQ(screen_at(screen, 0, 0).text, "中");
     EXPECT_EQ(screen_at(screen, 0, 1).width, 0);
+    EXPECT_EQ(screen_at(screen, 0, 1).text, "");
 
-    screen_feed(screen, "\033[1;2H-");  // over the right half of 中
-    EXPECT_EQ(trimmed_row(screen, 0), " -文x");
+    terminal.feed("\033[1;2H-");  // over the right half of 中
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), " -文x");
+    terminal.feed("\033[1;3H+");  // over the left half of 文
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), " -+ x");
 
     // One that does not fit in the last column goes to the next row.
-    screen = screen_after("\033[1;120H中");
-    EXPECT_EQ(trimmed_row(screen, 0), "");
-    EXPECT_EQ(trimmed_row(screen, 1), "中");
+    screen_model at_the_edge = screen_after("\033[1;120H中");
+    EXPECT_EQ(trimmed_row(at_the_edge, 0), "");
+    EXPECT_EQ(trimmed_row(at_the_edge, 1), "中");
 
     // Split across two reads, as a pty may deliver it.
-    screen = screen_after("\xe4\xb8");
-    screen_feed(screen, "\xad!");
-    EXPECT_EQ(trimmed_row(screen, 0), "中!");
+    terminal_model split(30, 120);
+    split.feed("\xe4\xb8");
+    split.feed("\xad!");
+    EXPECT_EQ(trimmed_row(split.screen(), 0), "中!");
 }
 
 TEST(ScreenModel, ErasesInTheCurrentBackground)
@@ -96,11 +103,12 @@ TEST(ScreenModel, ErasesInTheCurrentBackground)
     EXPECT_EQ(screen_at(screen, 0, 0).look.foreground, 0);
     EXPECT_EQ(screen_at(screen, 0, 2).look.background, -1);
 
-    screen = screen_after("abcdefgh\033[1;3H\033[48;5;200m\033[3X");
-    EXPECT_EQ(trimmed_row(screen, 0), "ab   fgh");
-    EXPECT_EQ(screen_at(screen, 0, 3).look.background, 200);
-    screen_feed(screen, "\033[1;7H\033[K");
-    EXPECT_EQ(trimmed_row(screen, 0), "ab   f");
+    terminal_model terminal(30, 120);
+    terminal.feed("abcdefgh\033[1;3H\033[48;5;200m\033[3X");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), "ab   fgh");
+    EXPECT_EQ(screen_at(terminal.screen(), 0, 3).look.background, 200);
+    terminal.feed("\033[1;7H\033[K");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), "ab   f");
 }
 
 TEST(ScreenModel, ScrollsInsideTheRegionAndInsertsAndDeletes)
@@ -114,15 +122,53 @@ TEST(ScreenModel, ScrollsInsideTheRegionAndInsertsAndDeletes)
     EXPECT_EQ(trimmed_row(screen, 9), "");
     EXPECT_EQ(trimmed_row(screen, 10), "11");
 
-    screen = screen_after(rows + "\033[2;1H\033[2L");
-    EXPECT_EQ(trimmed_row(screen, 1), "");
-    EXPECT_EQ(trimmed_row(screen, 3), "2");
-    EXPECT_EQ(trimmed_row(screen, 29), "28");
-    screen_feed(screen, "\033[1;1H\033[3M");
-    EXPECT_EQ(trimmed_row(screen, 0), "2");
+    terminal_model terminal(30, 120);
+    terminal.feed(rows + "\033[2;1H\033[2L");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 1), "");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 3), "2");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 29), "28");
+    terminal.feed("\033[1;1H\033[3M");
+    EXPECT_EQ(trimmed_row(terminal.screen(), 0), "2");
 
     screen = screen_after("abcdef\033[1;2H\033[2P\033[1;1H\033[1@");
     EXPECT_EQ(trimmed_row(screen, 0), " adef");
+}
+
+TEST(ScreenModel, CopiesColoursAttributesAndThePen)
+{
+    screen_model screen
+        = screen_after("\033[1;7;31;42ma\033[0;4;38;5;123mb\033[38;2;1;2;3mc\033[0m\033[3;44m");
+    const cell_look& first = screen_at(screen, 0, 0).look;
+    EXPECT_EQ(first.foreground, 1);
+    EXPECT_EQ(first.background, 2);
+    EXPECT_EQ(first.attributes, look_bold | look_reverse);
+    EXPECT_EQ(screen_at(screen, 0, 1).look.foreground, 123);
+    EXPECT_EQ(screen_at(screen, 0, 1).look.attributes, look_underline);
+    EXPECT_EQ(screen_at(screen, 0, 2).look.foreground, 256);  // a direct colour
+    EXPECT_EQ(screen_at(screen, 0, 3).look, cell_look());
+    EXPECT_EQ(screen.pen.background, 4);
+    EXPECT_EQ(screen.pen.foreground, -1);
+    EXPECT_EQ(screen.pen.attributes, look_italic);
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_FALSE(screen_after("\033[?25l").cursor_visible);
+}
+
+// The copy follows every change, and a screen kept from before stays as it
+// was.
+TEST(ScreenModel, KeptScreensStayAsTheyWereWhileTheTerminalGoesOn)
+{
+    terminal_model terminal(30, 120);
+    terminal.feed("\033[5;1Hfirst\033[20;1Hother");
+    screen_model kept = terminal.screen();
+    terminal.feed("\033[5;1Hsecond\033[H");
+    terminal.feed("\033[30;120Hz");
+    const screen_model& now = terminal.screen();
+    EXPECT_EQ(trimmed_row(kept, 4), "first");
+    EXPECT_EQ(trimmed_row(now, 4), "second");
+    EXPECT_EQ(trimmed_row(now, 19), "other");
+    EXPECT_EQ(screen_at(now, 29, 119).text, "z");
+    EXPECT_EQ(kept.row, 19);
+    EXPECT_EQ(now.row, 29);
 }
 
 TEST(ScreenModel, AlternateScreenStartsBlank)
@@ -133,19 +179,21 @@ TEST(ScreenModel, AlternateScreenStartsBlank)
 
 TEST(ScreenDifference, CountsWhatLooksDifferentAndWhatItCosts)
 {
-    screen_model before = screen_after("\033[1;92H光标位置：5,1\033[8;2H");
+    terminal_model terminal(30, 120);
+    terminal.feed("\033[1;92H光标位置：5,1\033[8;2H");
+    screen_model before = terminal.screen();
     EXPECT_EQ(screen_cells_changed(before, before), 0);
     EXPECT_EQ(screen_update_bytes_needed(before, before), 0);
 
-    screen_model after = before;
-    screen_feed(after, "\033[1;104H6\033[9;2H");
+    terminal.feed("\033[1;104H6\033[9;2H");
+    screen_model after = terminal.screen();
     EXPECT_EQ(screen_cells_changed(before, after), 1);
     // ESC[1;104H (8 bytes), the digit, ESC[9;2H (6 bytes).
     EXPECT_EQ(screen_update_bytes_needed(before, after), 8 + 1 + 6);
 
     // A colour that changes everywhere: erasing in it beats rewriting cells.
-    screen_model recoloured = after;
-    screen_feed(recoloured, "\033[H\033[107m\033[2J\033[1;92H光标位置：5,1\033[9;2H");
+    terminal.feed("\033[H\033[107m\033[2J\033[1;92H光标位置：5,1\033[9;2H");
+    screen_model recoloured = terminal.screen();
     EXPECT_EQ(screen_cells_changed(after, recoloured), 30 * 120);
     EXPECT_LT(screen_update_bytes_needed(after, recoloured), 100);
 

@@ -28,7 +28,7 @@ static appearance appearance_of(const screen_cell& cell)
         shown.background = default_background;
     if (cell.look.attributes & look_reverse)
         std::swap(shown.foreground, shown.background);
-    bool blank = cell.text == " " || (cell.look.attributes & look_invisible);
+    bool blank = cell.text == " ";
     if (blank) {
         shown.text = " ";
         shown.foreground = 0;

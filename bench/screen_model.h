@@ -1,18 +1,19 @@
-// What an xterm would show after a stream of output: enough of the VT/xterm
-// control sequences that curses sends under TERM=xterm-256color (cursor
-// motion, erasing, insert/delete, scroll regions, repeat, colours and
-// attributes, the alternate screen, UTF-8 with wide characters). The
-// benchmark uses it to know when a key's response is complete (the screen
-// shows the expected text and cursor) and to estimate how few bytes the
-// change between two screens needs.
+// What an xterm would show after a stream of output. libvterm reads the
+// stream (cursor motion, erasing, insert/delete, scroll regions, repeat,
+// colours and attributes, the alternate screen, UTF-8 with wide characters)
+// and a screen_model is a copy of its screen: the benchmark reads it to know
+// when a key's response is complete (the screen shows the expected text and
+// cursor) and compares two of them to estimate how few bytes the change
+// between them needs.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct cell_look {
-    short foreground = -1;  // colour index, -1 the terminal's default
+    short foreground = -1;  // colour index, -1 the terminal's default, 256 a direct colour
     short background = -1;
     unsigned char attributes = 0;  // look_* bits
     bool operator==(const cell_look& other) const
@@ -25,12 +26,11 @@ struct cell_look {
 
 enum : unsigned char {
     look_bold = 1,
-    look_dim = 2,
-    look_italic = 4,
-    look_underline = 8,
-    look_blink = 16,
-    look_reverse = 32,
-    look_invisible = 64,
+    look_italic = 2,
+    look_underline = 4,
+    look_blink = 8,
+    look_reverse = 16,
+    look_strike = 32,
 };
 
 struct screen_cell {
@@ -39,37 +39,40 @@ struct screen_cell {
     cell_look look;
 };
 
+// One moment of the screen, to keep and compare.
 struct screen_model {
     int rows = 0;
     int columns = 0;
     std::vector<screen_cell> cells;  // row-major
-    int row = 0;
+    int row = 0;                     // the cursor
     int column = 0;
-    bool wrap_pending = false;  // the last column was written; the next character wraps
-    bool auto_wrap = true;
     bool cursor_visible = true;
-    cell_look pen;
-    int top = 0;  // scroll region, inclusive
-    int bottom = 0;
-    int saved_row = 0;
-    int saved_column = 0;
-    cell_look saved_pen;
-    bool line_drawing = false;  // G0 is the DEC special graphics set
-    std::string last_printed;   // for REP
-
-    // Parser state between feeds.
-    int state = 0;
-    std::string sequence;
-    std::string utf8;
-    int utf8_left = 0;
+    cell_look pen;  // what the next character would be written in
 };
 
-void screen_init(screen_model& screen, int rows, int columns);
-void screen_feed(screen_model& screen, const char* bytes, std::size_t length);
-inline void screen_feed(screen_model& screen, const std::string& bytes)
-{
-    screen_feed(screen, bytes.data(), bytes.size());
-}
+// A blank screen of the given size, the cursor at the top left.
+screen_model blank_screen(int rows, int columns);
+
+// The terminal that the program's output goes to: libvterm with UTF-8 and
+// the alternate screen on, its screen copied into a screen_model row by row
+// as libvterm reports them changed.
+class terminal_model {
+public:
+    terminal_model(int rows, int columns);
+    ~terminal_model();
+    terminal_model(const terminal_model&) = delete;
+    terminal_model& operator=(const terminal_model&) = delete;
+
+    void feed(const char* bytes, std::size_t length);
+    void feed(const std::string& bytes) { feed(bytes.data(), bytes.size()); }
+    // The screen as it is after everything fed so far.
+    const screen_model& screen();
+
+    struct state;  // libvterm's objects and the rows to copy again
+
+private:
+    std::unique_ptr<state> state_;
+};
 
 const screen_cell& screen_at(const screen_model& screen, int row, int column);
 

@@ -85,8 +85,8 @@ struct results {
 
 struct session {
     pty_child child;
-    screen_model screen;
-    std::size_t fed = 0;  // bytes of child.output already in the screen model
+    terminal_model terminal{terminal_rows, terminal_columns};
+    std::size_t fed = 0;  // bytes of child.output already in the terminal model
     results* report = nullptr;
     FILE* record = nullptr;  // --record: every step's bytes, readable
 };
@@ -97,7 +97,7 @@ static void catch_up(session& run)
 {
     const std::string& output = run.child.output;
     if (run.fed < output.size()) {
-        screen_feed(run.screen, output.data() + run.fed, output.size() - run.fed);
+        run.terminal.feed(output.data() + run.fed, output.size() - run.fed);
         run.fed = output.size();
     }
 }
@@ -108,7 +108,7 @@ static bool wait_for_screen(session& run, const screen_test& test, int timeout_m
         run.child,
         [&] {
             catch_up(run);
-            return test(run.screen);
+            return test(run.terminal.screen());
         },
         timeout_ms);
 }
@@ -172,7 +172,7 @@ static bool traffic_step(session& run, const std::string& keys, const screen_tes
     traffic_figure& figure, int quiet_ms = 150)
 {
     catch_up(run);
-    screen_model before = run.screen;
+    screen_model before = run.terminal.screen();
     std::size_t offset = run.child.output.size();
     pty_send(run.child, keys);
     bool shown = wait_for_screen(run, expected, 5000);
@@ -182,8 +182,9 @@ static bool traffic_step(session& run, const std::string& keys, const screen_tes
     long bytes = static_cast<long>(run.child.output.size() - offset);
     figure.bytes += bytes;
     figure.parts.push_back(bytes);
-    figure.cells_changed += screen_cells_changed(before, run.screen);
-    figure.diff_estimate += screen_update_bytes_needed(before, run.screen);
+    const screen_model& after = run.terminal.screen();
+    figure.cells_changed += screen_cells_changed(before, after);
+    figure.diff_estimate += screen_update_bytes_needed(before, after);
     figure.measured = shown;
     if (!shown)
         failed(run, figure.name + ": the expected screen never came");
@@ -331,7 +332,6 @@ static bool reach_editor(session& run, const options& settings)
         failed(run, error);
         return false;
     }
-    screen_init(run.screen, terminal_rows, terminal_columns);
     if (!pty_wait_for_text(run.child, "Loading", 0, 5000)) {
         failed(run, "the splash never showed \"Loading\"");
         return false;
@@ -360,9 +360,8 @@ static bool reach_editor(session& run, const options& settings)
     if (!traffic_step(run, "1", editor_frame_shown, report.first_paint, 300))
         return false;
     catch_up(run);
-    screen_model blank;
-    screen_init(blank, terminal_rows, terminal_columns);
-    report.blank_to_editor_estimate = screen_update_bytes_needed(blank, run.screen);
+    report.blank_to_editor_estimate = screen_update_bytes_needed(
+        blank_screen(terminal_rows, terminal_columns), run.terminal.screen());
 
     measure_idle(run, settings.idle_seconds, report.idle_editor);
     return true;
