@@ -3,6 +3,8 @@
 // the caller asked for.
 #include "pty_driver.h"
 
+#include "process_info.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -243,68 +245,17 @@ void pty_drain_for(pty_child& child, double seconds)
 
 // ------------------------------------------------------------- figures
 
-static bool read_file(const std::string& path, std::string& text)
-{
-    std::ifstream file(path);
-    if (!file)
-        return false;
-    std::ostringstream all;
-    all << file.rdbuf();
-    text = all.str();
-    return true;
-}
-
-static long status_field_kb(const std::string& status, const char* key)
-{
-    std::size_t at = status.find(key);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtol(status.c_str() + at + std::strlen(key), nullptr, 10);
-}
-
-// Time on a CPU of every thread, in seconds (the first field of schedstat is
-// nanoseconds).
-static double run_seconds_of(pid_t pid)
-{
-    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double total = 0;
-    DIR* directory = opendir(tasks.c_str());
-    if (!directory)
-        return 0;
-    while (struct dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string text;
-        if (read_file(tasks + "/" + entry->d_name + "/schedstat", text))
-            total += std::strtod(text.c_str(), nullptr) * 1e-9;
-    }
-    closedir(directory);
-    return total;
-}
-
 bool pty_sample(const pty_child& child, process_sample& sample)
 {
-    std::string proc = "/proc/" + std::to_string(child.pid);
-    std::string stat, status;
-    if (!read_file(proc + "/stat", stat) || !read_file(proc + "/status", status))
+    long ticks = process_cpu_ticks(child.pid);
+    long peak = process_status_number(child.pid, "VmHWM:");
+    if (ticks < 0 || peak < 0)
         return false;
-    // Fields after the command name, which is in parentheses and may hold
-    // spaces: state is field 3, utime 14, stime 15.
-    std::size_t close_paren = stat.rfind(')');
-    if (close_paren == std::string::npos)
-        return false;
-    std::istringstream fields(stat.substr(close_paren + 2));
-    std::vector<std::string> values;
-    for (std::string value; fields >> value;)
-        values.push_back(value);
-    if (values.size() < 13)
-        return false;
-    double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    sample.cpu_seconds = (std::stod(values[11]) + std::stod(values[12])) / ticks;
-    sample.run_seconds = run_seconds_of(child.pid);
-    sample.wakeups = status_field_kb(status, "voluntary_ctxt_switches:");
-    sample.peak_rss_kb = status_field_kb(status, "VmHWM:");
-    sample.rss_kb = status_field_kb(status, "VmRSS:");
+    sample.cpu_seconds = process_cpu_seconds(ticks);
+    sample.run_seconds = process_run_seconds(child.pid);
+    sample.wakeups = process_status_number(child.pid, "voluntary_ctxt_switches:");
+    sample.peak_rss_kb = peak;
+    sample.rss_kb = process_status_number(child.pid, "VmRSS:");
     return true;
 }
 

@@ -3,9 +3,9 @@
 // brought up to date only when it is read.
 #include "screen_model.h"
 
-#include <clocale>
-#include <cwchar>
 #include <vterm.h>
+
+#include "utf8_text.h"
 
 struct terminal_model::state {
     VTerm* vterm = nullptr;
@@ -77,25 +77,6 @@ static short background_of(const VTermColor& colour)
     return colour_index(colour, VTERM_COLOR_IS_DEFAULT_BG(&colour));
 }
 
-static void append_utf8(std::string& text, uint32_t code_point)
-{
-    if (code_point < 0x80) {
-        text += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        text += static_cast<char>(0xc0 | (code_point >> 6));
-        text += static_cast<char>(0x80 | (code_point & 0x3f));
-    } else if (code_point < 0x10000) {
-        text += static_cast<char>(0xe0 | (code_point >> 12));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code_point & 0x3f));
-    } else {
-        text += static_cast<char>(0xf0 | (code_point >> 18));
-        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code_point & 0x3f));
-    }
-}
-
 static unsigned char attributes_of(const VTermScreenCellAttrs& attributes)
 {
     unsigned char bits = 0;
@@ -114,15 +95,6 @@ static unsigned char attributes_of(const VTermScreenCellAttrs& attributes)
     return bits;
 }
 
-// A printed character's own width; libvterm's cell width only says whether
-// the next cell continues it.
-static int glyph_width(uint32_t code_point)
-{
-    static bool locale_set = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-    (void)locale_set;
-    return wcwidth(static_cast<wchar_t>(code_point)) == 2 ? 2 : 1;
-}
-
 // libvterm marks the right half of a wide character with the code point -1
 // and an erased cell with none.
 static screen_cell cell_of(const VTermScreenCell& source)
@@ -138,10 +110,10 @@ static screen_cell cell_of(const VTermScreenCell& source)
     }
     if (source.chars[0] == 0)
         return copy;
-    copy.width = static_cast<unsigned char>(glyph_width(source.chars[0]));
+    copy.width = static_cast<unsigned char>(character_columns(source.chars[0]) == 2 ? 2 : 1);
     copy.text.clear();
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && source.chars[i] != 0; i++)
-        append_utf8(copy.text, source.chars[i]);
+        utf8_append(copy.text, source.chars[i]);
     return copy;
 }
 

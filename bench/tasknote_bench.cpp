@@ -17,6 +17,7 @@
 
 #include "pty_driver.h"
 #include "screen_model.h"
+#include "screen_texts.h"
 
 #ifndef TASKNOTE_BINARY
 #define TASKNOTE_BINARY "tasknote"
@@ -151,7 +152,7 @@ static screen_test shows(const std::string& text)
 
 static bool editor_frame_shown(const screen_model& screen)
 {
-    return screen_shows(screen, "[Ctrl + l] -> list") && screen_shows(screen, "|名称");
+    return screen_shows(screen, scenario::list_label) && screen_shows(screen, scenario::header_row);
 }
 
 // The editor after a key that moved the cursor from (row, column) to
@@ -159,7 +160,7 @@ static bool editor_frame_shown(const screen_model& screen)
 // key, and the terminal's cursor is at the new one.
 static screen_test editor_moved(int row, int column, int new_row, int new_column)
 {
-    std::string status = "光标位置：" + std::to_string(row) + "," + std::to_string(column) + " ";
+    std::string status = scenario::status_text(row, column) + " ";
     return [=](const screen_model& screen) {
         return screen.row == new_row && screen.column == new_column
             && screen_row_text(screen, 0).find(status) != std::string::npos;
@@ -337,7 +338,7 @@ static bool reach_editor(session& run, const options& settings)
         return false;
     }
     report.splash_ms = (run.child.last_arrival - run.child.started) * 1000;
-    if (!wait_for_screen(run, shows("[Esc] -> Bye"), 10000)) {
+    if (!wait_for_screen(run, shows(scenario::bye_label), 10000)) {
         failed(run, "the document list never showed");
         return false;
     }
@@ -423,14 +424,14 @@ static void measure_moves(session& run, cursor_walk& walk, const options& settin
 static void measure_screens(session& run, cursor_walk& walk)
 {
     results& report = *run.report;
-    std::string row_number = std::to_string(walk.row - 2);
+    std::string prompt = scenario::cell_prompt(walk.row - 2) + " ";
     traffic_figure& change = new_traffic(report, "cell change (Ctrl+N, a word, Enter)");
     auto changed = [&walk](const screen_model& screen) {
         return editor_frame_shown(screen)
             && screen_row_text(screen, walk.row).rfind("|changed", 0) == 0;
     };
-    if (!traffic_step(run, "\x0e", shows("任务名称 " + row_number + ": "), change)
-        || !traffic_step(run, "changed", shows("任务名称 " + row_number + ": changed"), change)
+    if (!traffic_step(run, "\x0e", shows(prompt), change)
+        || !traffic_step(run, "changed", shows(prompt + "changed"), change)
         || !traffic_step(run, "\r", changed, change))
         return;
 
@@ -438,12 +439,12 @@ static void measure_screens(session& run, cursor_walk& walk)
     auto light = [](const screen_model& screen) {
         return editor_frame_shown(screen) && screen_at(screen, 5, 5).look.background >= 0;
     };
-    if (!traffic_step(run, "\x14", shows("1.Github"), theme)
+    if (!traffic_step(run, "\x14", shows(scenario::first_theme), theme)
         || !traffic_step(run, "1", light, theme))
         return;
 
     traffic_figure& help = new_traffic(report, "help page and back (h, a key)");
-    if (!traffic_step(run, "h", shows("请按任意键继续"), help)
+    if (!traffic_step(run, "h", shows(scenario::help_prompt), help)
         || !traffic_step(run, " ", editor_frame_shown, help))
         return;
 

@@ -14,16 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "hostile_steps.h"
+#include "scenario_steps.h"
 #include "tmux_session.h"
 
-using namespace hostile;
+using namespace scenario;
 
 namespace {
-
-const std::string header_row
-    = "|名称            |说明                                              |备注                 |";
-const std::string bye_label = "[Esc] -> Bye";
 
 // Documents that must come through every test with all their rows.
 const std::string keep_document = "3\r\n0\r\n"
@@ -194,8 +190,7 @@ protected:
         tmux.press(digit);
         // What the list screen showed around the frame stays: the frame is
         // drawn over it.
-        return tmux.wait_for_text_at(12, 91, "[Ctrl + l] -> list")
-            && tmux.wait_for_text_at(1, 0, header_row);
+        return tmux.wait_for_text_at(12, 91, list_label) && tmux.wait_for_text_at(1, 0, header_row);
     }
 
     bool back_to_list(const std::string& first_entry)
@@ -520,8 +515,8 @@ TEST_F(hostile_input, one_hundred_and_twenty_documents_in_a_row)
     EXPECT_EQ(entries,
         (std::vector<std::string>{"1    | d001", "2    | d002", "3    | d003", "4    | d004",
             "5    | d005", "6    | d006", "7    | d007", "8    | d008", "9    | d009"}));
-    for (const auto& label : std::vector<std::pair<int, std::string>>{{0, "[Ctrl + N] -> New"},
-             {2, "[Ctrl + D] -> delete"}, {4, "[Ctrl + Enter] -> about"}, {6, bye_label}})
+    for (const auto& label : std::vector<std::pair<int, std::string>>{
+             {0, new_label}, {2, delete_label}, {4, about_label}, {6, bye_label}})
         EXPECT_EQ(
             tmux.text(label.first, 70, 70 + static_cast<int>(label.second.size())), label.second);
 

@@ -10,23 +10,18 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-#include "hostile_steps.h"
+#include "scenario_steps.h"
 #include "tmux_session.h"
 
-using namespace hostile;
+using namespace scenario;
 
 namespace {
-
-const std::string bye_label = "[Esc] -> Bye";
-const std::string editor_label = "[Ctrl + l] -> list";
 
 // Runs tasknote from the work directory once Enter is pressed, with the
 // terminal set a little unlike the defaults (so that a restore to "sane"
@@ -56,31 +51,6 @@ std::string pane_modes(tmux_session& tmux)
         "alternate #{alternate_on}, cursor #{cursor_flag}, insert #{insert_flag}, "
         "keypad #{keypad_flag}, cursor keys #{keypad_cursor_flag}, origin #{origin_flag}, "
         "wrap #{wrap_flag}, mouse #{mouse_any_flag}"});
-}
-
-// CPU time a process has used, user and system, in clock ticks; -1 once
-// /proc no longer has it.
-long cpu_ticks(int pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return -1;
-    std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(name_end + 2));
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    // After the name: state is field 3 of the file, utime 14 and stime 15.
-    for (int number = 3; number <= 15 && fields >> field; number++) {
-        if (number == 14)
-            utime = std::stol(field);
-        if (number == 15)
-            stime = std::stol(field);
-    }
-    return utime + stime;
 }
 
 // How tasknote is ended, and where it is when that happens.
@@ -136,7 +106,7 @@ protected:
             return tmux.wait_for_text("澜启活动作品");
         }
         tmux.press("1");
-        if (!tmux.wait_for_text_at(12, 91, editor_label) || !tmux.wait_for_text_at(3, 0, "|alpha"))
+        if (!tmux.wait_for_text_at(12, 91, list_label) || !tmux.wait_for_text_at(3, 0, "|alpha"))
             return false;
         if (where == place::editor)
             return true;
@@ -260,7 +230,7 @@ TEST_P(pane_closed, the_process_ends_without_spinning)
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(process_running(pid));
 
-    long ticks_before = cpu_ticks(pid);
+    long ticks_before = process_cpu_ticks(pid);
     auto closed_at = std::chrono::steady_clock::now();
     tmux.tmux({each.tmux_command, "-t", "e2e"});
     // No more tmux commands: with its only pane gone the server ends.
@@ -268,7 +238,7 @@ TEST_P(pane_closed, the_process_ends_without_spinning)
     long ticks_last = ticks_before;
     long long elapsed_ms = 0;
     while (process_running(pid) && elapsed_ms < deadline_ms) {
-        long ticks = cpu_ticks(pid);
+        long ticks = process_cpu_ticks(pid);
         if (ticks >= 0)
             ticks_last = ticks;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -330,7 +300,7 @@ TEST(file_size_limit, a_save_past_it_fails_and_tasknote_goes_on)
         ASSERT_TRUE(tmux.wait_for_text(each.prompt));
         tmux.type(each.text);
         tmux.press("Enter");
-        ASSERT_TRUE(tmux.wait_for_text_at(12, 91, editor_label));
+        ASSERT_TRUE(tmux.wait_for_text_at(12, 91, list_label));
     }
     tmux.send_keys({"C-s", ".", "."});
     // The status line shows the position from before each key: 5,69 comes

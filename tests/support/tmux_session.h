@@ -20,23 +20,11 @@
 #pragma once
 
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-// Colours of one cell as tmux reports them: 0..255, or -1 for the
-// terminal's default colour.
-struct cell_colours {
-    int foreground = -1;
-    int background = -1;
-    bool bold = false;
-    bool reverse = false;
-
-    bool operator==(const cell_colours& other) const;
-    bool operator!=(const cell_colours& other) const { return !(*this == other); }
-};
-std::string describe(const cell_colours& colours);  // "15 on 0 bold", for messages
-std::ostream& operator<<(std::ostream& stream, const cell_colours& colours);
+#include "process_info.h"
+#include "sgr_colours.h"
 
 struct cursor_position {
     int row;
@@ -155,12 +143,8 @@ private:
 std::string run_command(
     const std::vector<std::string>& argv, int* status, std::string* errors = nullptr);
 
-// Processes from /proc: the children of a process, and the state letter of
-// one ('S' sleeping, 'R' running, 'Z' a zombie), 0 once it is gone.
-std::vector<int> child_processes(int parent);
-char process_state(int pid);
-
 // Text in the document files and list.txt is GBK; tests are written in UTF-8.
+// Text that does not convert fails the test.
 std::string to_gbk(const std::string& utf8);
 std::string from_gbk(const std::string& gbk);
 // Lines joined with CR LF, the last one ended too, as the program writes files.

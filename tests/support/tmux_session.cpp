@@ -1,17 +1,18 @@
 #include "tmux_session.h"
 
+#include "gbk_text.h"
+#include "process_info.h"
+#include "utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -146,80 +147,6 @@ std::string run_program(const std::vector<std::string>& argv, int* status, std::
     return output;
 }
 
-// One UTF-8 character starting at text[at]; returns its length.
-std::size_t utf8_character(const std::string& text, std::size_t at, wchar_t* character)
-{
-    unsigned char first = static_cast<unsigned char>(text[at]);
-    std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (at + length > text.size())
-        length = text.size() - at;
-    unsigned int value = length == 1 ? first : first & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; i++)
-        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    *character = static_cast<wchar_t>(value);
-    return length;
-}
-
-int read_number(const std::string& text, std::size_t* at)
-{
-    int value = 0;
-    bool any = false;
-    while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') {
-        value = value * 10 + (text[*at] - '0');
-        (*at)++;
-        any = true;
-    }
-    return any ? value : 0;
-}
-
-// Applies one SGR sequence (the parameters between "ESC [" and "m").
-void apply_sgr(const std::string& parameters, cell_colours& colours)
-{
-    std::vector<int> values;
-    std::size_t at = 0;
-    for (;;) {
-        values.push_back(read_number(parameters, &at));
-        if (at >= parameters.size())
-            break;
-        at++;  // ';' or ':'
-    }
-    for (std::size_t i = 0; i < values.size(); i++) {
-        int value = values[i];
-        if (value == 0)
-            colours = cell_colours();
-        else if (value == 1)
-            colours.bold = true;
-        else if (value == 22)
-            colours.bold = false;
-        else if (value == 7)
-            colours.reverse = true;
-        else if (value == 27)
-            colours.reverse = false;
-        else if (value >= 30 && value <= 37)
-            colours.foreground = value - 30;
-        else if (value >= 40 && value <= 47)
-            colours.background = value - 40;
-        else if (value >= 90 && value <= 97)
-            colours.foreground = value - 90 + 8;
-        else if (value >= 100 && value <= 107)
-            colours.background = value - 100 + 8;
-        else if (value == 39)
-            colours.foreground = -1;
-        else if (value == 49)
-            colours.background = -1;
-        else if ((value == 38 || value == 48) && i + 1 < values.size()) {
-            int& target = value == 38 ? colours.foreground : colours.background;
-            if (values[i + 1] == 5 && i + 2 < values.size()) {
-                target = values[i + 2];
-                i += 2;
-            } else if (values[i + 1] == 2) {
-                target = -2;  // a true colour: not one the program uses
-                i += 4;
-            }
-        }
-    }
-}
-
 // tmux takes an argument that ends in ";" for the end of a command.
 std::string escape_separator(const std::string& argument)
 {
@@ -242,54 +169,10 @@ std::string trim_right(std::string text)
     return text;
 }
 
-std::string convert(const std::string& text, const char* to, const char* from)
-{
-    iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
-        return "";
-    }
-    std::string input = text;
-    std::string output(text.size() * 2 + 16, '\0');
-    char* in = input.data();
-    std::size_t in_left = input.size();
-    char* out = output.data();
-    std::size_t out_left = output.size();
-    if (iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
-        ADD_FAILURE() << "text not convertible to " << to << ": " << text;
-    iconv_close(converter);
-    output.resize(output.size() - out_left);
-    return output;
-}
-
 }  // namespace
-
-bool cell_colours::operator==(const cell_colours& other) const
-{
-    return foreground == other.foreground && background == other.background && bold == other.bold
-        && reverse == other.reverse;
-}
-
-std::string describe(const cell_colours& colours)
-{
-    std::ostringstream text;
-    text << colours.foreground << " on " << colours.background;
-    if (colours.bold)
-        text << " bold";
-    if (colours.reverse)
-        text << " reverse";
-    return text.str();
-}
-
-std::ostream& operator<<(std::ostream& stream, const cell_colours& colours)
-{
-    return stream << describe(colours);
-}
 
 tmux_session::tmux_session()
 {
-    // Column widths of what tmux captures are measured as a UTF-8 terminal does.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
     // The socket's path must stay short, so not under a long TMPDIR.
     char pattern[] = "/tmp/tasknote-e2e-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -474,9 +357,9 @@ std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
                 at = end + 1;
                 continue;
             }
-            wchar_t character;
-            std::size_t length = utf8_character(line, at, &character);
-            int character_width = wcwidth(character);
+            char32_t character;
+            std::size_t length = utf8_decode(line, at, character);
+            int character_width = character_columns(character);
             if (character_width <= 0 && !row.empty()) {
                 row.back().text += line.substr(at, length);  // a combining mark
             } else {
@@ -627,14 +510,8 @@ bool tmux_session::wait_until_gone(const std::string& text, int timeout_ms)
 
 bool tmux_session::wait_for_text_at(int row, int column, const std::string& text, int timeout_ms)
 {
-    std::size_t columns = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        wchar_t character;
-        at += utf8_character(text, at, &character);
-        columns += wcwidth(character) == 2 ? 2 : 1;
-    }
-    return wait_until(
-        [&] { return this->text(row, column, column + static_cast<int>(columns)) == text; },
+    int columns = text_columns(text);
+    return wait_until([&] { return this->text(row, column, column + columns) == text; },
         "\"" + text + "\" at (" + std::to_string(row) + ", " + std::to_string(column) + ")",
         timeout_ms);
 }
@@ -755,52 +632,20 @@ std::string run_command(const std::vector<std::string>& argv, int* status, std::
     return run_program(argv, status, errors ? errors : &ignored);
 }
 
-// Fields of /proc/PID/stat after the command name, which may hold spaces.
-static std::vector<std::string> process_fields(int pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    std::vector<std::string> fields;
-    std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos)
-        return fields;
-    std::istringstream rest(line.substr(name_end + 1));
-    std::string field;
-    while (rest >> field)
-        fields.push_back(field);
-    return fields;
-}
-
-std::vector<int> child_processes(int parent)
-{
-    std::vector<int> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        int pid = std::atoi(name.c_str());
-        std::vector<std::string> fields = process_fields(pid);
-        if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent)
-            children.push_back(pid);
-    }
-    return children;
-}
-
-char process_state(int pid)
-{
-    std::vector<std::string> fields = process_fields(pid);
-    return fields.empty() ? 0 : fields[0][0];
-}
-
 std::string to_gbk(const std::string& utf8)
 {
-    return convert(utf8, "CP936", "UTF-8");
+    std::string gbk;
+    if (!gbk_from_utf8(utf8, gbk))
+        ADD_FAILURE() << "text not convertible to GBK: " << utf8;
+    return gbk;
 }
 
 std::string from_gbk(const std::string& gbk)
 {
-    return convert(gbk, "UTF-8", "CP936");
+    std::string utf8;
+    if (!utf8_from_gbk(gbk, utf8))
+        ADD_FAILURE() << "text not convertible from GBK: " << gbk;
+    return utf8;
 }
 
 std::string crlf_lines(const std::vector<std::string>& lines)

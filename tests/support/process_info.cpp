@@ -1,0 +1,107 @@
+#include "process_info.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+static bool read_whole_file(const std::string& path, std::string& text)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    std::ostringstream all;
+    all << file.rdbuf();
+    text = all.str();
+    return true;
+}
+
+static std::string proc_path(int pid, const char* name)
+{
+    return "/proc/" + std::to_string(pid) + "/" + name;
+}
+
+std::vector<std::string> process_stat_fields(int pid)
+{
+    std::vector<std::string> fields;
+    std::string line;
+    if (!read_whole_file(proc_path(pid, "stat"), line))
+        return fields;
+    std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos)
+        return fields;
+    std::istringstream rest(line.substr(name_end + 1));
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+char process_state(int pid)
+{
+    std::vector<std::string> fields = process_stat_fields(pid);
+    return fields.empty() ? 0 : fields[0][0];
+}
+
+std::vector<int> child_processes(int parent)
+{
+    std::vector<int> children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return children;
+    while (struct dirent* entry = readdir(proc)) {
+        const char* name = entry->d_name;
+        if (name[0] == 0 || std::strspn(name, "0123456789") != std::strlen(name))
+            continue;
+        int pid = std::atoi(name);
+        std::vector<std::string> fields = process_stat_fields(pid);
+        if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent)
+            children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+long process_cpu_ticks(int pid)
+{
+    std::vector<std::string> fields = process_stat_fields(pid);
+    if (fields.size() < 13)
+        return -1;
+    return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
+}
+
+double process_cpu_seconds(long ticks)
+{
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double process_run_seconds(int pid)
+{
+    std::string tasks = proc_path(pid, "task");
+    double total = 0;
+    DIR* directory = opendir(tasks.c_str());
+    if (!directory)
+        return 0;
+    while (struct dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string text;
+        // The first field is nanoseconds on a CPU.
+        if (read_whole_file(tasks + "/" + entry->d_name + "/schedstat", text))
+            total += std::strtod(text.c_str(), nullptr) * 1e-9;
+    }
+    closedir(directory);
+    return total;
+}
+
+long process_status_number(int pid, const std::string& key)
+{
+    std::string status;
+    if (!read_whole_file(proc_path(pid, "status"), status))
+        return -1;
+    std::size_t at = status.find("\n" + key);
+    if (at == std::string::npos)
+        return -1;
+    return std::strtol(status.c_str() + at + 1 + key.size(), nullptr, 10);
+}

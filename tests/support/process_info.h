@@ -1,0 +1,30 @@
+// What /proc tells about a process: its state, its children, the CPU time
+// it has used and the figures of its status file. Every reader gives a
+// "gone" value once the process is no longer there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The fields of /proc/PID/stat after the command name (which may hold
+// spaces): [0] is the state, field 3 of the file; [11] and [12] are utime and
+// stime, fields 14 and 15. Empty when the process is gone.
+std::vector<std::string> process_stat_fields(int pid);
+
+// The state letter ('S' sleeping, 'R' running, 'Z' a zombie), 0 once gone.
+char process_state(int pid);
+
+// The processes whose parent is `parent`.
+std::vector<int> child_processes(int parent);
+
+// User and system time in clock ticks; -1 once gone.
+long process_cpu_ticks(int pid);
+double process_cpu_seconds(long ticks);  // ticks in seconds
+
+// Time on a CPU of all its threads in seconds, to the nanosecond
+// (/proc/PID/task/*/schedstat); 0 once gone.
+double process_run_seconds(int pid);
+
+// A number from /proc/PID/status, such as "VmHWM:" in kB or
+// "voluntary_ctxt_switches:"; -1 when it is not there.
+long process_status_number(int pid, const std::string& key);
