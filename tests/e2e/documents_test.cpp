@@ -12,7 +12,7 @@
 
 using namespace scenario;
 
-TEST(documents, create_open_remove_and_bring_back)
+TEST(Documents, CreateOpenRemoveAndBringBack)
 {
     tmux_session tmux;
     ASSERT_TRUE(start_at_list(tmux));
@@ -65,7 +65,7 @@ TEST(documents, create_open_remove_and_bring_back)
     EXPECT_EQ(tmux.read_file("list.txt"), "3\r\na\r\nc\r\nb\r\n");
 }
 
-TEST(documents, refused_names_and_a_removal_without_a_number)
+TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nfirst\r\n");
@@ -116,7 +116,7 @@ TEST(documents, refused_names_and_a_removal_without_a_number)
     EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nok\r\n");
 }
 
-TEST(documents, ctrl_l_to_another_document_and_back_loses_unsaved_changes)
+TEST(Documents, CtrlLToAnotherDocumentAndBackLosesUnsavedChanges)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "2\r\nhome\r\nshop\r\n");
@@ -165,7 +165,7 @@ TEST(documents, ctrl_l_to_another_document_and_back_loses_unsaved_changes)
     EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nhome\r\nshop\r\n");
 }
 
-TEST(documents, about_box_shows_the_notice_board_and_opens_it)
+TEST(Documents, AboutBoxShowsTheNoticeBoardAndOpensIt)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
@@ -198,7 +198,7 @@ TEST(documents, about_box_shows_the_notice_board_and_opens_it)
     ASSERT_TRUE(open_entry(tmux, "1"));
 }
 
-TEST(documents, long_list_keeps_entries_1_to_9_the_labels_and_the_typed_line)
+TEST(Documents, LongListKeepsEntries1To9TheLabelsAndTheTypedLine)
 {
     tmux_session tmux;
     std::string list = "40\r\n";

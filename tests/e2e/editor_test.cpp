@@ -25,7 +25,7 @@ const cell_colours terminal_default{};  // no theme yet
 
 }  // namespace
 
-TEST(editor, deleting_row_2_of_3_moves_row_3_up_and_saves)
+TEST(Editor, DeletingRow2Of3MovesRow3UpAndSaves)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\ntasks\r\n");
@@ -55,7 +55,7 @@ TEST(editor, deleting_row_2_of_3_moves_row_3_up_and_saves)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(editor, theme_is_kept_by_a_save_and_lost_by_esc_before_one)
+TEST(Editor, ThemeIsKeptByASaveAndLostByEscBeforeOne)
 {
     std::string list_file = "1\r\ndoc\r\n";
     std::string document;
@@ -122,7 +122,7 @@ TEST(editor, theme_is_kept_by_a_save_and_lost_by_esc_before_one)
     }
 }
 
-TEST(editor, help_page_and_back_with_rows_and_cursor_unchanged)
+TEST(Editor, HelpPageAndBackWithRowsAndCursorUnchanged)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\ntasks\r\n");

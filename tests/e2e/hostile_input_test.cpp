@@ -74,7 +74,7 @@ std::string list_file(const std::vector<std::string>& gbk_names)
     return text;
 }
 
-class hostile_input : public ::testing::Test {
+class HostileInput : public ::testing::Test {
 protected:
     tmux_session tmux;
     int pid = 0;
@@ -251,7 +251,7 @@ protected:
 // Lines of 10,000 characters at the removal number, at the three cell
 // prompts and at the new document's name: a number too large removes
 // nothing, cells and the name keep what fits without splitting a character.
-TEST_F(hostile_input, a_10000_character_line_at_every_prompt)
+TEST_F(HostileInput, A10000CharacterLineAtEveryPrompt)
 {
     tmux.write_file(in_work("list.txt"), "2\r\nkeep\r\nother\r\n");
     write_document("keep", keep_document);
@@ -328,7 +328,7 @@ TEST_F(hostile_input, a_10000_character_line_at_every_prompt)
 // 100 KB pasted at once: on the list screen and in the editor, where its
 // keys do nothing, at a name and a description prompt, at a new document's
 // name and at a removal number.
-TEST_F(hostile_input, a_pasted_100_kb_line)
+TEST_F(HostileInput, APasted100KbLine)
 {
     tmux.write_file(in_work("list.txt"), "2\r\nkeep\r\nother\r\n");
     write_document("keep", keep_document);
@@ -388,7 +388,7 @@ TEST_F(hostile_input, a_pasted_100_kb_line)
 // Names that are paths, the list file itself, control characters, Chinese
 // and a character GBK lacks. Refused names leave no file anywhere; the
 // others become plain files of the working directory.
-TEST_F(hostile_input, names_that_are_paths_control_characters_or_chinese)
+TEST_F(HostileInput, NamesThatArePathsControlCharactersOrChinese)
 {
     tmux.write_file(in_work("list.txt"), "1\r\nkeep\r\n");
     write_document("keep", keep_document);
@@ -464,7 +464,7 @@ TEST_F(hostile_input, names_that_are_paths_control_characters_or_chinese)
 // notice for each further name and creates no file for it. The long list
 // keeps entries 1 to 9 and the labels readable, and removal and creation
 // still work at the cap.
-TEST_F(hostile_input, one_hundred_and_twenty_documents_in_a_row)
+TEST_F(HostileInput, OneHundredAndTwentyDocumentsInARow)
 {
     ASSERT_TRUE(start());
     auto name_of = [](int number) {
@@ -534,7 +534,7 @@ TEST_F(hostile_input, one_hundred_and_twenty_documents_in_a_row)
 
 // Removal answers that are not numbers, or numbers outside the list, remove
 // nothing; every later prompt reads normally.
-TEST_F(hostile_input, removal_answers_that_are_not_numbers_then_normal_use)
+TEST_F(HostileInput, RemovalAnswersThatAreNotNumbersThenNormalUse)
 {
     const std::string three = "3\r\nkeep\r\nother\r\nthird\r\n";
     tmux.write_file(in_work("list.txt"), three);

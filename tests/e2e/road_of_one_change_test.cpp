@@ -8,7 +8,7 @@
 
 using namespace scenario;
 
-TEST(road_of_one_change, from_an_empty_directory_to_the_saved_files)
+TEST(RoadOfOneChange, FromAnEmptyDirectoryToTheSavedFiles)
 {
     tmux_session tmux;
     ASSERT_TRUE(start_at_list(tmux));

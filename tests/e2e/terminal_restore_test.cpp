@@ -68,7 +68,7 @@ std::ostream& operator<<(std::ostream& stream, const ending& each)
     return stream << each.name;
 }
 
-class terminal_restore : public ::testing::TestWithParam<ending> {
+class TerminalRestore : public ::testing::TestWithParam<ending> {
 protected:
     tmux_session tmux;
 
@@ -124,7 +124,7 @@ protected:
 
 }  // namespace
 
-TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
+TEST_P(TerminalRestore, SttyAndModesAreAsBeforeAndTheProcessIsGone)
 {
     const ending& each = GetParam();
     tmux.write_executable("run", recording_shell);
@@ -163,25 +163,25 @@ TEST_P(terminal_restore, stty_and_modes_are_as_before_and_the_process_is_gone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ways_out, terminal_restore,
-    ::testing::Values(ending{"esc_on_the_list", place::list, 0, 0},
-        ending{"esc_in_the_editor", place::editor, 0, 0},
-        ending{"sigterm_during_the_splash", place::splash, SIGTERM, 128 + SIGTERM},
-        ending{"sigterm_at_a_cell_prompt", place::cell_prompt, SIGTERM, 128 + SIGTERM},
-        ending{"sighup_in_the_editor", place::editor, SIGHUP, 128 + SIGHUP},
-        ending{"sigint_in_the_about_box", place::about_box, SIGINT, 128 + SIGINT},
-        ending{"sigsegv_in_the_editor", place::editor, SIGSEGV, 128 + SIGSEGV},
-        ending{"sigabrt_on_the_list", place::list, SIGABRT, 128 + SIGABRT},
-        ending{"sigbus_at_the_help_page", place::help_page, SIGBUS, 128 + SIGBUS},
-        ending{"sigfpe_at_a_cell_prompt", place::cell_prompt, SIGFPE, 128 + SIGFPE},
-        ending{"sigill_during_the_splash", place::splash, SIGILL, 128 + SIGILL},
-        ending{"sigquit_in_the_editor", place::editor, SIGQUIT, 128 + SIGQUIT},
-        ending{"sigtrap_on_the_list", place::list, SIGTRAP, 128 + SIGTRAP},
-        ending{"sigsys_at_a_cell_prompt", place::cell_prompt, SIGSYS, 128 + SIGSYS},
-        ending{"sigxcpu_in_the_editor", place::editor, SIGXCPU, 128 + SIGXCPU},
-        ending{"sigusr1_on_the_list", place::list, SIGUSR1, 128 + SIGUSR1},
-        ending{"sigusr2_in_the_about_box", place::about_box, SIGUSR2, 128 + SIGUSR2},
-        ending{"sigalrm_at_the_help_page", place::help_page, SIGALRM, 128 + SIGALRM}),
+INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalRestore,
+    ::testing::Values(ending{"EscOnTheList", place::list, 0, 0},
+        ending{"EscInTheEditor", place::editor, 0, 0},
+        ending{"SigtermDuringTheSplash", place::splash, SIGTERM, 128 + SIGTERM},
+        ending{"SigtermAtACellPrompt", place::cell_prompt, SIGTERM, 128 + SIGTERM},
+        ending{"SighupInTheEditor", place::editor, SIGHUP, 128 + SIGHUP},
+        ending{"SigintInTheAboutBox", place::about_box, SIGINT, 128 + SIGINT},
+        ending{"SigsegvInTheEditor", place::editor, SIGSEGV, 128 + SIGSEGV},
+        ending{"SigabrtOnTheList", place::list, SIGABRT, 128 + SIGABRT},
+        ending{"SigbusAtTheHelpPage", place::help_page, SIGBUS, 128 + SIGBUS},
+        ending{"SigfpeAtACellPrompt", place::cell_prompt, SIGFPE, 128 + SIGFPE},
+        ending{"SigillDuringTheSplash", place::splash, SIGILL, 128 + SIGILL},
+        ending{"SigquitInTheEditor", place::editor, SIGQUIT, 128 + SIGQUIT},
+        ending{"SigtrapOnTheList", place::list, SIGTRAP, 128 + SIGTRAP},
+        ending{"SigsysAtACellPrompt", place::cell_prompt, SIGSYS, 128 + SIGSYS},
+        ending{"SigxcpuInTheEditor", place::editor, SIGXCPU, 128 + SIGXCPU},
+        ending{"Sigusr1OnTheList", place::list, SIGUSR1, 128 + SIGUSR1},
+        ending{"Sigusr2InTheAboutBox", place::about_box, SIGUSR2, 128 + SIGUSR2},
+        ending{"SigalrmAtTheHelpPage", place::help_page, SIGALRM, 128 + SIGALRM}),
     [](const ::testing::TestParamInfo<ending>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -197,7 +197,7 @@ std::ostream& operator<<(std::ostream& stream, const closing& each)
     return stream << each.name;
 }
 
-class pane_closed : public ::testing::TestWithParam<closing> {
+class PaneClosed : public ::testing::TestWithParam<closing> {
 protected:
     tmux_session tmux;
 
@@ -210,7 +210,7 @@ protected:
 // terminal and gets SIGHUP, or it runs in a session of its own (as under
 // setsid) and sees only reads that fail for ever. Either way it ends
 // within a few seconds without spinning.
-TEST_P(pane_closed, the_process_ends_without_spinning)
+TEST_P(PaneClosed, TheProcessEndsWithoutSpinning)
 {
     const closing& each = GetParam();
     int status = 0;
@@ -258,17 +258,17 @@ TEST_P(pane_closed, the_process_ends_without_spinning)
         kill(pid, SIGKILL);  // leave nothing behind for the next test
 }
 
-INSTANTIATE_TEST_SUITE_P(ways_out, pane_closed,
-    ::testing::Values(closing{"kill_pane_with_sighup", "kill-pane", false},
-        closing{"kill_pane_without_sighup", "kill-pane", true},
-        closing{"kill_window_with_sighup", "kill-window", false},
-        closing{"kill_window_without_sighup", "kill-window", true}),
+INSTANTIATE_TEST_SUITE_P(WaysOut, PaneClosed,
+    ::testing::Values(closing{"KillPaneWithSighup", "kill-pane", false},
+        closing{"KillPaneWithoutSighup", "kill-pane", true},
+        closing{"KillWindowWithSighup", "kill-window", false},
+        closing{"KillWindowWithoutSighup", "kill-window", true}),
     [](const ::testing::TestParamInfo<closing>& info) { return std::string(info.param.name); });
 
 // A save past the file size limit (ulimit -f) fails as on a full disk: the
 // document keeps its old content, no temporary file stays, and tasknote
 // goes on instead of being ended by SIGXFSZ with the terminal left raw.
-TEST(file_size_limit, a_save_past_it_fails_and_tasknote_goes_on)
+TEST(FileSizeLimit, ASavePastItFailsAndTasknoteGoesOn)
 {
     tmux_session tmux;
     std::filesystem::create_directory(tmux.path("work"));
