@@ -1,8 +1,9 @@
 // The screen model over libvterm: libvterm parses and keeps the screen; the
-// damage it reports marks the rows to copy into the screen_model, which is
+// damage it reports marks the cells to copy into the screen_model, which is
 // brought up to date only when it is read.
 #include "screen_model.h"
 
+#include <algorithm>
 #include <vterm.h>
 
 #include "utf8_text.h"
@@ -11,7 +12,9 @@ struct terminal_model::state {
     VTerm* vterm = nullptr;
     VTermScreen* vterm_screen = nullptr;
     screen_model shown;
-    std::vector<bool> row_damaged;
+    // Per row, the columns libvterm reported changed since the last copy:
+    // from damaged_from up to (not including) damaged_to.
+    std::vector<int> damaged_from, damaged_to;
     bool cursor_visible = true;
 };
 
@@ -29,9 +32,13 @@ screen_model blank_screen(int rows, int columns)
 static int on_damage(VTermRect rect, void* user)
 {
     auto& terminal = *static_cast<terminal_model::state*>(user);
-    for (int row = rect.start_row; row < rect.end_row; row++)
-        if (row >= 0 && row < terminal.shown.rows)
-            terminal.row_damaged[static_cast<std::size_t>(row)] = true;
+    for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, terminal.shown.rows);
+         row++) {
+        int& from = terminal.damaged_from[static_cast<std::size_t>(row)];
+        int& to = terminal.damaged_to[static_cast<std::size_t>(row)];
+        from = std::min(from, rect.start_col);
+        to = std::max(to, rect.end_col);
+    }
     return 1;
 }
 
@@ -119,9 +126,9 @@ static screen_cell cell_of(const VTermScreenCell& source)
 
 // libvterm leaves the other half of a wide character in place when one half
 // is written over; xterm shows that half blank, and so does the copy.
-static void blank_broken_halves(screen_cell* row, int columns)
+static void blank_broken_halves(screen_cell* row, int columns, int from, int to)
 {
-    for (int column = 0; column < columns; column++) {
+    for (int column = from; column < to; column++) {
         bool lone_left
             = row[column].width == 2 && (column + 1 == columns || row[column + 1].width != 0);
         bool lone_right = row[column].width == 0 && (column == 0 || row[column - 1].width != 2);
@@ -132,16 +139,26 @@ static void blank_broken_halves(screen_cell* row, int columns)
     }
 }
 
-static void copy_row(terminal_model::state& terminal, int row)
+// Copies the damaged columns of a row and one more on each side, where a
+// wide character may have lost its other half.
+static void copy_damage(terminal_model::state& terminal, int row)
 {
     screen_model& shown = terminal.shown;
+    int& damaged_from = terminal.damaged_from[static_cast<std::size_t>(row)];
+    int& damaged_to = terminal.damaged_to[static_cast<std::size_t>(row)];
+    if (damaged_from >= damaged_to)
+        return;
+    int from = std::max(damaged_from - 1, 0);
+    int to = std::min(damaged_to + 1, shown.columns);
     screen_cell* cells = &shown.cells[static_cast<std::size_t>(row * shown.columns)];
-    for (int column = 0; column < shown.columns; column++) {
+    for (int column = from; column < to; column++) {
         VTermScreenCell source;
         vterm_screen_get_cell(terminal.vterm_screen, VTermPos{row, column}, &source);
         cells[column] = cell_of(source);
     }
-    blank_broken_halves(cells, shown.columns);
+    blank_broken_halves(cells, shown.columns, from, to);
+    damaged_from = shown.columns;
+    damaged_to = 0;
 }
 
 static bool pen_flag(VTermState* state, VTermAttr attribute)
@@ -183,7 +200,8 @@ terminal_model::terminal_model(int rows, int columns)
     vterm_screen_enable_altscreen(state_->vterm_screen, 1);
     vterm_screen_reset(state_->vterm_screen, 1);
     state_->shown = blank_screen(rows, columns);
-    state_->row_damaged.assign(static_cast<std::size_t>(rows), true);
+    state_->damaged_from.assign(static_cast<std::size_t>(rows), 0);
+    state_->damaged_to.assign(static_cast<std::size_t>(rows), columns);
 }
 
 terminal_model::~terminal_model()
@@ -199,12 +217,8 @@ void terminal_model::feed(const char* bytes, std::size_t length)
 const screen_model& terminal_model::screen()
 {
     state& terminal = *state_;
-    for (int row = 0; row < terminal.shown.rows; row++) {
-        if (terminal.row_damaged[static_cast<std::size_t>(row)]) {
-            copy_row(terminal, row);
-            terminal.row_damaged[static_cast<std::size_t>(row)] = false;
-        }
-    }
+    for (int row = 0; row < terminal.shown.rows; row++)
+        copy_damage(terminal, row);
     VTermState* vterm_state = vterm_obtain_state(terminal.vterm);
     VTermPos cursor;
     vterm_state_get_cursorpos(vterm_state, &cursor);

@@ -54,8 +54,8 @@ struct screen_model {
 screen_model blank_screen(int rows, int columns);
 
 // The terminal that the program's output goes to: libvterm with UTF-8 and
-// the alternate screen on, its screen copied into a screen_model row by row
-// as libvterm reports them changed.
+// the alternate screen on, its screen copied into a screen_model cell by
+// cell as libvterm reports them changed.
 class terminal_model {
 public:
     terminal_model(int rows, int columns);
