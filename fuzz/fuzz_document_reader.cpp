@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console.h"
-#include "fuzz_checks.h"
 #include "file_reader.h"
+#include "fuzz_checks.h"
 #include "state.h"
 #include "storage.h"
 
