@@ -1,9 +1,12 @@
-// Terminal input bytes to the key codes a Windows console program reads:
-// the terminal's escape sequences become the two-code extended keys, UTF-8
-// becomes characters, and anything unknown is dropped without taking the
-// keys that follow it.
+// Terminal bytes to the key codes a Windows console program reads:
+// the terminal's escape sequences become the two-code extended keys, text in
+// the terminal's character set becomes characters, and anything unknown is
+// dropped without taking the keys that follow it.
 #include "key_decoder.h"
 
+#include <cstring>
+
+#include "gbk.h"
 #include "key_codes.h"
 
 namespace {
@@ -32,15 +35,17 @@ void emit_extended(event_sink& sink, unsigned char prefix, unsigned char code)
     emit(sink, key_event{key_codes, 2, {prefix, code}, 0});
 }
 
-void emit_named(event_sink& sink, named_key key)
+// A key the console gives no code for with this modifier gives nothing.
+void emit_named(event_sink& sink, named_key key, key_modifier modifier)
 {
-    extended_code code = extended_key_code(key, modifier_none);
-    emit_extended(sink, code.prefix, code.code);
+    extended_code code = extended_key_code(key, modifier);
+    if (code.code != 0)
+        emit_extended(sink, code.prefix, code.code);
 }
 
-void emit_function_key(event_sink& sink, int number)  // F1 is 1
+void emit_function_key(event_sink& sink, int number, key_modifier modifier)  // F1 is 1
 {
-    emit_named(sink, static_cast<named_key>(named_f1 + number - 1));
+    emit_named(sink, static_cast<named_key>(named_f1 + number - 1), modifier);
 }
 
 void emit_character(event_sink& sink, unsigned int code_point)
@@ -51,6 +56,11 @@ void emit_character(event_sink& sink, unsigned int code_point)
 void emit_invalid(event_sink& sink)
 {
     emit_code(sink, '?');
+}
+
+void emit_gbk(event_sink& sink, unsigned char lead, unsigned char trail)
+{
+    emit(sink, key_event{key_gbk_bytes, 2, {lead, trail}, 0});
 }
 
 // A byte that stands for a key by itself, as the console reports that key.
@@ -138,6 +148,14 @@ unsigned int utf8_code_point(const key_decoder& decoder)
 
 void ground_byte(key_decoder& decoder, event_sink& sink, unsigned char byte);
 
+void utf8_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (utf8_length(byte) != 0)
+        append_pending(decoder, byte);
+    else
+        emit_invalid(sink);
+}
+
 void utf8_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 {
     if (!utf8_continues(decoder, byte)) {
@@ -150,6 +168,135 @@ void utf8_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
     if (decoder.pending_length == utf8_length(decoder.pending[0])) {
         emit_character(sink, utf8_code_point(decoder));
         clear_pending(decoder);
+    }
+}
+
+// --- GBK and GB18030 ---------------------------------------------------------
+// The bytes typed are the bytes kept: a double-byte character passes as it
+// is, once the code page is known to hold it.
+
+bool gbk_lead(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool gbk_trail(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+bool gb18030_digit(unsigned char byte)
+{
+    return byte >= 0x30 && byte <= 0x39;
+}
+
+void gbk_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (gbk_lead(byte))
+        append_pending(decoder, byte);
+    else
+        emit_invalid(sink);  // 0x80 and 0xFF begin no character
+}
+
+// GB18030's four bytes: lead, digit, lead, digit. None is a GBK character.
+void gb18030_four_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    bool fits = decoder.pending_length == 2 ? gbk_lead(byte) : gb18030_digit(byte);
+    if (!fits) {
+        emit_invalid(sink);
+        clear_pending(decoder);
+        ground_byte(decoder, sink, byte);
+        return;
+    }
+    append_pending(decoder, byte);
+    if (decoder.pending_length == 4) {
+        emit_invalid(sink);
+        clear_pending(decoder);
+    }
+}
+
+void gbk_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    if (decoder.pending_length > 1) {
+        gb18030_four_byte(decoder, sink, byte);
+        return;
+    }
+    if (decoder.encoding == text_gb18030 && gb18030_digit(byte)) {
+        append_pending(decoder, byte);
+        return;
+    }
+    unsigned char lead = decoder.pending[0];
+    clear_pending(decoder);
+    if (!gbk_trail(byte)) {
+        emit_invalid(sink);
+        ground_byte(decoder, sink, byte);  // it may begin the next key
+    } else if (gbk_to_unicode(lead, byte) == 0xFFFD) {
+        emit_invalid(sink);  // a pair the code page leaves undefined
+    } else {
+        emit_gbk(sink, lead, byte);
+    }
+}
+
+// --- any other character set, through the C library -----------------------
+// Every byte of an unfinished character goes to mbrtowc, ASCII ones too: some
+// character sets (Big5, Shift JIS) have trail bytes in that range.
+
+void locale_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    char character = static_cast<char>(byte);
+    wchar_t wide = 0;
+    std::size_t result = std::mbrtowc(&wide, &character, 1, &decoder.state);
+    if (result == static_cast<std::size_t>(-2)) {
+        if (decoder.pending_length < key_decoder_pending_max)
+            append_pending(decoder, byte);  // only a mark that a character is under way
+        return;
+    }
+    bool was_pending = decoder.pending_length > 0;
+    clear_pending(decoder);
+    if (result == static_cast<std::size_t>(-1)) {
+        std::memset(&decoder.state, 0, sizeof decoder.state);
+        emit_invalid(sink);
+        if (was_pending && byte < 0x80)
+            ground_byte(decoder, sink, byte);  // it broke the character and is a key of its own
+        return;
+    }
+    if (wide < 0x80)
+        emit_plain_byte(sink, static_cast<unsigned char>(wide));
+    else
+        emit_character(sink, static_cast<unsigned int>(wide));
+}
+
+// The first byte of a character beyond ASCII.
+void text_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    switch (decoder.encoding) {
+    case text_gbk:
+    case text_gb18030:
+        gbk_lead_byte(decoder, sink, byte);
+        break;
+    case text_locale:
+        locale_byte(decoder, sink, byte);
+        break;
+    default:
+        utf8_lead_byte(decoder, sink, byte);
+        break;
+    }
+}
+
+// A further byte of an unfinished character.
+void text_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+{
+    switch (decoder.encoding) {
+    case text_gbk:
+    case text_gb18030:
+        gbk_byte(decoder, sink, byte);
+        break;
+    case text_locale:
+        locale_byte(decoder, sink, byte);
+        break;
+    default:
+        utf8_byte(decoder, sink, byte);
+        break;
     }
 }
 
@@ -199,35 +346,51 @@ int modifier_bits(const parameters& p, int field)
     return value > 1 ? value - 1 : 0;
 }
 
+// xterm's modifier parameter is 1 plus these bits.
+constexpr int xterm_shift = 1;
 constexpr int xterm_alt = 2;
 constexpr int xterm_ctrl = 4;
+constexpr int xterm_meta = 8;
 
-void emit_arrow_or_edit_key(event_sink& sink, unsigned char final_byte)
+// Several held: the one the console goes by, Alt over Ctrl over Shift.
+// Meta is the Alt key on terminals that tell them apart.
+key_modifier strongest_modifier(int bits)
+{
+    if ((bits & (xterm_alt | xterm_meta)) != 0)
+        return modifier_alt;
+    if ((bits & xterm_ctrl) != 0)
+        return modifier_ctrl;
+    if ((bits & xterm_shift) != 0)
+        return modifier_shift;
+    return modifier_none;
+}
+
+void emit_arrow_or_edit_key(event_sink& sink, unsigned char final_byte, key_modifier modifier)
 {
     switch (final_byte) {
     case 'A':
-        emit_named(sink, named_up);
+        emit_named(sink, named_up, modifier);
         break;
     case 'B':
-        emit_named(sink, named_down);
+        emit_named(sink, named_down, modifier);
         break;
     case 'C':
-        emit_named(sink, named_right);
+        emit_named(sink, named_right, modifier);
         break;
     case 'D':
-        emit_named(sink, named_left);
+        emit_named(sink, named_left, modifier);
         break;
     case 'H':
-        emit_named(sink, named_home);
+        emit_named(sink, named_home, modifier);
         break;
     case 'F':
-        emit_named(sink, named_end);
+        emit_named(sink, named_end, modifier);
         break;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-        emit_function_key(sink, 1 + (final_byte - 'P'));  // F1-F4
+        emit_function_key(sink, 1 + (final_byte - 'P'), modifier);  // F1-F4
         break;
     default:
         break;
@@ -290,32 +453,33 @@ void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
 void emit_tilde_key(event_sink& sink, const parameters& p)
 {
     int key = p.values[0];
+    key_modifier modifier = strongest_modifier(modifier_bits(p, 1));
     switch (key) {
     case 1:
     case 7:
-        emit_named(sink, named_home);
+        emit_named(sink, named_home, modifier);
         return;
     case 4:
     case 8:
-        emit_named(sink, named_end);
+        emit_named(sink, named_end, modifier);
         return;
     case 2:
-        emit_named(sink, named_insert);
+        emit_named(sink, named_insert, modifier);
         return;
     case 3:
-        emit_named(sink, named_delete);
+        emit_named(sink, named_delete, modifier);
         return;
     case 5:
-        emit_named(sink, named_page_up);
+        emit_named(sink, named_page_up, modifier);
         return;
     case 6:
-        emit_named(sink, named_page_down);
+        emit_named(sink, named_page_down, modifier);
         return;
     case 23:
-        emit_named(sink, named_f11);
+        emit_named(sink, named_f11, modifier);
         return;
     case 24:
-        emit_named(sink, named_f12);
+        emit_named(sink, named_f12, modifier);
         return;
     case 27:
         emit_modified_key(sink, static_cast<unsigned int>(p.values[2]), modifier_bits(p, 1));
@@ -324,9 +488,9 @@ void emit_tilde_key(event_sink& sink, const parameters& p)
         break;
     }
     if (key >= 11 && key <= 15)
-        emit_function_key(sink, 1 + key - 11);  // F1-F5
+        emit_function_key(sink, 1 + key - 11, modifier);  // F1-F5
     else if (key >= 17 && key <= 21)
-        emit_function_key(sink, 6 + key - 17);  // F6-F10
+        emit_function_key(sink, 6 + key - 17, modifier);  // F6-F10
 }
 
 void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char final_byte)
@@ -335,7 +499,7 @@ void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char fina
     if (!p.plain)
         return;  // private or intermediate forms are replies and reports, not keys
     if (arrow_or_edit_final(final_byte))
-        emit_arrow_or_edit_key(sink, final_byte);
+        emit_arrow_or_edit_key(sink, final_byte, strongest_modifier(modifier_bits(p, 1)));
     else if (final_byte == 'Z')
         emit_extended(sink, key_back_tab.prefix, key_back_tab.code);
     else if (final_byte == '~')
@@ -348,15 +512,19 @@ void decode_csi(const key_decoder& decoder, event_sink& sink, unsigned char fina
 void decode_linux_function_key(event_sink& sink, unsigned char final_byte)
 {
     if (final_byte >= 'A' && final_byte <= 'E')
-        emit_function_key(sink, 1 + final_byte - 'A');
+        emit_function_key(sink, 1 + final_byte - 'A', modifier_none);
 }
 
 // SS3: cursor and function keys in application mode, and the numeric keypad
-// when the terminal puts it in application mode.
-void decode_ss3(event_sink& sink, unsigned char final_byte)
+// when the terminal puts it in application mode. Some terminals put the
+// modifier in between, as in ESC O 2 P for Shift+F1.
+void decode_ss3(const key_decoder& decoder, event_sink& sink, unsigned char final_byte)
 {
+    parameters p = parse_parameters(decoder.pending + 2, decoder.pending_length - 2);
+    if (!p.plain)
+        return;
     if (arrow_or_edit_final(final_byte))
-        emit_arrow_or_edit_key(sink, final_byte);
+        emit_arrow_or_edit_key(sink, final_byte, strongest_modifier(modifier_bits(p, 0)));
     else if (final_byte == 'M')
         emit_code(sink, key_enter);  // keypad Enter
     else if (final_byte >= 'j' && final_byte <= 'y')
@@ -402,7 +570,7 @@ void sequence_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
         if (csi)
             decode_csi(decoder, sink, byte);
         else
-            decode_ss3(sink, byte);
+            decode_ss3(decoder, sink, byte);
         clear_pending(decoder);
     } else if (decoder.pending_length < key_decoder_pending_max) {
         append_pending(decoder, byte);
@@ -430,12 +598,12 @@ void escape_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 
 void ground_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 {
-    if (byte == escape || utf8_length(byte) != 0)
+    if (byte == escape)
         append_pending(decoder, byte);
     else if (byte < 0x80)
         emit_plain_byte(sink, byte);
     else
-        emit_invalid(sink);
+        text_lead_byte(decoder, sink, byte);
 }
 
 // The rest of an over-long sequence: its parameters, then its final byte.
@@ -457,15 +625,23 @@ void decode_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
     else if (decoder.pending[0] == escape)
         escape_byte(decoder, sink, byte);
     else
-        utf8_byte(decoder, sink, byte);
+        text_byte(decoder, sink, byte);
+}
+
+// Forgets what is under way; the character set stays.
+void clear_state(key_decoder& decoder)
+{
+    decoder.pending_length = 0;
+    decoder.swallowing = false;
+    std::memset(&decoder.state, 0, sizeof decoder.state);
 }
 
 }  // namespace
 
-void key_decoder_reset(key_decoder& decoder)
+void key_decoder_reset(key_decoder& decoder, text_encoding encoding)
 {
-    decoder.pending_length = 0;
-    decoder.swallowing = false;
+    clear_state(decoder);
+    decoder.encoding = encoding;
 }
 
 int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
@@ -488,7 +664,7 @@ int key_decoder_timeout(key_decoder& decoder, key_event* out, int out_capacity)
     if (decoder.pending_length == 1 && decoder.pending[0] == escape)
         emit_code(sink, 27);
     else if (decoder.pending_length > 0 && decoder.pending[0] != escape)
-        emit_invalid(sink);  // a UTF-8 character that never finished
-    key_decoder_reset(decoder);
+        emit_invalid(sink);  // a character that never finished
+    clear_state(decoder);
     return sink.count;
 }

@@ -4,10 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cwchar>
 
 enum key_event_kind : unsigned char {
     key_codes,      // one or two key codes in `codes` (extended keys: 0 or 224 first)
     key_character,  // a typed non-ASCII character, Unicode code point in `character`
+    key_gbk_bytes,  // a typed character as its GBK bytes in `codes` (`count` of them)
+};
+
+// The character set of the text the terminal sends.
+enum text_encoding : unsigned char {
+    text_utf8,     // also under the C and POSIX locales, whose terminals are UTF-8 nowadays
+    text_gbk,      // GBK: a character's bytes are the GBK bytes the program keeps
+    text_gb18030,  // GBK's bytes, and four-byte characters GBK lacks ("?")
+    text_locale,   // any other: the C library's conversion for the current locale
 };
 
 struct key_event {
@@ -23,20 +33,26 @@ struct key_decoder {
     unsigned char pending[key_decoder_pending_max];  // an unfinished sequence or UTF-8 character
     int pending_length;
     bool swallowing;  // inside an over-long unknown sequence: drop until it ends
+    text_encoding encoding;
+    std::mbstate_t state;  // of the C library's conversion, for text_locale
 };
 
-void key_decoder_reset(key_decoder& decoder);
+// Starts afresh, reading text in the given character set.
+void key_decoder_reset(key_decoder& decoder, text_encoding encoding = text_utf8);
 
 // Feeds bytes; complete events go to out (at most out_capacity of them; any
 // further events are dropped). Returns the number of events written.
 //
 // Plain bytes: CR is 13, LF (Ctrl+J) 10, DEL and BS 8, Tab 9, other control
 // bytes their own code (NUL, Ctrl+@, gives 0 then 3); printable ASCII its
-// byte; UTF-8 a key_character, invalid UTF-8 "?". Escape sequences give the
-// Windows codes: arrows 224 then 72/80/75/77, Home End PgUp PgDn Ins Del 224
-// then 71/79/73/81/82/83, F1-F10 0 then 59-68, F11/F12 224 then 133/134,
-// Shift+Tab 0 then 15, with or without modifiers. Ctrl+Enter reported by
-// modifyOtherKeys or as CSI u is 10. Alt+key and unknown sequences give
+// byte. Text: UTF-8 or another locale's characters a key_character, GBK and
+// GB18030 double-byte characters key_gbk_bytes; anything invalid "?".
+// Escape sequences give the Windows codes: arrows 224 then 72/80/75/77,
+// Home End PgUp PgDn Ins Del 224 then 71/79/73/81/82/83, F1-F10 0 then
+// 59-68, F11/F12 224 then 133/134, Shift+Tab 0 then 15; held with Shift,
+// Ctrl or Alt (xterm's modifier parameter) they give what the console gives
+// for them (extended_key_code). Ctrl+Enter reported by modifyOtherKeys or as
+// CSI u is 10. Alt+letter (Esc, then the letter) and unknown sequences give
 // nothing and never take the bytes that follow them.
 int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
     key_event* out, int out_capacity);
@@ -45,6 +61,6 @@ int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size
 bool key_decoder_waiting(const key_decoder& decoder);
 
 // Called when no byte followed for the Esc delay: a lone Esc becomes key 27,
-// an unfinished UTF-8 character "?", an unfinished escape sequence is
-// dropped. Returns the number of events written.
+// an unfinished character "?", an unfinished escape sequence is dropped. Returns the number of
+// events written.
 int key_decoder_timeout(key_decoder& decoder, key_event* out, int out_capacity);

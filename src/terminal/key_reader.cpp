@@ -12,6 +12,7 @@ key_press press_of(const key_event& event)
         press.typed_text = true;
         return press;
     }
+    press.typed_text = event.kind == key_gbk_bytes;  // already the bytes the program keeps
     press.count = event.count;
     press.codes[0] = event.codes[0];
     press.codes[1] = event.codes[1];

@@ -1,5 +1,6 @@
 // The program's key presses from the bytes a terminal sends: the key decoder's
-// events, with typed characters turned into their GBK bytes.
+// events, with typed characters turned into their GBK bytes (GBK and GB18030
+// terminals type those bytes already).
 #pragma once
 
 #include <cstddef>

@@ -20,6 +20,12 @@ std::string describe(const key_event* events, int count)
         if (!text.empty())
             text += " | ";
         const key_event& event = events[i];
+        if (event.kind == key_gbk_bytes) {
+            char bytes[16];
+            std::snprintf(bytes, sizeof bytes, "GBK %02X%02X", event.codes[0], event.codes[1]);
+            text += bytes;
+            continue;
+        }
         if (event.kind == key_character) {
             char code_point[16];
             std::snprintf(code_point, sizeof code_point, "U+%X", event.character);
@@ -59,11 +65,11 @@ struct decoding {
     std::string expected;
 };
 
-void expect_decodings(const std::vector<decoding>& cases)
+void expect_decodings(const std::vector<decoding>& cases, text_encoding encoding = text_utf8)
 {
     for (const auto& c : cases) {
         key_decoder decoder;
-        key_decoder_reset(decoder);
+        key_decoder_reset(decoder, encoding);
         key_event events[64];
         int count = key_decoder_feed(decoder,
             reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), events, 64);
@@ -98,12 +104,11 @@ TEST(key_decoder, cursor_and_editing_keys_are_224_and_their_code)
     expect_decodings({
         {"\x1b[A", "224 72"}, {"\x1b[B", "224 80"}, {"\x1b[D", "224 75"}, {"\x1b[C", "224 77"},
         {"\x1bOA", "224 72"}, {"\x1bOB", "224 80"}, {"\x1bOD", "224 75"}, {"\x1bOC", "224 77"},
-        {"\x1b[1;5A", "224 72"},  // Ctrl+Up
-        {"\x1b[1;2D", "224 75"},  // Shift+Left
+        {"\x1b[1;2D", "224 75"},  // Shift+Left is Left
         {"\x1b[H", "224 71"}, {"\x1b[F", "224 79"}, {"\x1bOH", "224 71"}, {"\x1bOF", "224 79"},
         {"\x1b[1~", "224 71"}, {"\x1b[7~", "224 71"}, {"\x1b[4~", "224 79"}, {"\x1b[8~", "224 79"},
         {"\x1b[5~", "224 73"}, {"\x1b[6~", "224 81"}, {"\x1b[2~", "224 82"}, {"\x1b[3~", "224 83"},
-        {"\x1b[3;5~", "224 83"}, {"\x1b[Z", "0 15"},  // Shift+Tab
+        {"\x1b[Z", "0 15"},  // Shift+Tab
     });
 }
 
@@ -114,7 +119,6 @@ TEST(key_decoder, function_keys_are_0_and_59_to_68_then_224_and_133_134)
         {"\x1bOQ", "0 60"},
         {"\x1bOR", "0 61"},
         {"\x1bOS", "0 62"},
-        {"\x1b[1;2P", "0 59"},
         {"\x1b[11~", "0 59"},
         {"\x1b[12~", "0 60"},
         {"\x1b[13~", "0 61"},
@@ -150,6 +154,40 @@ TEST(key_decoder, keys_reported_with_modifiers_become_what_the_console_gives)
     });
 }
 
+// xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl, 1 + the sum for
+// several; the console goes by the strongest of them, Alt over Ctrl over Shift.
+TEST(key_decoder, modified_keys_give_the_consoles_codes_for_them)
+{
+    expect_decodings({
+        {"\x1b[1;2P", "0 84"}, {"\x1b[1;5P", "0 94"}, {"\x1b[1;3P", "0 104"},   // F1
+        {"\x1bO2P", "0 84"}, {"\x1bO5S", "0 97"},                               // older SS3 form
+        {"\x1b[1;2S", "0 87"}, {"\x1b[15;2~", "0 88"}, {"\x1b[21;2~", "0 93"},  // Shift+F4 F5 F10
+        {"\x1b[15;5~", "0 98"}, {"\x1b[21;5~", "0 103"},                        // Ctrl+F5 F10
+        {"\x1b[17;3~", "0 109"}, {"\x1b[21;3~", "0 113"},                       // Alt+F6 F10
+        {"\x1b[23;2~", "224 135"}, {"\x1b[24;2~", "224 136"},                   // Shift+F11 F12
+        {"\x1b[23;5~", "224 137"}, {"\x1b[24;5~", "224 138"},                   // Ctrl+F11 F12
+        {"\x1b[23;3~", "224 139"}, {"\x1b[24;3~", "224 140"},                   // Alt+F11 F12
+        {"\x1b[1;5A", "224 141"}, {"\x1b[1;5B", "224 145"},                     // Ctrl+Up Down
+        {"\x1b[1;5D", "224 115"}, {"\x1b[1;5C", "224 116"},                     // Ctrl+Left Right
+        {"\x1b[1;5H", "224 119"}, {"\x1b[1;5F", "224 117"},                     // Ctrl+Home End
+        {"\x1b[5;5~", "224 132"}, {"\x1b[6;5~", "224 118"},                     // Ctrl+PgUp PgDn
+        {"\x1b[1;5~", "224 119"}, {"\x1b[3;5~", "224 147"},                     // Ctrl+Home Del
+        {"\x1b[1;3A", "0 152"}, {"\x1b[1;3B", "0 160"},                         // Alt+Up Down
+        {"\x1b[1;3D", "0 155"}, {"\x1b[1;3C", "0 157"},                         // Alt+Left Right
+        {"\x1b[1;2A", "224 72"}, {"\x1b[5;2~", "224 73"},  // Shift+Up PgUp: as without it
+        {"\x1b[1;7A", "0 152"},                            // Ctrl+Alt+Up: Alt
+        {"\x1b[1;6P", "0 94"},                             // Ctrl+Shift+F1: Ctrl
+        {"\x1b[1;4P", "0 104"},                            // Alt+Shift+F1: Alt
+        {"\x1b[1;8C", "0 157"},                            // all three: Alt
+        {"\x1b[1;9A", "0 152"},                            // Meta is Alt
+        {"\x1b[1;1A", "224 72"}, {"\x1b[1A", "224 72"},    // no modifier, spelt out
+        {"\x1b"
+         "a"
+         "x",
+            "120"},  // Alt+a, the terminal way: swallowed
+    });
+}
+
 TEST(key_decoder, the_numeric_keypad_in_application_mode_types_its_characters)
 {
     expect_decodings({
@@ -178,6 +216,62 @@ TEST(key_decoder, utf8_text_becomes_characters_and_invalid_bytes_question_marks)
         {"\xed\xa0\x80", "63 | 63 | 63"},                            // surrogate
         {"\xf4\x90\x80\x80", "63 | 63 | 63 | 63"},                   // past U+10FFFF
     });
+}
+
+// A GBK terminal types the GBK bytes themselves; they pass as they are once
+// the code page holds them, and anything else is "?" without taking the key
+// that broke it off.
+TEST(key_decoder, gbk_text_arrives_as_its_own_bytes)
+{
+    expect_decodings(
+        {
+            {"\xc8\xce\xce\xf1", "GBK C8CE | GBK CEF1"},  // 任务
+            {"\x81\x40", "GBK 8140"},
+            {"\xa1\xaa", "GBK A1AA"},
+            {"\xa8\x7e", "GBK A87E"},
+            {"a\xd6\xd0"
+             "b",
+                "97 | GBK D6D0 | 98"},
+            {"\xa2\x40", "63"},  // a pair the code page leaves undefined
+            {"\x80", "63"},
+            {"\xff", "63"},  // no lead byte
+            {"\xd6\r", "63 | 13"},
+            {"\xd6\x7f", "63 | 8"},
+            {"\xd6\x30", "63 | 48"},
+            {"\xd6\x1b[A", "63 | 224 72"},
+            {"\x81\x30\x81\x30", "63 | 48 | 63 | 48"},  // GB18030's four bytes mean nothing to GBK
+            {"\x1b[1;5A\xd6\xd0", "224 141 | GBK D6D0"},
+        },
+        text_gbk);
+}
+
+TEST(key_decoder, gb18030_four_byte_characters_are_question_marks)
+{
+    expect_decodings(
+        {
+            {"\xd6\xd0", "GBK D6D0"},
+            {"\x81\x30\x81\x30", "63"},         // U+0080
+            {"\x95\x32\x82\x36x", "63 | 120"},  // U+20000, then a key
+            {"\x81\x30x", "63 | 120"},          // broken off after two bytes
+            {"\x81\x30\x81\r", "63 | 13"},      // and after three
+            {"\x81\x30\x81\x30\xd6\xd0", "63 | GBK D6D0"},
+        },
+        text_gb18030);
+}
+
+TEST_F(decoder_test, a_gbk_character_split_across_reads_still_decodes)
+{
+    key_decoder_reset(decoder, text_gbk);
+    EXPECT_EQ(feed("\xd6"), "");
+    EXPECT_TRUE(key_decoder_waiting(decoder));
+    EXPECT_EQ(feed("\xd0"), "GBK D6D0");
+    EXPECT_EQ(feed("\xd6"), "");
+    EXPECT_EQ(timeout(), "63");
+    EXPECT_EQ(feed("\xd6\xd0"), "GBK D6D0") << "the character set outlives a timeout";
+    key_decoder_reset(decoder, text_gb18030);
+    EXPECT_EQ(feed("\x81\x30\x81"), "");
+    EXPECT_EQ(timeout(), "63");
+    EXPECT_EQ(feed("x"), "120");
 }
 
 TEST(key_decoder, unknown_sequences_are_swallowed_whole_and_keep_the_next_key)
@@ -257,7 +351,7 @@ TEST_F(decoder_test, sequences_and_characters_split_across_reads_still_decode)
     EXPECT_EQ(feed("\x1b"), "");
     EXPECT_EQ(feed("["), "");
     EXPECT_EQ(feed("1;5"), "");
-    EXPECT_EQ(feed("A"), "224 72");
+    EXPECT_EQ(feed("A"), "224 141");
     EXPECT_EQ(feed("\x1b[2"), "");
     EXPECT_EQ(feed("4~"), "224 134");
     EXPECT_EQ(feed("\xe4"), "");
