@@ -10,9 +10,20 @@
 
 namespace {
 
+// Under a locale without Chinese (C, POSIX) the screens' texts cannot show;
+// the splash says so once, below the bar, in the one script that can.
+void note_missing_chinese()
+{
+    if (console_can_show_chinese())
+        return;
+    gotoxy(12, 20);
+    write_text("Chinese text cannot be shown in this locale: use a UTF-8 or GBK one.");
+}
+
 // The splash: a growing bar over "Loading" with running dots, two seconds.
 void start()
 {
+    note_missing_chinese();
     for (int i = 1; i <= 10; i++) {
         gotoxy(10, 49);
         write_text("Loading");
@@ -118,6 +129,14 @@ int command_line(int argc, char** argv)
     return 2;
 }
 
+// Esc where no screen reads it (at the size notice of a console too small):
+// as Esc on the screens, the document list written and the process ended.
+void quit()
+{
+    end_list(0);
+    std::exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +144,7 @@ int main(int argc, char** argv)
     if (argc > 1)
         return command_line(argc, argv);
     console_start();
+    console_set_quit_action(quit);
     for (;;) {
         init_txt(3);
         set_window_size();

@@ -21,6 +21,7 @@ screen_grid grid;
 line_input line;
 bool platform_on;
 char colour_code[3];
+void (*quit_action)();
 
 struct blank_grid_at_start {
     blank_grid_at_start() { grid_clear(grid); }
@@ -101,6 +102,13 @@ bool dismisses_box(const key_press& press)
     return code == key_enter || code == key_space || code == key_escape;
 }
 
+[[noreturn]] void quit_at_request()
+{
+    if (quit_action)
+        quit_action();
+    std::exit(0);
+}
+
 void wait_to_dismiss_box()
 {
     key_press press;
@@ -120,6 +128,16 @@ void console_start()
     }
     platform_open();
     platform_on = true;
+}
+
+void console_set_quit_action(void (*action)())
+{
+    quit_action = action;
+}
+
+bool console_can_show_chinese()
+{
+    return !platform_on || platform_can_show_chinese();
 }
 
 // --- output ------------------------------------------------------------------
@@ -200,6 +218,8 @@ bool key_waiting()
     platform_show(grid);
     key_press presses[512];
     int count = platform_read_keys(presses, 512);
+    if (count == platform_quit_request)
+        quit_at_request();
     for (int i = 0; i < count; i++)
         push_press(presses[i]);
     return queue_count > 0;

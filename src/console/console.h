@@ -19,6 +19,16 @@ struct key_press;
 // given back on every way out of the process.
 void console_start();
 
+// What the program does when the user quits where no screen of its own reads
+// the key: Esc at the size notice of a console too small. The action should
+// end the process; without one, or when it returns, the process exits with
+// status 0.
+void console_set_quit_action(void (*action)());
+
+// False where the console cannot draw Chinese characters (a terminal under
+// the C locale); true before console_start().
+bool console_can_show_chinese();
+
 // --- output ------------------------------------------------------------------
 void gotoxy(int row, int column);  // outside the screen: cursor stays put
 void write_text(const char* gbk);  // at the cursor; wraps at column 120, scrolls

@@ -25,19 +25,33 @@ void platform_open();
 
 // Shows the grid: what changed since the last call (the rows marked changed,
 // whose marks it clears) and the cursor at the grid's cursor. Where the
-// console is smaller than the grid it shows the size notice instead.
+// console is smaller than the grid it shows the size notice instead: what
+// to do, the size now and that Esc quits, in Chinese and English. While the
+// notice is shown no key acts (see platform_read_keys).
 void platform_show(screen_grid& grid);
+
+// False where the console cannot draw Chinese characters at all (a
+// terminal under the C locale); the program then says so once.
+bool platform_can_show_chinese();
 
 // Colours for the whole screen, as Windows colour digits 0..15. A negative
 // background is the console's own colours (no theme yet).
 void platform_set_colours(int background, int foreground);
 
+// What platform_read_keys returns for Esc pressed at the size notice: the
+// user asks to quit, and the program ends as its own Esc ends it.
+constexpr int platform_quit_request = -1;
+
 // Waits for key presses without using the processor and stores up to
 // `capacity` of them. Returns 0 when the wait ended without one (a resize,
 // a swallowed escape sequence); the caller shows the grid and waits again.
+// While the size notice is shown, keys typed are dropped, not stored, and
+// an Esc among them makes it return platform_quit_request.
 int platform_read_keys(key_press* out, int capacity);
 
-// Sleeps; keys typed meanwhile wait for the next read.
+// Sleeps; keys typed meanwhile wait for the next read. At the size notice
+// they are dropped instead, and an Esc among them ends the sleep early (and
+// every later one at once); the next platform_read_keys reports it.
 void platform_sleep(int milliseconds);
 
 // Opens a web address with the desktop's browser, detached; returns at once.

@@ -22,41 +22,58 @@
 #include "console_platform.h"
 #include "key_reader.h"
 #include "screen_grid.h"
+#include "size_notice.h"
 #include "terminal_colours.h"
+#include "terminal_locale.h"
 #include "terminal_row.h"
+#include "terminal_type.h"
 #include "web_opener.h"
+
+namespace {
 
 // xterm's modifyOtherKeys level 1: Ctrl+Enter then arrives as a sequence of
 // its own instead of a plain CR. Ctrl+letters stay C0 codes.
-static const char modify_other_keys_on[] = "\033[>4;1m";
-static const char modify_other_keys_off[] = "\033[>4m";
+const char modify_other_keys_on[] = "\033[>4;1m";
+const char modify_other_keys_off[] = "\033[>4m";
 
 constexpr short theme_pair = 1;
 
-static bool opened;
-static bool restore_registered;
-static struct termios saved_termios;  // as found, before curses touched it
-static bool termios_saved;
+bool opened;
+bool restore_registered;
+struct termios saved_termios;  // as found, before curses touched it
+bool termios_saved;
 
-static screen_grid* shown_grid;  // the last grid shown, repainted after a resize
-static bool showing_size_notice;
-static int wanted_background = -1;  // Windows digits; negative: the terminal's own colours
-static int wanted_foreground = 7;
+screen_grid* shown_grid;  // the last grid shown, repainted after a resize
+bool showing_size_notice;
+bool shows_chinese = true;
+bool quit_requested;         // Esc at the size notice, not yet reported
+int wanted_background = -1;  // Windows digits; negative: the terminal's own colours
+int wanted_foreground = 7;
+
+// The size the terminal had at the start when it was asked to grow; asked
+// back at the end.
+bool size_asked;
+int size_at_start_rows;
+int size_at_start_columns;
 
 // Signal handlers only set these flags and wake the wait through the pipe;
 // the waits act on them.
-static volatile sig_atomic_t ending_signal;
-static volatile sig_atomic_t size_changed;
-static int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t ending_signal;
+volatile sig_atomic_t size_changed;
+volatile sig_atomic_t stop_requested;  // SIGTSTP
+volatile sig_atomic_t continued;       // SIGCONT, after any stop
+int wake_pipe[2] = {-1, -1};
 
 // What a fatal signal writes to give the terminal back; built at open, since
 // nothing can be looked up or allocated in the handler.
-static char fatal_restore[512];
-static std::size_t fatal_restore_length;
+char fatal_restore[512];
+std::size_t fatal_restore_length;
 
-// ---------------------------------------------------------------- output
+key_decoder decoder;
 
-static void write_all(int fd, const char* bytes, std::size_t length)
+// --- output -----------------------------------------------------------------
+
+void write_all(int fd, const char* bytes, std::size_t length)
 {
     while (length > 0) {
         ssize_t written = write(fd, bytes, length);
@@ -69,14 +86,45 @@ static void write_all(int fd, const char* bytes, std::size_t length)
     }
 }
 
-static void write_all(int fd, const char* text)
+void write_all(int fd, const char* text)
 {
     write_all(fd, text, std::strlen(text));
 }
 
-// ----------------------------------------------------- giving it back
+// xterm's window size request, CSI 8 ; rows ; columns t. Most terminals
+// ignore it; xterm honours it where window operations are allowed.
+void format_size_request(char* out, std::size_t size, int row_count, int column_count)
+{
+    std::snprintf(out, size, "\033[8;%d;%dt", row_count, column_count);
+}
 
-static void restore_terminal()
+// Asks a terminal smaller than the screen to grow to it, never shrinking a
+// side that is already large enough.
+void ask_for_screen_size()
+{
+    if (LINES >= screen_rows && COLS >= screen_columns)
+        return;
+    size_asked = true;
+    size_at_start_rows = LINES;
+    size_at_start_columns = COLS;
+    char request[32];
+    format_size_request(request, sizeof request, LINES > screen_rows ? LINES : screen_rows,
+        COLS > screen_columns ? COLS : screen_columns);
+    write_all(STDOUT_FILENO, request);
+}
+
+// --- giving it back ---------------------------------------------------------
+
+void ask_for_size_at_start()
+{
+    if (!size_asked)
+        return;
+    char request[32];
+    format_size_request(request, sizeof request, size_at_start_rows, size_at_start_columns);
+    write_all(STDOUT_FILENO, request);
+}
+
+void restore_terminal()
 {
     if (!opened)
         return;
@@ -85,9 +133,10 @@ static void restore_terminal()
     if (!isendwin())
         endwin();
     write_all(STDOUT_FILENO, modify_other_keys_off);
+    ask_for_size_at_start();
 }
 
-static void append_fatal_restore(const char* text)
+void append_fatal_restore(const char* text)
 {
     // terminfo padding ("$<5>") means nothing to a terminal; leave it out.
     for (const char* p = text; *p; p++) {
@@ -103,25 +152,30 @@ static void append_fatal_restore(const char* text)
     }
 }
 
-static void append_capability(const char* name)
+void append_capability(const char* name)
 {
     char* value = tigetstr(name);
     if (value && value != reinterpret_cast<char*>(-1))
         append_fatal_restore(value);
 }
 
-static void prepare_fatal_restore()
+void prepare_fatal_restore()
 {
     fatal_restore_length = 0;
     append_fatal_restore(modify_other_keys_off);
     append_capability("sgr0");
     append_capability("cnorm");
     append_capability("rmcup");
+    if (size_asked) {
+        char request[32];
+        format_size_request(request, sizeof request, size_at_start_rows, size_at_start_columns);
+        append_fatal_restore(request);
+    }
 }
 
-// -------------------------------------------------------------- signals
+// --- signals ----------------------------------------------------------------
 
-static void wake_waiting_loop()
+void wake_waiting_loop()
 {
     int saved_errno = errno;
     if (wake_pipe[1] >= 0) {
@@ -131,20 +185,32 @@ static void wake_waiting_loop()
     errno = saved_errno;
 }
 
-static void on_ending_signal(int signal_number)
+void on_ending_signal(int signal_number)
 {
     ending_signal = signal_number;
     wake_waiting_loop();
 }
 
-static void on_size_change(int)
+void on_size_change(int)
 {
     size_changed = 1;
     wake_waiting_loop();
 }
 
+void on_stop_request(int)
+{
+    stop_requested = 1;
+    wake_waiting_loop();
+}
+
+void on_continue(int)
+{
+    continued = 1;
+    wake_waiting_loop();
+}
+
 // Only async-signal-safe calls: the program is in an unknown state.
-static void on_fatal_signal(int signal_number)
+void on_fatal_signal(int signal_number)
 {
     ssize_t ignored = write(STDOUT_FILENO, fatal_restore, fatal_restore_length);
     (void)ignored;
@@ -153,7 +219,7 @@ static void on_fatal_signal(int signal_number)
     raise(signal_number);  // the handler was reset: now the default action
 }
 
-static void install_handler(int signal_number, void (*handler)(int), int flags)
+void install_handler(int signal_number, void (*handler)(int), int flags)
 {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -162,7 +228,7 @@ static void install_handler(int signal_number, void (*handler)(int), int flags)
     sigaction(signal_number, &action, nullptr);
 }
 
-static void install_signal_handlers()
+void install_signal_handlers()
 {
     // SIGINT cannot come from the keyboard in raw mode; from kill it ends
     // the program like SIGTERM rather than through curses' own handler. So
@@ -171,6 +237,11 @@ static void install_signal_handlers()
     for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM})
         install_handler(signal_number, on_ending_signal, 0);
     install_handler(SIGWINCH, on_size_change, 0);
+    // A stop from outside: SIGTSTP gives the terminal back first; after any
+    // stop, SIGSTOP too, SIGCONT takes it over again. Curses' own SIGTSTP
+    // handler, which does the same inside the handler, is not installed.
+    install_handler(SIGTSTP, on_stop_request, 0);
+    install_handler(SIGCONT, on_continue, 0);
     for (int signal_number :
         {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU})
         install_handler(signal_number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
@@ -179,7 +250,7 @@ static void install_signal_handlers()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-static void open_wake_pipe()
+void open_wake_pipe()
 {
     if (pipe(wake_pipe) != 0) {
         wake_pipe[0] = wake_pipe[1] = -1;
@@ -191,7 +262,7 @@ static void open_wake_pipe()
     }
 }
 
-static void drain_wake_pipe()
+void drain_wake_pipe()
 {
     char bytes[64];
     if (wake_pipe[0] >= 0) {
@@ -201,7 +272,7 @@ static void drain_wake_pipe()
 
 // SIGTERM, SIGHUP: the terminal as it was found, then the signal's own end.
 // Nothing is saved.
-[[noreturn]] static void end_by_signal(int signal_number)
+[[noreturn]] void end_by_signal(int signal_number)
 {
     restore_terminal();
     std::signal(signal_number, SIG_DFL);
@@ -210,15 +281,15 @@ static void drain_wake_pipe()
 }
 
 // Reads fail for ever once the terminal is gone: end instead of spinning.
-[[noreturn]] static void end_without_terminal()
+[[noreturn]] void end_without_terminal()
 {
     restore_terminal();
     std::exit(1);
 }
 
-// --------------------------------------------------------------- colours
+// --- colours ----------------------------------------------------------------
 
-static void apply_colours()
+void apply_colours()
 {
     int colours = has_colors() ? COLORS : 0;
     curses_look look = curses_look_for(wanted_background, wanted_foreground, colours);
@@ -238,44 +309,22 @@ static void apply_colours()
     wbkgd(stdscr, ' ' | attributes);
 }
 
-void platform_set_colours(int background, int foreground)
-{
-    wanted_background = background;
-    wanted_foreground = foreground;
-    if (opened)
-        apply_colours();
-}
+// --- screen -----------------------------------------------------------------
 
-// ---------------------------------------------------------------- screen
-
-static bool terminal_too_small()
+bool terminal_too_small()
 {
     return LINES < screen_rows || COLS < screen_columns;
 }
 
-static void show_centred(int row, const char* text)
+void show_size_notice()
 {
-    int length = static_cast<int>(std::strlen(text));
-    int column = COLS > length ? (COLS - length) / 2 : 0;
-    if (row >= 0 && row < LINES)
-        mvwaddnstr(stdscr, row, column, text, COLS - column);
-}
-
-static void show_size_notice()
-{
-    char size[64];
-    std::snprintf(size, sizeof size, "(now %d x %d)", COLS, LINES);
-    werase(stdscr);
-    int middle = LINES / 2;
-    show_centred(middle - 1, "Please enlarge the terminal");
-    show_centred(middle, "to at least 120 x 30");
-    show_centred(middle + 1, size);
+    draw_size_notice(LINES, COLS, shows_chinese);
     wnoutrefresh(stdscr);
     doupdate();
     showing_size_notice = true;
 }
 
-static void paint_row(const screen_grid& grid, int row)
+void paint_row(const screen_grid& grid, int row)
 {
     wchar_t characters[screen_columns + 1];
     int count = terminal_row_characters(grid, row, characters);
@@ -289,7 +338,7 @@ static void paint_row(const screen_grid& grid, int row)
     waddnwstr(stdscr, characters, count);
 }
 
-static void paint_grid(screen_grid& grid, bool every_row)
+void paint_grid(screen_grid& grid, bool every_row)
 {
     for (int row = 0; row < screen_rows; row++) {
         if (every_row || grid.row_changed[row])
@@ -301,31 +350,14 @@ static void paint_grid(screen_grid& grid, bool every_row)
     doupdate();
 }
 
-void platform_show(screen_grid& grid)
+// Draws everything afresh at the terminal's size now: after a resize (some
+// terminals reflow the text) and after a stop (anything may have been
+// written meanwhile).
+void repaint_everything()
 {
-    shown_grid = &grid;
-    if (!opened)
-        return;
-    if (terminal_too_small()) {
-        show_size_notice();
-        return;
-    }
-    bool every_row = showing_size_notice;
-    if (showing_size_notice) {
-        werase(stdscr);
-        showing_size_notice = false;
-    }
-    paint_grid(grid, every_row);
-}
-
-static void follow_size_change()
-{
-    size_changed = 0;
     struct winsize size = {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(size.ws_row, size.ws_col);
-    // What the terminal shows after a resize is its own business (some
-    // reflow the text): draw everything afresh.
     clearok(curscr, TRUE);
     if (shown_grid && !terminal_too_small()) {
         werase(stdscr);
@@ -339,70 +371,75 @@ static void follow_size_change()
     }
 }
 
-// Acts on what the signal handlers noted. Returns true after a resize.
-static bool handle_signal_flags()
+// --- stopping and going on --------------------------------------------------
+
+// SIGTSTP from outside: the terminal as the shell wants it while the
+// program is stopped, as at the end.
+void stop_for_a_while()
+{
+    if (opened) {
+        std::fflush(stdout);
+        endwin();
+        write_all(STDOUT_FILENO, modify_other_keys_off);
+    }
+    raise(SIGSTOP);
+}
+
+// After any stop the shell has had the terminal and set it its own way
+// (cooked, echoing), and anything may be on the screen. Leaving curses and
+// updating again sends its whole set-up once more: raw mode, the alternate
+// screen; then the keyboard mode and the screen itself.
+void take_the_terminal_back()
+{
+    if (!opened)
+        return;
+    if (!isendwin()) {
+        std::fflush(stdout);
+        endwin();
+    }
+    write_all(STDOUT_FILENO, modify_other_keys_on);
+    repaint_everything();  // its update takes curses out of endwin
+}
+
+// Acts on what the signal handlers noted. Returns true after a resize or a
+// stop: the screen was drawn afresh.
+bool handle_signal_flags()
 {
     drain_wake_pipe();
     if (ending_signal)
         end_by_signal(ending_signal);
-    if (!size_changed)
-        return false;
-    if (opened)
-        follow_size_change();
-    else
+    bool redrawn = false;
+    if (stop_requested) {
+        stop_requested = 0;
+        stop_for_a_while();  // returns once continued
+    }
+    if (continued) {
+        continued = 0;
+        size_changed = 0;  // the repaint follows the size too
+        take_the_terminal_back();
+        redrawn = true;
+    }
+    if (size_changed) {
         size_changed = 0;
-    return true;
+        if (opened)
+            repaint_everything();
+        redrawn = true;
+    }
+    return redrawn;
 }
 
-// ------------------------------------------------------------ open, wait
+// --- opening ----------------------------------------------------------------
 
-bool platform_is_interactive()
+[[noreturn]] void refuse_terminal_type(const char* why)
 {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    const char* type = std::getenv("TERM");
+    std::fprintf(stderr, "tasknote: cannot use the terminal type '%s'%s\n", type ? type : "", why);
+    std::exit(1);
 }
 
-void platform_open()
-{
-    if (opened)
-        return;
-    termios_saved = tcgetattr(STDIN_FILENO, &saved_termios) == 0;
-    // Handlers first, so no signal finds the terminal changed without them;
-    // curses then leaves them alone. An ending signal that comes this early
-    // is acted on at the first wait.
-    open_wake_pipe();
-    install_signal_handlers();
-    // Without a multibyte locale ncursesw draws no wide characters at all.
-    std::setlocale(LC_ALL, "");
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (!screen) {
-        const char* type = std::getenv("TERM");
-        std::fprintf(stderr, "tasknote: cannot use the terminal type '%s'\n", type ? type : "");
-        std::exit(1);
-    }
-    opened = true;
-    if (!restore_registered) {
-        std::atexit(restore_terminal);
-        restore_registered = true;
-    }
-    raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as key codes
-    noecho();
-    nonl();  // Enter is CR (13), Ctrl+J is LF (10)
-    // Pending keys must not hold back the screen: curses would otherwise
-    // postpone its update whenever input is waiting.
-    typeahead(-1);
-    scrollok(stdscr, FALSE);
-    if (has_colors()) {
-        start_color();
-        use_default_colors();
-    }
-    prepare_fatal_restore();
-    write_all(STDOUT_FILENO, modify_other_keys_on);
-    apply_colours();
-    wnoutrefresh(stdscr);
-    doupdate();
-}
+// --- waiting ----------------------------------------------------------------
 
-static long long now_ms()
+long long now_ms()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -410,9 +447,10 @@ static long long now_ms()
 }
 
 // Waits up to timeout_ms (-1: no limit) for input and returns the bytes read
-// into buffer, or 0 on a timeout or after handling a resize. Ends the process
-// (terminal given back) on an ending signal and when the terminal is gone.
-static int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
+// into buffer, or 0 on a timeout or after handling a resize or a stop. Ends
+// the process (terminal given back) on an ending signal and when the
+// terminal is gone.
+int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
 {
     web_opener_reap();
     if (handle_signal_flags())
@@ -444,27 +482,12 @@ static int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
     return 0;
 }
 
-void platform_sleep(int milliseconds)
-{
-    long long deadline = now_ms() + milliseconds;
-    for (;;) {
-        handle_signal_flags();
-        long long remaining = deadline - now_ms();
-        if (remaining <= 0)
-            break;
-        // Only the wake pipe: keys typed meanwhile stay in the terminal.
-        struct pollfd wake = {wake_pipe[0], POLLIN, 0};
-        poll(&wake, 1, static_cast<int>(remaining));
-    }
-    web_opener_reap();
-}
-
 // A lone Esc is reported once this much silence has followed it.
 constexpr int escape_delay_ms = 50;
 
-static key_decoder decoder;
-
-int platform_read_keys(key_press* out, int capacity)
+// The presses the next input completes; 0 after a timeout, a resize or a
+// stop.
+int read_presses(key_press* out, int capacity, int timeout_ms)
 {
     bool sequence_pending = key_decoder_waiting(decoder);
     // A byte completes at most two presses (an unfinished character, then
@@ -473,13 +496,154 @@ int platform_read_keys(key_press* out, int capacity)
     int room = capacity / 2 < 256 ? capacity / 2 : 256;
     if (room < 1)
         return 0;
-    int length = read_bytes(bytes, room, sequence_pending ? escape_delay_ms : -1);
+    int wait = sequence_pending && (timeout_ms < 0 || timeout_ms > escape_delay_ms)
+        ? escape_delay_ms
+        : timeout_ms;
+    int length = read_bytes(bytes, room, wait);
     if (length > 0)
         return key_presses_from_bytes(
             decoder, bytes, static_cast<std::size_t>(length), out, capacity);
-    if (sequence_pending)
+    if (sequence_pending && wait == escape_delay_ms)
         return key_presses_at_timeout(decoder, out, capacity);
     return 0;
+}
+
+bool is_escape(const key_press& press)
+{
+    return !press.typed_text && press.count == 1 && press.codes[0] == 27;
+}
+
+// While the size notice is shown nothing the user cannot see may act: keys
+// are dropped, and only Esc counts, as the request to quit.
+void hold_keys_at_the_notice(const key_press* presses, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (is_escape(presses[i]))
+            quit_requested = true;
+    }
+}
+
+}  // namespace
+
+// --- the console's seam -----------------------------------------------------
+
+void platform_set_colours(int background, int foreground)
+{
+    wanted_background = background;
+    wanted_foreground = foreground;
+    if (opened)
+        apply_colours();
+}
+
+void platform_show(screen_grid& grid)
+{
+    shown_grid = &grid;
+    if (!opened)
+        return;
+    if (terminal_too_small()) {
+        show_size_notice();
+        return;
+    }
+    bool every_row = showing_size_notice;
+    if (showing_size_notice) {
+        werase(stdscr);
+        showing_size_notice = false;
+    }
+    paint_grid(grid, every_row);
+}
+
+bool platform_is_interactive()
+{
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+bool platform_can_show_chinese()
+{
+    return shows_chinese;
+}
+
+void platform_open()
+{
+    if (opened)
+        return;
+    termios_saved = tcgetattr(STDIN_FILENO, &saved_termios) == 0;
+    // Handlers first, so no signal finds the terminal changed without them;
+    // curses then leaves them alone. An ending signal that comes this early
+    // is acted on at the first wait.
+    open_wake_pipe();
+    install_signal_handlers();
+    // Without a multibyte locale ncursesw draws no wide characters at all.
+    // The locale's character set is also the one the keyboard types in.
+    std::setlocale(LC_ALL, "");
+    key_decoder_reset(decoder, locale_text_encoding());
+    shows_chinese = locale_shows_chinese();
+    // A type that cannot move the cursor (dumb) would take keys with nothing
+    // to see: refused like an unknown one.
+    if (!terminal_type_moves_the_cursor())
+        refuse_terminal_type(": it cannot move the cursor");
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen)
+        refuse_terminal_type("");
+    opened = true;
+    if (!restore_registered) {
+        std::atexit(restore_terminal);
+        restore_registered = true;
+    }
+    raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as key codes
+    noecho();
+    nonl();  // Enter is CR (13), Ctrl+J is LF (10)
+    // Pending keys must not hold back the screen: curses would otherwise
+    // postpone its update whenever input is waiting.
+    typeahead(-1);
+    scrollok(stdscr, FALSE);
+    if (has_colors()) {
+        start_color();
+        use_default_colors();
+    }
+    ask_for_screen_size();
+    prepare_fatal_restore();
+    write_all(STDOUT_FILENO, modify_other_keys_on);
+    apply_colours();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void platform_sleep(int milliseconds)
+{
+    long long deadline = now_ms() + milliseconds;
+    while (!quit_requested) {
+        long long remaining = deadline - now_ms();
+        if (remaining <= 0)
+            break;
+        if (showing_size_notice) {
+            // Keys typed at the notice are dropped now, and an Esc among
+            // them ends the sleep.
+            key_press presses[64];
+            int count = read_presses(presses, 64, static_cast<int>(remaining));
+            hold_keys_at_the_notice(presses, count);
+            continue;
+        }
+        handle_signal_flags();
+        // Only the wake pipe: keys typed meanwhile stay in the terminal.
+        struct pollfd wake = {wake_pipe[0], POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(remaining));
+    }
+    handle_signal_flags();
+    web_opener_reap();
+}
+
+int platform_read_keys(key_press* out, int capacity)
+{
+    if (!quit_requested) {
+        int count = read_presses(out, capacity, -1);
+        if (!showing_size_notice)
+            return count;
+        hold_keys_at_the_notice(out, count);
+    }
+    if (!quit_requested)
+        return 0;
+    quit_requested = false;
+    return platform_quit_request;
 }
 
 void platform_open_web_page(const char* address)
