@@ -108,7 +108,7 @@ int command_line(int argc, char** argv)
                     "Run it without arguments in the directory of your notebook: the document\n"
                     "list is list.txt there and each document a file of its own name (GBK text,\n"
                     "CR LF line breaks; read them with iconv -f GBK). It needs a terminal of at\n"
-                    "least 120 x 30 with a UTF-8 locale.\n"
+                    "least 120 x 30 with a UTF-8 or GBK locale.\n"
                     "\n"
                     "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+J about, Esc quit.\n"
                     "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"

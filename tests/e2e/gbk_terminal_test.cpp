@@ -45,7 +45,7 @@ std::vector<std::string> under_luit(const char* encoding, const char* locale)
     if (!have_locale(locale))                                                                      \
         GTEST_SKIP() << "no " locale " locale in " << locale_directory << " (localedef failed?)";
 
-TEST(gbk_terminal, typed_chinese_is_stored_as_typed_and_shown)
+TEST(GbkTerminal, TypedChineseIsStoredAsTypedAndShown)
 {
     SKIP_WITHOUT("GBK", "zh_CN.GBK");
     tmux_session tmux;
@@ -82,7 +82,7 @@ TEST(gbk_terminal, typed_chinese_is_stored_as_typed_and_shown)
 // luit sends only the first two bytes of a four-byte GB18030 character, so
 // here the terminal's bytes are sent as they are, without luit; the screen,
 // GB18030 shown by a UTF-8 tmux, is not looked at.
-TEST(gbk_terminal, gb18030_keeps_gbk_characters_and_marks_the_others)
+TEST(GbkTerminal, Gb18030KeepsGbkCharactersAndMarksTheOthers)
 {
     if (!have_locale("zh_CN.GB18030"))
         GTEST_SKIP() << "no zh_CN.GB18030 locale in " << locale_directory;

@@ -48,7 +48,7 @@ std::string codes_shown(tmux_session& tmux)
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-TEST(modified_keys, each_gives_the_windows_consoles_codes)
+TEST(ModifiedKeys, EachGivesTheWindowsConsolesCodes)
 {
     tmux_session tmux;
     ASSERT_TRUE(tmux.start({probe, "keys"}));
@@ -78,7 +78,7 @@ TEST(modified_keys, each_gives_the_windows_consoles_codes)
     EXPECT_TRUE(tmux.wait_for_exit());
 }
 
-TEST(modified_keys, in_the_editor_shift_and_ctrl_keys_do_nothing_and_alt_f1_is_help)
+TEST(ModifiedKeys, InTheEditorShiftAndCtrlKeysDoNothingAndAltF1IsHelp)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\ndoc\r\n");

@@ -49,7 +49,7 @@ bool shows_the_notice(tmux_session& tmux)
         && tmux.wait_for_text(esc_line);
 }
 
-TEST(size_notice, keys_typed_at_the_notice_are_dropped_and_the_screen_comes_back_unchanged)
+TEST(SizeNotice, KeysTypedAtTheNoticeAreDroppedAndTheScreenComesBackUnchanged)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\ndoc\r\n");
@@ -91,7 +91,7 @@ struct esc_case {
     std::string waited_for;         // what shows once there
 };
 
-TEST(size_notice, esc_at_the_notice_writes_the_list_and_ends_with_status_0)
+TEST(SizeNotice, EscAtTheNoticeWritesTheListAndEndsWithStatus0)
 {
     const esc_case cases[] = {
         {"the list", {}, bye_label},
@@ -118,7 +118,7 @@ TEST(size_notice, esc_at_the_notice_writes_the_list_and_ends_with_status_0)
     }
 }
 
-TEST(size_notice, the_notice_follows_the_size_and_holds_keys_from_the_splash_on)
+TEST(SizeNotice, TheNoticeFollowsTheSizeAndHoldsKeysFromTheSplashOn)
 {
     tmux_session tmux;
     ASSERT_TRUE(tmux.start_recorded({TASKNOTE_BINARY}) != 0);

@@ -35,9 +35,9 @@ struct stop_case {
     bool terminal_given_back;  // while stopped: only SIGTSTP can be caught
 };
 
-class stop_and_continue : public ::testing::TestWithParam<stop_case> { };
+class StopAndContinue : public ::testing::TestWithParam<stop_case> { };
 
-TEST_P(stop_and_continue, fg_brings_raw_keys_the_keyboard_mode_and_the_screen_back)
+TEST_P(StopAndContinue, FgBringsRawKeysTheKeyboardModeAndTheScreenBack)
 {
     const stop_case& each = GetParam();
     tmux_session tmux;
@@ -94,8 +94,8 @@ TEST_P(stop_and_continue, fg_brings_raw_keys_the_keyboard_mode_and_the_screen_ba
     EXPECT_TRUE(tmux.wait_for_text("$"));
 }
 
-INSTANTIATE_TEST_SUITE_P(signals, stop_and_continue,
-    ::testing::Values(stop_case{"sigstop", SIGSTOP, false}, stop_case{"sigtstp", SIGTSTP, true}),
+INSTANTIATE_TEST_SUITE_P(Signals, StopAndContinue,
+    ::testing::Values(stop_case{"Sigstop", SIGSTOP, false}, stop_case{"Sigtstp", SIGTSTP, true}),
     [](const ::testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@ struct refused_type {
     std::string message;
 };
 
-TEST(terminal_types, a_type_that_cannot_move_the_cursor_is_refused_like_an_unknown_one)
+TEST(TerminalTypes, ATypeThatCannotMoveTheCursorIsRefusedLikeAnUnknownOne)
 {
     const refused_type cases[] = {
         {"dumb", "tasknote: cannot use the terminal type 'dumb': it cannot move the cursor\n"},
@@ -39,7 +39,7 @@ TEST(terminal_types, a_type_that_cannot_move_the_cursor_is_refused_like_an_unkno
     }
 }
 
-TEST(terminal_types, under_the_c_locale_the_splash_says_chinese_cannot_be_shown)
+TEST(TerminalTypes, UnderTheCLocaleTheSplashSaysChineseCannotBeShown)
 {
     const std::string note = "Chinese text cannot be shown in this locale: use a UTF-8 or GBK one.";
     tmux_session tmux;

@@ -118,7 +118,7 @@ const char xterm_shell[] = "tty > tty.txt\n"
                            "echo $? > status\n"
                            "exec sleep 600\n";
 
-TEST(xterm_resize, a_small_xterm_is_asked_to_grow_and_given_its_size_back_at_the_end)
+TEST(XtermResize, ASmallXtermIsAskedToGrowAndGivenItsSizeBackAtTheEnd)
 {
     if (!installed("xterm") || !installed("Xvfb"))
         GTEST_SKIP() << "xterm or Xvfb is not installed (Debian packages xterm, xvfb): "
