@@ -579,7 +579,10 @@ void platform_open()
     shows_chinese = locale_shows_chinese();
     // A type that cannot move the cursor (dumb) would take keys with nothing
     // to see: refused like an unknown one.
-    if (!terminal_type_moves_the_cursor())
+    terminal_type_fitness fitness = terminal_type_check();
+    if (fitness == terminal_type_unknown)
+        refuse_terminal_type("");
+    if (fitness == terminal_type_without_cursor_moves)
         refuse_terminal_type(": it cannot move the cursor");
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen)

@@ -6,13 +6,15 @@
 #include <term.h>
 #include <unistd.h>
 
-bool terminal_type_moves_the_cursor()
+terminal_type_fitness terminal_type_check()
 {
     int error = 0;
+    // An unknown type found here never reaches newterm, whose failure would
+    // leave its half-made screen allocated.
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
-        return true;  // unknown: for newterm to refuse
+        return terminal_type_unknown;
     char* move = tigetstr("cup");
     bool moves = move != nullptr && move != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
-    return moves;
+    return moves ? terminal_type_usable : terminal_type_without_cursor_moves;
 }

@@ -2,7 +2,11 @@
 // curses takes the terminal over.
 #pragma once
 
-// False for a type terminfo knows that cannot move the cursor (dumb, a
-// printing terminal). True for every other, unknown ones too: curses
-// itself refuses those.
-bool terminal_type_moves_the_cursor();
+enum terminal_type_fitness {
+    terminal_type_usable,
+    terminal_type_unknown,               // no terminfo entry (or no TERM)
+    terminal_type_without_cursor_moves,  // dumb, a printing terminal
+};
+
+// Looks the type up without keeping it: curses' newterm reads it again.
+terminal_type_fitness terminal_type_check();
