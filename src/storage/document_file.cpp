@@ -97,10 +97,16 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         char* cells[3] = {
             name[i < row_slots ? i : 0], thing[i < row_slots ? i : 0], ps[i < row_slots ? i : 0]};
         const std::size_t sizes[3] = {name_size, text_size, text_size};
+        int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, in_slot ? cells[k] : scratch, sizes[k], too_long[k])
-                && i > max_rows)
-                reading.carried_words++;
+            if (read_cell(reading, in_slot ? cells[k] : scratch, sizes[k], too_long[k]))
+                got++;
+        if (i > max_rows)
+            reading.carried_words += got;
+        // Fewer rows than counted are fine; a row cut short is not one of
+        // this program's (which writes every cell), as in a file of numbers.
+        if (got > 0 && got < 3)
+            hold(reading, "只读：最后一行不完整，不像本程序的文档");
     }
 }
 
