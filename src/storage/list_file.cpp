@@ -120,7 +120,7 @@ struct list_changes {
     int removed_count;
     char added[list_slots][file_name_size];
     int added_count;
-    bool added_found[list_slots];  // the file already holds it
+    int on_disk[list_slots];  // how often the file holds each added name
 };
 
 list_changes changes;
@@ -158,7 +158,6 @@ void take_changes()
         const char* name_now = changes.current[i];
         int rank = occurrences(changes.current, i + 1, name_now);
         if (rank > occurrences(base, loaded.base_count, name_now)) {
-            changes.added_found[changes.added_count] = false;
             std::strcpy(changes.added[changes.added_count++], name_now);
         }
     }
@@ -175,8 +174,19 @@ bool keep_name_on_disk(const char* name_on_disk, bool (&used)[list_slots])
         }
     for (int i = 0; i < changes.added_count; i++)
         if (std::strcmp(changes.added[i], name_on_disk) == 0)
-            changes.added_found[i] = true;
+            changes.on_disk[i]++;
     return true;
+}
+
+// An added name is in the file already when another writer added it too:
+// the file holds it more often than the base did, less this run's removals.
+bool added_already(int i)
+{
+    const char* added_name = changes.added[i];
+    int expected = occurrences(&loaded.base[1], loaded.base_count, added_name)
+        - occurrences(changes.removed, changes.removed_count, added_name);
+    int rank = occurrences(changes.added, i + 1, added_name);
+    return changes.on_disk[i] - expected >= rank;
 }
 
 void write_value(file_replacement& save, const char* word)
@@ -203,7 +213,7 @@ bool pass_over_disk(
     *kept = 0;
     bool used[list_slots] = {};
     for (int i = 0; i < changes.added_count; i++)
-        changes.added_found[i] = false;
+        changes.on_disk[i] = 0;
     bool whole = true;
     if (reading.reader.opened.problem == file_fine) {
         if (read_count(reading)) {
@@ -233,7 +243,7 @@ int additions_to_write()
 {
     int count = 0;
     for (int i = 0; i < changes.added_count; i++)
-        if (!changes.added_found[i])
+        if (!added_already(i))
             count++;
     return count;
 }
@@ -241,7 +251,7 @@ int additions_to_write()
 void write_additions(file_replacement& save)
 {
     for (int i = 0; i < changes.added_count; i++)
-        if (!changes.added_found[i])
+        if (!added_already(i))
             write_value(save, changes.added[i]);
 }
 

@@ -136,7 +136,7 @@ bool start_as_nobody(tmux_session& tmux, const nobody_copy& copy, std::string* w
 }  // namespace
 
 // a. Rows past 99 and list entries past 99 are carried through.
-TEST(nothing_lost, a_rows_and_entries_past_99_are_written_back)
+TEST(NothingLost, ARowsAndEntriesPast99AreWrittenBack)
 {
     tmux_session tmux;
     const std::string document = document_of(120);
@@ -165,7 +165,7 @@ TEST(nothing_lost, a_rows_and_entries_past_99_are_written_back)
 }
 
 // b. A file that is not a document is held: shown, marked 只读, never saved.
-TEST(nothing_lost, b_a_file_that_is_not_a_document_is_held)
+TEST(NothingLost, BAFileThatIsNotADocumentIsHeld)
 {
     tmux_session tmux;
     const std::string with_bom = "\xEF\xBB\xBF" + crlf_lines({"1", "0", "a", "b", "c"});
@@ -195,7 +195,7 @@ TEST(nothing_lost, b_a_file_that_is_not_a_document_is_held)
 }
 
 // c. A write-protected document or list.txt is not rewritten.
-TEST(nothing_lost, c_a_write_protected_file_is_not_replaced)
+TEST(NothingLost, CAWriteProtectedFileIsNotReplaced)
 {
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
@@ -223,7 +223,7 @@ TEST(nothing_lost, c_a_write_protected_file_is_not_replaced)
 }
 
 // d. Links stay links; a file of another owner stays its owner's.
-TEST(nothing_lost, d_links_owner_and_mode_are_kept)
+TEST(NothingLost, DLinksOwnerAndModeAreKept)
 {
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
@@ -263,7 +263,7 @@ TEST(nothing_lost, d_links_owner_and_mode_are_kept)
 
 // e. Names in list.txt that cannot be file names are listed, kept, and
 // never used under another name.
-TEST(nothing_lost, e_unusable_names_in_the_list_are_kept_and_refused)
+TEST(NothingLost, EUnusableNamesInTheListAreKeptAndRefused)
 {
     tmux_session tmux;
     const std::string list = list_of({"sub/doc", "../x"});
@@ -300,7 +300,7 @@ TEST(nothing_lost, e_unusable_names_in_the_list_are_kept_and_refused)
 }
 
 // f. Ctrl+N adopts an existing file only when it reads whole as a document.
-TEST(nothing_lost, f_a_data_file_is_not_adopted)
+TEST(NothingLost, FADataFileIsNotAdopted)
 {
     tmux_session tmux;
     const std::string data = "10 20 30 40 50\n60 70\n";
@@ -317,7 +317,7 @@ TEST(nothing_lost, f_a_data_file_is_not_adopted)
 // g. Two instances on one list keep each other's new documents; a document
 // another program changed is not overwritten. The second instance reaches
 // the first one's list.txt through a link (its saves go beside the target).
-TEST(nothing_lost, g_other_writers_are_not_overwritten)
+TEST(NothingLost, GOtherWritersAreNotOverwritten)
 {
     tmux_session first;
     tmux_session second;
@@ -357,7 +357,7 @@ TEST(nothing_lost, g_other_writers_are_not_overwritten)
 
 // h. A file named like a save temporary is no document and is never
 // deleted by a save; such names are refused at Ctrl+N.
-TEST(nothing_lost, h_names_like_temporaries_are_never_documents_and_never_cleared)
+TEST(NothingLost, HNamesLikeTemporariesAreNeverDocumentsAndNeverCleared)
 {
     pid_t gone = fork();
     if (gone == 0)
@@ -387,7 +387,7 @@ TEST(nothing_lost, h_names_like_temporaries_are_never_documents_and_never_cleare
 
 // i. A save that fails says so, and Esc after a failed list write ends with
 // status 1 and the reason on standard error.
-TEST(nothing_lost, i_a_failed_save_says_so)
+TEST(NothingLost, IAFailedSaveSaysSo)
 {
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
