@@ -83,8 +83,7 @@ void editor_loop()
             help();
             break;
         case key_escape:
-            end_list(0);  // the document itself is not saved
-            std::exit(0);
+            leave_program();  // the list only: the document itself is not saved
         case key_ctrl_l:
             list_pass();
             return;
@@ -143,6 +142,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         return command_line(argc, argv);
+    prepare_storage();  // before the console, whose exit handler must run first
     console_start();
     console_set_quit_action(quit);
     for (;;) {

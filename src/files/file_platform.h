@@ -22,7 +22,7 @@ constexpr std::size_t file_system_name_size = 1024;
 constexpr char reserved_name_prefix[] = ".tasknote-";
 // the temporary a save writes its new content into, cleared once no live
 // save holds it;
-constexpr char save_temporary_prefix[] = ".tasknote-save-";
+constexpr char save_temporary_prefix[] = ".tasknote-saving-";
 // the copy of the old content kept while a file is rewritten in place; never
 // cleared by the program (after a killed rewrite it is what the user keeps).
 constexpr char kept_copy_prefix[] = ".tasknote-copy-";

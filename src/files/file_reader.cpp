@@ -148,15 +148,17 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* who
     std::size_t keep = size < sizeof word ? size : sizeof word;
     std::size_t length = 0;
     std::size_t word_length = 0;
+    bool nul_byte = false;
     for (int byte = peek_byte(reader); byte >= 0 && !stream_space(byte); byte = peek_byte(reader)) {
         if (length < keep)
             word[length++] = static_cast<char>(byte);
         word_length++;
+        nul_byte = nul_byte || byte == 0;
         reader.position++;
     }
     put_word(cell, size, word, length);
     if (whole != nullptr)
-        *whole = word_length < size;
+        *whole = word_length < size && !nul_byte;
     return true;
 }
 

@@ -51,7 +51,8 @@ bool file_read_number(file_reader& reader, int* value);
 // Word extraction into a cell of `size` bytes (NUL included, at most the
 // 500 bytes of the largest cell): a longer word keeps its first bytes, cut
 // at a character boundary by put_word(), and the rest of it is skipped.
-// `whole`, when given, tells whether the word fitted the cell uncut.
+// `whole`, when given, tells whether the cell holds the word as it is: it
+// fitted uncut and held no NUL byte (which would end the text in the cell).
 bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole = nullptr);
 
 // True when the next byte is whitespace or the end: the last value read

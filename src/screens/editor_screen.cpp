@@ -86,15 +86,19 @@ void change_cell()
 }
 
 // Ctrl+D: the document is saved at once without the row, then read back,
-// so the rows below it move up.
+// so the rows below it move up. A save that is refused deletes nothing: the
+// box has said why and the table stays as it is, edits included.
 void delete_row()
 {
     int slot = row_slot_under_cursor();
     if (slot == 0)
         return;
     del[slot] = 1;
+    if (!end()) {
+        del[slot] = 0;
+        return;
+    }
     clear_screen();
-    end();
     draw_frame();
     init_txt(1);
 }

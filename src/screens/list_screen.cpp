@@ -62,8 +62,15 @@ void show_entry(int index)
     write_line_break();
 }
 
+// A held list.txt says so on the screen's last row, left free by the list.
+constexpr int held_line_row = 29;
+
 void show_rest_of_screen()
 {
+    if (const char* held = list_held_reason()) {
+        gotoxy(held_line_row, 0);
+        write_text(held);
+    }
     if (list_is_long()) {
         gotoxy(more_note_row, 0);
         write_text("… 还有 ");
@@ -103,6 +110,8 @@ void show_about_box()
 // read is cleared so that later prompts read normally.
 bool remove_document()
 {
+    if (!list_change_allowed())
+        return false;
     clear_screen();
     int number = 0;
     if (!read_number(&number)) {
@@ -112,7 +121,7 @@ bool remove_document()
     if (number < 1 || number > lists)
         return false;
     del_list[number] = 1;
-    end_list(1);
+    end_list(1);  // a failed write has shown its box; the list read back is as before
     clean();
     clear_screen();
     dl = 1;
@@ -155,6 +164,8 @@ void refuse_new_document(const char* notice)
 // document joins the list as it is.
 void new_document()
 {
+    if (!list_change_allowed())
+        return;
     if (list_is_long())
         draw_list(false);
     int row = prompt_row();
@@ -168,18 +179,29 @@ void new_document()
     if (!read_word(typed_name, sizeof typed_name))
         return;
     const char* notice = refusal_before_creating(typed_name);
-    if (notice == nullptr && create_document(typed_name) == new_document_refused)
+    new_document_result result
+        = notice == nullptr ? create_document(typed_name) : new_document_refused;
+    if (result == new_document_refused && notice == nullptr)
         notice = "未添加：同名文件不是文档，或无法创建";
+    if (result == new_document_failed)
+        notice = "未添加：无法创建文件";
     if (notice != nullptr) {
         refuse_new_document(notice);
         return;
     }
     lists++;
     put_word(list_name[lists], file_name_size, typed_name);
-    end_list(0);
+    list_write_result written = end_list(0);
+    if (written == list_not_written) {
+        // The box has said why; the list is as it was.
+        std::memset(list_name[lists], 0, file_name_size);
+        lists--;
+        draw_list(false);
+        return;
+    }
     // A short list keeps the name as it was typed; a long one shows its new
-    // count of further documents.
-    if (list_is_long())
+    // count of further documents, a merged one the list as it is now.
+    if (list_is_long() || written == list_merged)
         draw_list(false);
 }
 
@@ -187,6 +209,8 @@ void new_document()
 bool open_document(int slot)
 {
     if (slot < 1 || slot > lists || list_name[slot][0] == '\0')
+        return false;
+    if (!entry_can_be_opened(slot))
         return false;
     put_word(txtname, file_name_size, list_name[slot]);
     return true;
@@ -212,8 +236,7 @@ void init_list(int read_file)
         } else if (key == key_ctrl_n) {
             new_document();
         } else if (key == key_escape) {
-            end_list(0);
-            std::exit(0);
+            leave_program();
         }
     }
 }

@@ -1,35 +1,85 @@
 // The document files and the document list file "list.txt".
+//
+// A file is either read whole (every word of it is in the tables, or, past
+// the tables' 99 slots, carried through to the next write) or held: shown as
+// far as it was read and never written, so that nothing tasknote did not
+// read is lost. Every save that is refused or fails says so in a message box.
 #pragma once
 
 // Reads the current document `txtname`. Mode 0 redraws rows 1..20 from the
 // tables and reads nothing; mode 1 loads the whole document, shows it and
 // applies its theme; mode 3 reads only the row count and theme and applies it.
+// Modes 0 and 1 show the "只读" line of a held document at screen row 24.
 void init_txt(int mode);
 
-// Saves the tables into the current document's file, compacting it.
-void end();
+// Saves the tables into the current document's file, compacting it, with
+// the rows carried through after them. Refused for a held document, a name
+// that cannot be a file, and a file that another program changed since it
+// was loaded or saved. Returns false when the file was not written; the
+// failed-save box has said why by then.
+bool end();
+
+// Why the current document is held: the text of its "只读" line (GBK), or
+// null when it was read whole.
+const char* document_held_reason();
 
 // Reads "list.txt" into `lists` and `list_name`, calling show_entry(i) as soon
 // as name i has been read (the list screen writes it at once). show_entry may
 // be null.
 void read_list(void (*show_entry)(int index));
 
+enum list_write_result {
+    list_written,      // list.txt holds the tables' list
+    list_merged,       // another writer had changed it: its list with this run's
+                       // additions and removals, now in the tables too
+    list_not_written,  // held, or the write failed (the box said why)
+};
+
 // Writes "list.txt" from `list_name`, leaving out the entries marked in
-// `del_list`; `removed` is how many are marked.
-void end_list(int removed);
+// `del_list`; `removed` is how many are marked. Entries past 99 are carried
+// through. When the file changed since it was read, this run's additions and
+// removals (by name) are applied to the list on disk instead.
+list_write_result end_list(int removed);
+
+// Why list.txt is held: the text of its "只读" line (GBK), or null.
+const char* list_held_reason();
+
+// Why entry `slot` of the list cannot be opened (GBK, a few words), or null.
+const char* list_entry_problem(int slot);
+
+// True when entry `slot` names a document that can be opened; otherwise a
+// message box says that it cannot be opened and why.
+bool entry_can_be_opened(int slot);
+
+// True when the list may change (Ctrl+N, Ctrl+D); otherwise, list.txt being
+// held, the failed-save box says why.
+bool list_change_allowed();
+
+// Esc: writes the list (unless it is held) and ends the program with status
+// 0; after a failed write the box, then status 1 with the reason on
+// standard error once the terminal is given back.
+[[noreturn]] void leave_program();
+
+// To be called once before the console is taken over (see leave_program).
+void prepare_storage();
+
+// Forgets what was read from the files: nothing held, nothing carried,
+// nothing remembered (for tests that set up files and tables by hand).
+void forget_files();
 
 // True when `gbk_name` may be a document file: once converted to the file
 // system's charset it is a plain file name in the working directory (not
-// empty, no "/", not "." or "..", no control byte) and it is not "list.txt".
-// A name that is not safe behaves as a file that cannot be opened: reading it
-// reads nothing and saving it writes nothing.
+// empty, no "/", not "." or "..", no control byte), it is not "list.txt"
+// and not a name of the program's own temporaries. A name that is not safe
+// is never read or written.
 bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {
     new_document_created,   // no such file: it now holds the empty document "0"
-    new_document_existing,  // a file that reads as a document: kept as it is
-    new_document_refused,   // unsafe name, a file that is not a document (left
-                            // untouched), or a file that could not be created
+    new_document_existing,  // a file that reads whole as a document: kept as it is
+    new_document_refused,   // unsafe name, or a file that is not a document (left
+                            // untouched)
+    new_document_failed,    // the file could not be created (the box said why)
 };
 
 // Makes the file of a document about to be added to the list.

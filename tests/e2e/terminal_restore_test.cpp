@@ -266,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, PaneClosed,
     [](const ::testing::TestParamInfo<closing>& info) { return std::string(info.param.name); });
 
 // A save past the file size limit (ulimit -f) fails as on a full disk: the
-// document keeps its old content, no temporary file stays, and tasknote
-// goes on instead of being ended by SIGXFSZ with the terminal left raw.
+// document keeps its old content, no temporary file stays, the failed-save
+// box says so, and tasknote goes on instead of being ended by SIGXFSZ with
+// the terminal left raw.
 TEST(FileSizeLimit, ASavePastItFailsAndTasknoteGoesOn)
 {
     tmux_session tmux;
@@ -302,9 +303,14 @@ TEST(FileSizeLimit, ASavePastItFailsAndTasknoteGoesOn)
         tmux.press("Enter");
         ASSERT_TRUE(tmux.wait_for_text_at(12, 91, list_label));
     }
-    tmux.send_keys({"C-s", ".", "."});
+    // The failed save says so in its box; once it is closed the keys go on.
+    tmux.press("C-s");
+    ASSERT_TRUE(tmux.wait_for_text("保存失败"));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_until_gone("保存失败"));
+    tmux.send_keys({".", "."});
     // The status line shows the position from before each key: 5,69 comes
-    // with the second ".", read after the save.
+    // with the second ".".
     ASSERT_TRUE(tmux.wait_for_text_at(0, 91, "光标位置：5,69"));
     EXPECT_FALSE(tmux.exited());
     EXPECT_EQ(tmux.read_file("work/keep"), keep);

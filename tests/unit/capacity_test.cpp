@@ -109,7 +109,7 @@ TEST_F(full_tables, ninety_nine_full_rows_survive_save_and_reload_byte_for_byte)
 
 // Every word longer than its cell: some with a double-byte character across
 // the cut, which is left out whole, some cut right after a whole character.
-TEST_F(full_tables, a_file_of_150_overlong_rows_loads_99_rows_of_whole_characters)
+TEST_F(full_tables, a_file_of_150_overlong_rows_shows_99_rows_of_whole_characters_and_is_held)
 {
     std::vector<row_text> file_rows;
     std::vector<row_text> kept;
@@ -145,15 +145,11 @@ TEST_F(full_tables, a_file_of_150_overlong_rows_loads_99_rows_of_whole_character
         EXPECT_EQ(del[i], 0);
     }
 
-    kept.resize(99);
-    end();
-    EXPECT_EQ(read_file(document_name), file_of(99, 3, kept));
-    reset_program_state();
-    std::strcpy(txtname, document_name);
-    init_txt(1);
-    EXPECT_EQ(n, 99);
-    for (int i = 1; i <= max_rows; i++)
-        EXPECT_EQ(name[i], kept[i - 1].name) << "row " << i;
+    // What did not fit is not lost: the document is held, and a save of it
+    // is refused.
+    ASSERT_NE(document_held_reason(), nullptr);
+    EXPECT_FALSE(end());
+    EXPECT_EQ(read_file(document_name), file_of(150, 3, file_rows));
 }
 
 }  // namespace

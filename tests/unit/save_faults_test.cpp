@@ -320,7 +320,7 @@ pid_t finished_process_id()
 locked_temporary hold_a_locked_temporary()
 {
     locked_temporary busy{
-        0, -1, ".tasknote-save-" + std::to_string(finished_process_id()) + "-elsewhere"};
+        0, -1, ".tasknote-saving-" + std::to_string(finished_process_id()) + "-elsewhere"};
     write_file(busy.name, "half a save");
     int ready[2];
     int release[2];

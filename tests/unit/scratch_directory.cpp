@@ -11,6 +11,7 @@
 #include "console.h"
 #include "file_replacement.h"
 #include "state.h"
+#include "storage.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,7 @@ void reset_program_state()
     std::memset(del, 0, sizeof del);
     std::memset(txtname, 0, sizeof txtname);
     n = themer = lists = mx = my = dl = again = 0;
+    forget_files();  // nothing read, held or carried
 }
 
 void scratch_directory::SetUp()

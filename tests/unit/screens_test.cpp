@@ -609,7 +609,17 @@ TEST_F(screens, about_box_leaves_the_list_as_it_was_and_its_keys_working)
 
 TEST_F(screens, esc_on_the_list_writes_the_list_file_and_ends_with_status_0)
 {
-    // More names than the count: only the counted one is kept.
+    // A count above the names present: the names that are there are written.
+    write_file("list.txt", "3\r\nwork\r\nhome\r\n");
+    EXPECT_EXIT(
+        {
+            feed("\x1b");
+            init_list(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file("list.txt"), "2\r\nwork\r\nhome\r\n");
+
+    // More names than the count: the list is held, Esc leaves it as it is.
     write_file("list.txt", "1\r\nwork\r\nhome\r\n");
     EXPECT_EXIT(
         {
@@ -617,7 +627,7 @@ TEST_F(screens, esc_on_the_list_writes_the_list_file_and_ends_with_status_0)
             init_list(1);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_file("list.txt"), "1\r\nwork\r\n");
+    EXPECT_EQ(read_file("list.txt"), "1\r\nwork\r\nhome\r\n");
 }
 
 }  // namespace

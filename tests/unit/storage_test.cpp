@@ -101,8 +101,7 @@ TEST_F(storage, the_example_document_loads_and_saves_byte_for_byte)
     EXPECT_EQ(themer, 2);
     EXPECT_EQ(table_rows(), (std::vector<row>{{"buy", "milk", "none"}}));
 
-    write_file("shopping", "");
-    end();
+    EXPECT_TRUE(end());
     EXPECT_EQ(read_file("shopping"), example);
 }
 
@@ -164,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(cases, document_loading,
         load_case{"a count beyond 32 bits fails the rest", "99999999999\r\n2\r\na b c\r\n", 5, 3,
             max_rows, 3, {}}));
 
-// A file announcing 150 rows: the first 99 are loaded, saved and loaded again.
-TEST_F(storage, a_count_above_99_loads_99_rows)
+// A file of 150 rows: the first 99 are loaded, the rest carried through.
+TEST_F(storage, a_count_above_99_loads_99_rows_and_carries_the_rest)
 {
     std::string bytes = "150\r\n1\r\n";
     for (int i = 1; i <= 150; i++)
@@ -181,12 +180,21 @@ TEST_F(storage, a_count_above_99_loads_99_rows)
             {"n" + std::to_string(i), "t" + std::to_string(i), "p" + std::to_string(i)});
     EXPECT_EQ(table_rows(), expected);
 
-    end();
+    // Rows 100 to 150 are carried through the save, and a deletion above
+    // them moves them up.
+    EXPECT_TRUE(end());
+    EXPECT_EQ(read_file("doc"), bytes);
+    del[1] = 1;
+    EXPECT_TRUE(end());
     reset_program_state();
     set_txtname("doc");
     init_txt(1);
     EXPECT_EQ(n, 99);
+    expected.erase(expected.begin());
+    expected.push_back({"n100", "t100", "p100"});
     EXPECT_EQ(table_rows(), expected);
+    EXPECT_EQ(read_file("doc").substr(0, 5), "149\r\n");
+    EXPECT_NE(read_file("doc").find("n150\r\nt150\r\np150\r\n"), std::string::npos);
 }
 
 // Cells keep their first 99 or 499 bytes without splitting a character, and
@@ -484,7 +492,7 @@ TEST_F(storage, a_document_that_cannot_be_created_leaves_no_file)
 {
     save_faults full{0, false, false, false, nullptr};
     set_save_faults(&full);
-    EXPECT_EQ(create_document("doc"), new_document_refused);
+    EXPECT_EQ(create_document("doc"), new_document_failed);
     EXPECT_TRUE(files_here().empty());
 }
 
@@ -551,8 +559,7 @@ TEST_F(storage, the_example_list_reads_and_writes_byte_for_byte)
     EXPECT_EQ(lists, 2);
     EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{1, "work"}, {2, "home"}}));
 
-    write_file("list.txt", "");
-    end_list(0);
+    EXPECT_EQ(end_list(0), list_written);
     EXPECT_EQ(read_file("list.txt"), example);
 }
 
@@ -610,12 +617,13 @@ INSTANTIATE_TEST_SUITE_P(cases, list_reading,
         list_case{"more names than the count", "1\r\na\r\nb\r\n", 1, {"a", "old"}, 1},
         list_case{"a negative count", "-2\r\na\r\n", 0, {"", "old"}, 0}));
 
-// A name that reads empty (the file announced more names than it held, or
-// one began with a NUL byte) is left out when the list is written, so later
-// names keep their order and nothing shifts on the next read.
+// A slot that reads empty (the file announced more names than it held) is
+// left out when the list is written, so later names keep their order and
+// nothing shifts on the next read. A name holding a NUL byte does not fit a
+// slot as it is: the list is held and stays byte for byte.
 TEST_F(storage, an_empty_name_in_the_list_is_left_out_when_it_is_written)
 {
-    write_file("list.txt", std::string("4\r\na\r\n\0\r\nb\r\n", 12));
+    write_file("list.txt", "4\r\na\r\nb\r\n");
     read_list(nullptr);
     ASSERT_EQ(lists, 4);
     end_list(0);
@@ -625,23 +633,61 @@ TEST_F(storage, an_empty_name_in_the_list_is_left_out_when_it_is_written)
     read_list(nullptr);
     end_list(0);
     EXPECT_EQ(read_file("list.txt"), "2\r\na\r\nb\r\n");
+
+    const std::string with_nul("3\r\na\r\n\0\r\nb\r\n", 12);
+    write_file("list.txt", with_nul);
+    clean();
+    read_list(nullptr);
+    EXPECT_NE(list_held_reason(), nullptr);
+    EXPECT_EQ(end_list(0), list_not_written);
+    EXPECT_EQ(read_file("list.txt"), with_nul);
 }
 
-TEST_F(storage, a_list_above_99_loads_99_and_long_names_are_cut)
+// Entries past 99 are carried through: written back after the first 99,
+// and a removal above them moves them up as it moves the rest.
+TEST_F(storage, a_list_above_99_carries_the_entries_past_99)
 {
-    std::string bytes = "120\r\n" + std::string(98, 'a') + "\xb9\xa4" + "tail\r\n";
-    for (int i = 2; i <= 120; i++)
+    std::string bytes = "120\r\n";
+    for (int i = 1; i <= 120; i++)
         bytes += "doc" + std::to_string(i) + "\r\n";
     write_file("list.txt", bytes);
     read_list(nullptr);
     EXPECT_EQ(lists, 99);
-    EXPECT_EQ(std::string(list_name[1]), std::string(98, 'a'));
     EXPECT_STREQ(list_name[99], "doc99");
-    end_list(0);
-    std::string expected = "99\r\n" + std::string(98, 'a') + "\r\n";
-    for (int i = 2; i <= 99; i++)
+    EXPECT_EQ(list_held_reason(), nullptr);
+    EXPECT_EQ(end_list(0), list_written);
+    EXPECT_EQ(read_file("list.txt"), bytes);
+
+    del_list[2] = 1;
+    end_list(1);
+    clean();
+    read_list(nullptr);
+    EXPECT_STREQ(list_name[2], "doc3");
+    EXPECT_STREQ(list_name[99], "doc100");
+    std::string expected = "119\r\ndoc1\r\n";
+    for (int i = 3; i <= 120; i++)
         expected += "doc" + std::to_string(i) + "\r\n";
     EXPECT_EQ(read_file("list.txt"), expected);
+}
+
+// A name longer than a slot holds is shown cut but never used under the cut
+// name, and the list that holds it is never written.
+TEST_F(storage, a_list_name_longer_than_99_bytes_holds_the_list)
+{
+    const std::string long_name = std::string(98, 'a') + "\xb9\xa4" + "tail";
+    const std::string bytes = "2\r\n" + long_name + "\r\nshort\r\n";
+    write_file("list.txt", bytes);
+    read_list(nullptr);
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(std::string(list_name[1]), std::string(98, 'a'));
+    ASSERT_NE(list_held_reason(), nullptr);
+    EXPECT_EQ(std::string(list_held_reason()).rfind("只读", 0), 0u);
+    EXPECT_NE(list_entry_problem(1), nullptr);
+    EXPECT_EQ(list_entry_problem(2), nullptr);
+    EXPECT_FALSE(entry_can_be_opened(1));
+    EXPECT_EQ(end_list(0), list_not_written);
+    EXPECT_EQ(read_file("list.txt"), bytes);
+    EXPECT_EQ(files_here(), std::set<std::string>{"list.txt"});
 }
 
 }  // namespace

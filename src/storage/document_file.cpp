@@ -1,0 +1,374 @@
+// The document file: row count, theme number, then name, description and
+// remark of every row, each value followed by CR LF.
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
+#include "save_failure.h"
+#include "state.h"
+#include "storage.h"
+#include "storage_memory.h"
+
+namespace {
+
+const char line_break[] = "\r\n";
+// A saved row's empty description or remark is written as the word the help
+// page tells users to type for an empty cell: written empty, it would be an
+// empty line, which reading skips, shifting every later value of the file.
+const char empty_cell_word[] = "\xBF\xD5";  // GBK U+7A7A "kong" (empty)
+
+constexpr int held_line_row = 24;  // the first row under the table's frame
+
+// What the last load learned of the current document.
+struct loaded_document {
+    bool known;                   // loaded under `name`; otherwise nothing is checked
+    char name[file_name_size];    // txtname at the load
+    file_fingerprint content;     // what the file held when last read or written
+    int carried_words;            // values past row 99, written back after the tables
+    char held[reason_size + 32];  // the "只读" line, "" when read whole
+};
+
+loaded_document loaded;
+
+// A count from a file never makes anyone index past the 99 slots.
+int slot_count(int count)
+{
+    if (count < 0)
+        return 0;
+    return count > max_rows ? max_rows : count;
+}
+
+void clear_rows()
+{
+    std::memset(name, 0, sizeof name);
+    std::memset(thing, 0, sizeof thing);
+    std::memset(ps, 0, sizeof ps);
+    std::memset(del, 0, sizeof del);
+}
+
+// --- reading ----------------------------------------------------------------
+
+// A reading and the first reason found not to take the file as whole.
+struct document_reading {
+    file_reader reader;
+    const char* held;
+    int carried_words;
+};
+
+void hold(document_reading& reading, const char* reason)
+{
+    if (reading.held == nullptr)
+        reading.held = reason;
+}
+
+// A number that must be a whole word of its own, within 32 bits.
+bool read_whole_number(document_reading& reading, int* value, const char* reason)
+{
+    bool read = file_read_number(reading.reader, value);
+    if (!read || !file_at_word_end(reading.reader))
+        hold(reading, reason);
+    return read;
+}
+
+bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* reason)
+{
+    bool whole = true;
+    bool read = file_read_word(reading.reader, cell, size, &whole);
+    if (read && !whole)
+        hold(reading, reason);
+    return read;
+}
+
+// Rows past the tables are checked as the rows in them are, then only
+// counted: a save copies them from the file.
+void read_rows(document_reading& reading, int count, bool into_tables)
+{
+    static const char* const too_long[3] = {
+        "只读：有超过 99 字节的名称",
+        "只读：有超过 499 字节的说明",
+        "只读：有超过 499 字节的备注",
+    };
+    char scratch[text_size];
+    for (int i = 1; i <= count && !reading.reader.failed; i++) {
+        bool in_slot = into_tables && i <= max_rows;
+        char* cells[3] = {
+            name[i < row_slots ? i : 0], thing[i < row_slots ? i : 0], ps[i < row_slots ? i : 0]};
+        const std::size_t sizes[3] = {name_size, text_size, text_size};
+        int got = 0;
+        for (int k = 0; k < 3; k++)
+            if (read_cell(reading, in_slot ? cells[k] : scratch, sizes[k], too_long[k]))
+                got++;
+        if (i > max_rows)
+            reading.carried_words += got;
+        // Fewer rows than counted are fine; a row cut short is not one of
+        // this program's (which writes every cell), as in a file of numbers.
+        if (got > 0 && got < 3)
+            hold(reading, "只读：最后一行不完整，不像本程序的文档");
+    }
+}
+
+// Reads the document as a stream reads it (a count that is not a number
+// reads as 0 and stops everything after it) and decides whether the file
+// was read whole: the count, the theme and the counted rows are every word
+// of it, each within its cell.
+void read_document(document_reading& reading, bool into_tables)
+{
+    file_reader& reader = reading.reader;
+    if (file_starts_with_bom(reader))
+        hold(reading, "只读：文件以 UTF-8 BOM 开头，不是本程序的文档");
+    if (file_only_space_left(reader)) {
+        hold(reading, "只读：文件是空的，不是文档");
+        return;
+    }
+    int count = n;
+    bool counted = read_whole_number(reading, &count, "只读：第一个值不是行数");
+    if (count < 0)
+        hold(reading, "只读：行数是负数");
+    n = slot_count(count);
+    if (!counted || file_only_space_left(reader))
+        return;  // the empty-document form has no theme number
+    if (!read_whole_number(reading, &themer, "只读：第二个值不是主题编号"))
+        return;
+    read_rows(reading, count, into_tables);
+    if (reader.read_error)
+        hold(reading, "只读：读取文件时出错");
+    else if (!file_only_space_left(reader))
+        hold(reading, "只读：行数之后还有别的内容");
+}
+
+// Why a file that exists cannot be read, as its "只读" line.
+void held_for_not_opening(const file_outcome& opened, char* out, std::size_t size)
+{
+    if (opened.problem == file_no_permission) {
+        std::snprintf(out, size, "只读：没有读取权限");
+    } else if (opened.problem == file_not_regular) {
+        std::snprintf(out, size, "只读：不是普通文件");
+    } else if (opened.problem == file_missing) {
+        std::snprintf(out, size, "只读：链接指向的文件不存在");
+    } else {
+        char reason[reason_size];
+        failure_reason(opened, reason);
+        std::snprintf(out, size, "只读：无法读取（%s）", reason);
+    }
+}
+
+// A file that does not exist is an empty document; one that exists but
+// cannot be read is held.
+void load_document()
+{
+    clear_rows();
+    loaded.known = true;
+    std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
+    loaded.carried_words = 0;
+    loaded.held[0] = '\0';
+    loaded.content = file_fingerprint{};
+    char file_name[file_system_name_size];
+    if (!document_file_name(txtname, file_name)) {
+        std::snprintf(loaded.held, sizeof loaded.held, "只读：%s", unusable_name_reason(txtname));
+        return;
+    }
+    document_reading reading{};
+    open_reader(reading.reader, file_name);
+    if (reading.reader.opened.problem != file_fine) {
+        if (file_exists(file_name))
+            held_for_not_opening(reading.reader.opened, loaded.held, sizeof loaded.held);
+        close_reader(reading.reader);
+        return;
+    }
+    read_document(reading, true);
+    loaded.content = reader_fingerprint(reading.reader);
+    close_reader(reading.reader);
+    if (reading.held != nullptr)
+        std::snprintf(loaded.held, sizeof loaded.held, "%s", reading.held);
+    else
+        loaded.carried_words = reading.carried_words;
+}
+
+void read_header(const char* file_name)
+{
+    file_reader reader;
+    open_reader(reader, file_name);
+    file_read_number(reader, &n);
+    file_read_number(reader, &themer);
+    n = slot_count(n);
+    close_reader(reader);
+}
+
+bool held_now()
+{
+    return loaded.known && std::strcmp(loaded.name, txtname) == 0 && loaded.held[0] != '\0';
+}
+
+// Rows 1..20 are on screen; texts are written whole and may run over the
+// frame. A held document's line goes under the frame.
+void draw_rows()
+{
+    for (int j = 1; j <= 20; j++) {
+        gotoxy(j + 2, 1);
+        write_text(name[j]);
+        gotoxy(j + 2, 18);
+        write_text(thing[j]);
+        gotoxy(j + 2, 69);
+        write_text(ps[j]);
+    }
+    if (held_now()) {
+        gotoxy(held_line_row, 0);
+        write_text(loaded.held);
+    }
+    gotoxy(mx, my);
+}
+
+// --- saving -----------------------------------------------------------------
+
+void write_value(file_replacement& save, const char* word)
+{
+    replacement_write(save, word);
+    replacement_write(save, line_break);
+}
+
+void write_number_value(file_replacement& save, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", number);
+    write_value(save, digits);
+}
+
+bool row_is_saved(int i)
+{
+    return name[i][0] != '\0' && del[i] != 1;
+}
+
+const char* cell_or_empty_word(const char* cell)
+{
+    return cell[0] != '\0' ? cell : empty_cell_word;
+}
+
+// The carried words, copied from the file as it was read (the save checks
+// before it is put in place that the file still holds that content).
+void write_carried_words(file_replacement& save, const char* file_name, int words)
+{
+    file_reader reader;
+    open_reader(reader, file_name);
+    int value = 0;
+    file_read_number(reader, &value);
+    file_read_number(reader, &value);
+    char word[text_size];
+    for (int i = 0; i < 3 * max_rows; i++)
+        file_read_word(reader, word, sizeof word);
+    for (int i = 0; i < words && file_read_word(reader, word, sizeof word); i++)
+        write_value(save, word);
+    close_reader(reader);
+}
+
+bool refuse(const char* reason, const char* advice = nullptr)
+{
+    show_save_failure(txtname, reason, advice);
+    return false;
+}
+
+}  // namespace
+
+void init_txt(int mode)
+{
+    char file_name[file_system_name_size];
+    bool named = document_file_name(txtname, file_name);
+    if (mode == 1)
+        load_document();
+    else if (mode == 3 && named)
+        read_header(file_name);
+    if (mode == 1 || mode == 0)
+        draw_rows();
+    if ((mode == 1 || (mode == 3 && named)) && themer != 0)
+        theme_2(themer);
+}
+
+const char* document_held_reason()
+{
+    return held_now() ? loaded.held : nullptr;
+}
+
+bool end()
+{
+    int saved = 0;
+    for (int i = 1; i <= max_rows; i++)
+        if (row_is_saved(i))
+            saved++;
+    n = saved;
+
+    bool checked = loaded.known && std::strcmp(loaded.name, txtname) == 0;
+    if (checked && loaded.held[0] != '\0')
+        return refuse(loaded.held);
+    char file_name[file_system_name_size];
+    if (!document_file_name(txtname, file_name))
+        return refuse(unusable_name_reason(txtname));
+    int carried = checked ? loaded.carried_words : 0;
+
+    file_replacement save;
+    begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
+    write_number_value(save, saved + (carried + 2) / 3);
+    write_number_value(save, themer);
+    for (int i = 1; i <= max_rows; i++) {
+        if (!row_is_saved(i))
+            continue;
+        write_value(save, name[i]);
+        write_value(save, cell_or_empty_word(thing[i]));
+        write_value(save, cell_or_empty_word(ps[i]));
+    }
+    if (carried > 0)
+        write_carried_words(save, file_name, carried);
+    if (!finish_replacement(save)) {
+        char reason[reason_size];
+        failure_reason(save.outcome, reason);
+        const char* advice = save.outcome.problem == file_changed
+            ? "这里的修改仍在屏幕上；按 Ctrl+L 后再打开这个文档，可看到另一个版本。"
+            : nullptr;
+        return refuse(reason, advice);
+    }
+    if (checked)
+        loaded.content = save.written;
+    return true;
+}
+
+bool safe_document_name(const char* gbk_name)
+{
+    char file_name[file_system_name_size];
+    return document_file_name(gbk_name, file_name);
+}
+
+new_document_result create_document(const char* gbk_name)
+{
+    char file_name[file_system_name_size];
+    if (!document_file_name(gbk_name, file_name))
+        return new_document_refused;
+    if (file_exists(file_name)) {
+        // Adopted only when a load would take it whole.
+        document_reading reading{};
+        open_reader(reading.reader, file_name);
+        int keep_n = n;
+        int keep_themer = themer;
+        if (reading.reader.opened.problem != file_fine)
+            hold(reading, "");
+        else
+            read_document(reading, false);
+        close_reader(reading.reader);
+        n = keep_n;
+        themer = keep_themer;
+        return reading.held == nullptr ? new_document_existing : new_document_refused;
+    }
+    // The empty-document form: the row count 0, no line break.
+    file_outcome why;
+    if (create_new_file(file_name, "0", 1, &why))
+        return new_document_created;
+    char reason[reason_size];
+    failure_reason(why, reason);
+    show_save_failure(gbk_name, reason);
+    return new_document_failed;
+}
+
+void forget_document()
+{
+    loaded = loaded_document{};
+}

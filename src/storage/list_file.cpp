@@ -1,0 +1,452 @@
+// The document list file "list.txt": the count, then the names in list
+// order, each value followed by CR LF.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "document_names.h"
+#include "file_reader.h"
+#include "file_replacement.h"
+#include "save_failure.h"
+#include "state.h"
+#include "storage.h"
+#include "storage_memory.h"
+
+namespace {
+
+const char line_break[] = "\r\n";
+const char list_file[] = "list.txt";
+
+// What the last read of list.txt learned, and the list as it was then (or
+// as last written): the base this run's additions and removals are measured
+// from when another writer changed the file meanwhile.
+struct loaded_list {
+    bool known;  // read_list has run; before that a write takes the tables as they are
+    char held[reason_size + 32];  // the "只读" line, "" when read whole
+    bool cut[list_slots];         // the entry's name was longer than a slot holds
+    char base[list_slots][file_name_size];
+    int base_count;
+    file_fingerprint content;        // what the file held when last read or written
+    char failure[reason_size + 32];  // why the last write failed
+};
+
+loaded_list loaded;
+
+int slot_count(int count)
+{
+    if (count < 0)
+        return 0;
+    return count > max_documents ? max_documents : count;
+}
+
+void hold(const char* reason)
+{
+    if (loaded.held[0] == '\0')
+        std::snprintf(loaded.held, sizeof loaded.held, "%s", reason);
+}
+
+// --- the names on disk --------------------------------------------------------
+
+// Reads the count and the names; calls `each` for every name past the
+// count's slots too. False when the file does not read whole: a BOM, a
+// count that is not a number, a name too long for a slot (or holding a NUL
+// byte), words after the counted names, a read error. `opened` tells a
+// missing file from one that did not open.
+struct list_reading {
+    file_reader reader;
+    int count;
+    const char* problem;
+};
+
+void note(list_reading& reading, const char* problem)
+{
+    if (reading.problem == nullptr)
+        reading.problem = problem;
+}
+
+bool read_count(list_reading& reading)
+{
+    file_reader& reader = reading.reader;
+    if (file_starts_with_bom(reader))
+        note(reading, "只读：list.txt 以 UTF-8 BOM 开头");
+    if (file_only_space_left(reader)) {
+        note(reading, "只读：list.txt 是空的");
+        return false;
+    }
+    reading.count = 0;
+    bool counted = file_read_number(reader, &reading.count) && file_at_word_end(reader);
+    if (!counted)
+        note(reading, "只读：list.txt 的第一个值不是文档数");
+    if (reading.count < 0)
+        note(reading, "只读：list.txt 的文档数是负数");
+    return counted;
+}
+
+// The next counted name into `cell` (a slot's size); false at the end.
+bool read_name(list_reading& reading, char* cell, bool* whole)
+{
+    bool read = file_read_word(reading.reader, cell, file_name_size, whole);
+    if (read && !*whole)
+        note(reading, "只读：list.txt 里有超过 99 字节的名字");
+    return read;
+}
+
+void finish_reading(list_reading& reading)
+{
+    if (reading.reader.read_error)
+        note(reading, "只读：读取 list.txt 时出错");
+    else if (!file_only_space_left(reading.reader))
+        note(reading, "只读：list.txt 的文档数之后还有别的内容");
+}
+
+// --- this run's changes ---------------------------------------------------------
+
+int occurrences(const char (*names)[file_name_size], int count, const char* name_to_find)
+{
+    int found = 0;
+    for (int i = 0; i < count; i++)
+        if (std::strcmp(names[i], name_to_find) == 0)
+            found++;
+    return found;
+}
+
+// The list as this run has it, and what it took away from the base and
+// added to it, by name.
+struct list_changes {
+    char current[list_slots][file_name_size];
+    int current_count;
+    char removed[list_slots][file_name_size];
+    int removed_count;
+    char added[list_slots][file_name_size];
+    int added_count;
+    int on_disk[list_slots];  // how often the file holds each added name
+};
+
+list_changes changes;
+
+// The first `count` slots not marked for removal, empty names left out (a
+// list file that announced more names than it held): written as an empty
+// line one would vanish on reading and shift every later name.
+void take_current(int count)
+{
+    changes.current_count = 0;
+    int taken = 0;
+    for (int i = 1; i <= max_documents && taken < count; i++) {
+        if (del_list[i] == 1)
+            continue;
+        taken++;
+        if (list_name[i][0] != '\0')
+            std::strcpy(changes.current[changes.current_count++], list_name[i]);
+    }
+}
+
+void take_changes()
+{
+    changes.removed_count = 0;
+    changes.added_count = 0;
+    const char(*base)[file_name_size] = &loaded.base[1];
+    for (int i = 0; i < loaded.base_count; i++) {
+        const char* name_in_base = base[i];
+        if (name_in_base[0] == '\0')
+            continue;
+        int in_base = occurrences(base, i + 1, name_in_base);  // this one's rank
+        if (in_base > occurrences(changes.current, changes.current_count, name_in_base))
+            std::strcpy(changes.removed[changes.removed_count++], name_in_base);
+    }
+    for (int i = 0; i < changes.current_count; i++) {
+        const char* name_now = changes.current[i];
+        int rank = occurrences(changes.current, i + 1, name_now);
+        if (rank > occurrences(base, loaded.base_count, name_now)) {
+            std::strcpy(changes.added[changes.added_count++], name_now);
+        }
+    }
+}
+
+// A name of the file stays unless this run removed it (each removal takes
+// one name away).
+bool keep_name_on_disk(const char* name_on_disk, bool (&used)[list_slots])
+{
+    for (int i = 0; i < changes.removed_count; i++)
+        if (!used[i] && std::strcmp(changes.removed[i], name_on_disk) == 0) {
+            used[i] = true;
+            return false;
+        }
+    for (int i = 0; i < changes.added_count; i++)
+        if (std::strcmp(changes.added[i], name_on_disk) == 0)
+            changes.on_disk[i]++;
+    return true;
+}
+
+// An added name is in the file already when another writer added it too:
+// the file holds it more often than the base did, less this run's removals.
+bool added_already(int i)
+{
+    const char* added_name = changes.added[i];
+    int expected = occurrences(&loaded.base[1], loaded.base_count, added_name)
+        - occurrences(changes.removed, changes.removed_count, added_name);
+    int rank = occurrences(changes.added, i + 1, added_name);
+    return changes.on_disk[i] - expected >= rank;
+}
+
+void write_value(file_replacement& save, const char* word)
+{
+    replacement_write(save, word);
+    replacement_write(save, line_break);
+}
+
+void write_number_value(file_replacement& save, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", number);
+    write_value(save, digits);
+}
+
+// One pass over the file as it is now: the names that stay, written when
+// `save` is given, counted always. False when the file does not read whole
+// (another program left something that is not a list); `problem` says why.
+bool pass_over_disk(
+    file_replacement* save, int* kept, file_fingerprint* content, const char** problem)
+{
+    list_reading reading{};
+    open_reader(reading.reader, list_file);
+    *kept = 0;
+    bool used[list_slots] = {};
+    for (int i = 0; i < changes.added_count; i++)
+        changes.on_disk[i] = 0;
+    bool whole = true;
+    if (reading.reader.opened.problem == file_fine) {
+        if (read_count(reading)) {
+            char cell[file_name_size];
+            bool name_whole = true;
+            for (int i = 0; i < reading.count && read_name(reading, cell, &name_whole); i++) {
+                if (!keep_name_on_disk(cell, used))
+                    continue;
+                ++*kept;
+                if (save != nullptr)
+                    write_value(*save, cell);
+            }
+        }
+        finish_reading(reading);
+        whole = reading.problem == nullptr;
+    } else if (file_exists(list_file)) {
+        reading.problem = "list.txt 无法读取";
+        whole = false;
+    }
+    *content = reader_fingerprint(reading.reader);
+    close_reader(reading.reader);
+    *problem = reading.problem;
+    return whole;
+}
+
+int additions_to_write()
+{
+    int count = 0;
+    for (int i = 0; i < changes.added_count; i++)
+        if (!added_already(i))
+            count++;
+    return count;
+}
+
+void write_additions(file_replacement& save)
+{
+    for (int i = 0; i < changes.added_count; i++)
+        if (!added_already(i))
+            write_value(save, changes.added[i]);
+}
+
+bool failed_write(const char* reason)
+{
+    std::snprintf(loaded.failure, sizeof loaded.failure, "%s", reason);
+    show_save_failure(list_file, reason);
+    return false;
+}
+
+bool failed_write(const file_outcome& outcome)
+{
+    char reason[reason_size];
+    failure_reason(outcome, reason);
+    return failed_write(reason);
+}
+
+// Before any read of the list (tests that set the tables by hand): the
+// tables as they are.
+bool write_tables_as_they_are()
+{
+    file_replacement save;
+    begin_replacement(save, list_file);
+    write_number_value(save, changes.current_count);
+    for (int i = 0; i < changes.current_count; i++)
+        write_value(save, changes.current[i]);
+    return finish_replacement(save) || failed_write(save.outcome);
+}
+
+// The file as it is now, with this run's changes applied: the same list as
+// the tables' unless another writer changed it meanwhile. Tried again when
+// the file changes between the pass that counts and the write.
+bool write_merged(file_fingerprint* found, file_fingerprint* written)
+{
+    for (int attempt = 0; attempt < 5; attempt++) {
+        int kept = 0;
+        file_fingerprint content;
+        const char* problem = nullptr;
+        if (!pass_over_disk(nullptr, &kept, &content, &problem)) {
+            char reason[reason_size];
+            std::snprintf(reason, sizeof reason, "文件已被其他程序修改（%s）", problem);
+            return failed_write(reason);
+        }
+        int additions = additions_to_write();
+        file_replacement save;
+        begin_replacement(save, list_file, &content);
+        write_number_value(save, kept + additions);
+        file_fingerprint again;
+        int kept_again = 0;
+        if (!pass_over_disk(&save, &kept_again, &again, &problem) || kept_again != kept
+            || !same_content(again, content))
+            save.failed = true;  // changed between the passes: from the start
+        write_additions(save);
+        if (save.failed && save.outcome.problem == file_fine) {
+            finish_replacement(save);
+            continue;
+        }
+        if (finish_replacement(save)) {
+            *found = content;
+            *written = save.written;
+            return true;
+        }
+        if (save.outcome.problem != file_changed)
+            return failed_write(save.outcome);
+    }
+    return failed_write(file_outcome{file_changed, 0});
+}
+
+void remember_base()
+{
+    loaded.base_count = changes.current_count;
+    for (int i = 0; i < changes.current_count; i++)
+        std::strcpy(loaded.base[i + 1], changes.current[i]);
+}
+
+}  // namespace
+
+void read_list(void (*show_entry)(int index))
+{
+    loaded.known = true;
+    loaded.held[0] = '\0';
+    std::memset(loaded.cut, 0, sizeof loaded.cut);
+    list_reading reading{};
+    open_reader(reading.reader, list_file);
+    if (reading.reader.opened.problem != file_fine) {
+        if (file_exists(list_file))
+            hold("只读：list.txt 无法读取");
+    } else if (read_count(reading)) {
+        lists = slot_count(reading.count);
+        char scratch[file_name_size];
+        bool whole = true;
+        for (int i = 1; i <= reading.count; i++) {
+            bool in_slot = i <= max_documents;
+            bool read = read_name(reading, in_slot ? list_name[i] : scratch, &whole);
+            if (in_slot) {
+                loaded.cut[i] = read && !whole;
+                if (show_entry != nullptr)
+                    show_entry(i);
+            } else if (!read) {
+                break;
+            }
+        }
+        finish_reading(reading);
+    } else {
+        lists = slot_count(reading.count);
+    }
+    if (reading.problem != nullptr)
+        hold(reading.problem);
+    loaded.content = reader_fingerprint(reading.reader);
+    close_reader(reading.reader);
+    loaded.base_count = lists;
+    for (int i = 1; i <= lists; i++)
+        std::strcpy(loaded.base[i], list_name[i]);
+}
+
+list_write_result end_list(int removed)
+{
+    if (loaded.known && loaded.held[0] != '\0') {
+        std::snprintf(loaded.failure, sizeof loaded.failure, "%s", loaded.held);
+        return list_not_written;
+    }
+    take_current(lists - removed);
+    if (!loaded.known)
+        return write_tables_as_they_are() ? list_written : list_not_written;
+    take_changes();
+    file_fingerprint found;
+    file_fingerprint written;
+    if (!write_merged(&found, &written))
+        return list_not_written;
+    if (same_content(found, loaded.content)) {
+        remember_base();
+        loaded.content = written;
+        return list_written;
+    }
+    // Another writer's list with this run's changes: the tables take it.
+    std::memset(list_name, 0, sizeof list_name);
+    std::memset(del_list, 0, sizeof del_list);
+    lists = 0;
+    read_list(nullptr);
+    return list_merged;
+}
+
+const char* list_held_reason()
+{
+    return loaded.known && loaded.held[0] != '\0' ? loaded.held : nullptr;
+}
+
+const char* list_entry_problem(int slot)
+{
+    if (slot < 1 || slot > max_documents)
+        return "没有这个文档";
+    if (loaded.known && loaded.cut[slot])
+        return "名字超过 99 字节（或含有 NUL 字节）";
+    return unusable_name_reason(list_name[slot]);
+}
+
+bool entry_can_be_opened(int slot)
+{
+    const char* problem = list_entry_problem(slot);
+    if (problem == nullptr)
+        return true;
+    char text[file_name_size + reason_size];
+    std::snprintf(text, sizeof text, "%s\n\n不能打开这个文档：%s", list_name[slot], problem);
+    show_message_box("无法打开", text);
+    return false;
+}
+
+bool list_change_allowed()
+{
+    const char* held = list_held_reason();
+    if (held == nullptr)
+        return true;
+    show_save_failure(list_file, held);
+    return false;
+}
+
+void leave_program()
+{
+    if (list_held_reason() == nullptr && end_list(0) == list_not_written)
+        leave_with_status_1(list_file, loaded.failure);
+    std::exit(0);
+}
+
+void prepare_storage()
+{
+    prepare_exit_report();
+}
+
+void forget_list()
+{
+    loaded = loaded_list{};
+}
+
+void forget_files()
+{
+    forget_document();
+    forget_list();
+}

@@ -1,0 +1,28 @@
+// Saying that a save did not happen: the reason in Chinese, the box that
+// shows it, and the line left for standard error when the program ends
+// after a failed write of the list.
+#pragma once
+
+#include <cstddef>
+
+#include "file_platform.h"
+
+constexpr std::size_t reason_size = 300;
+
+// The reason a file operation failed, GBK: 没有写入权限, 磁盘已满,
+// 文件已被其他程序修改, or the system's own text.
+void failure_reason(const file_outcome& outcome, char out[reason_size]);
+
+// The message box with the caption "保存失败": the file's (GBK) name, the
+// reason, and `advice` (may be null) as a further paragraph. The screen is
+// as before once it is closed.
+void show_save_failure(const char* gbk_file_name, const char* reason, const char* advice = nullptr);
+
+// Arranges that a reason left with leave_with_status_1() is printed on
+// standard error after the console is given back: called before the console
+// is taken over, so that it runs after the console's own exit handler.
+void prepare_exit_report();
+
+// Ends the program with status 1; once the console is given back, standard
+// error says that `gbk_file_name` was not saved and why.
+[[noreturn]] void leave_with_status_1(const char* gbk_file_name, const char* reason);

@@ -1,0 +1,298 @@
+// What a save keeps of the file it replaces (owner, group, mode, symbolic
+// and hard links), what it refuses (a file the user could not open for
+// writing, a file another program changed), and how list.txt is merged with
+// another writer's. Cases that need an unprivileged user run in a child
+// process that becomes "nobody"; they are skipped where it cannot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <grp.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "file_replacement.h"
+#include "put_word.h"
+#include "scratch_directory.h"
+#include "state.h"
+#include "storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string old_document = "1\r\n0\r\nold\r\nrow\r\nhere\r\n";
+const std::string new_document = "1\r\n0\r\nnew\r\nrow\r\nhere\r\n";
+
+struct stat status_of(const char* file_name)
+{
+    struct stat status { };
+    lstat(file_name, &status);
+    return status;
+}
+
+class keeping_files : public scratch_program {
+protected:
+    // Loads `file_name` as the current document and gives row 1 a new name.
+    void load_and_change(const char* file_name)
+    {
+        put_word(txtname, sizeof txtname, file_name);
+        init_txt(1);
+        std::strcpy(name[1], "new");
+    }
+};
+
+TEST_F(keeping_files, a_symbolic_link_is_written_through_and_stays_a_link)
+{
+    fs::create_directory("elsewhere");
+    write_file("elsewhere/real", old_document);
+    fs::create_symlink("elsewhere/real", "doc");
+    write_file("elsewhere/list", "1\r\ndoc\r\n");
+    fs::create_symlink("elsewhere/list", "list.txt");
+
+    load_and_change("doc");
+    ASSERT_TRUE(end());
+    read_list(nullptr);
+    std::strcpy(list_name[2], "two");
+    lists = 2;
+    ASSERT_EQ(end_list(0), list_written);
+
+    EXPECT_TRUE(fs::is_symlink("doc"));
+    EXPECT_TRUE(fs::is_symlink("list.txt"));
+    EXPECT_EQ(read_file("elsewhere/real"), new_document);
+    EXPECT_EQ(read_file("elsewhere/list"), "2\r\ndoc\r\ntwo\r\n");
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "list.txt", "elsewhere"}));
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator("elsewhere"))
+        beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"real", "list"}));
+}
+
+TEST_F(keeping_files, a_file_with_several_hard_links_keeps_them)
+{
+    write_file("doc", old_document);
+    ASSERT_EQ(link("doc", "other-name"), 0);
+    ino_t inode = status_of("doc").st_ino;
+
+    load_and_change("doc");
+    ASSERT_TRUE(end());
+    EXPECT_EQ(status_of("doc").st_ino, inode);
+    EXPECT_EQ(status_of("doc").st_nlink, 2u);
+    EXPECT_EQ(read_file("other-name"), new_document);
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+}
+
+// Rewritten in place, a failing write puts the old content back from the
+// copy beside it, which then goes.
+TEST_F(keeping_files, a_failed_rewrite_in_place_puts_the_old_content_back)
+{
+    write_file("doc", old_document);
+    ASSERT_EQ(link("doc", "other-name"), 0);
+    load_and_change("doc");
+    for (long cut : {0L, 5L, static_cast<long>(old_document.size()) + 3}) {
+        SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
+        save_faults faults{cut, false, false, false, nullptr};
+        set_save_faults(&faults);
+        EXPECT_FALSE(end());
+        set_save_faults(nullptr);
+        EXPECT_EQ(read_file("doc"), old_document);
+        EXPECT_EQ(read_file("other-name"), old_document);
+        EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+    }
+}
+
+TEST_F(keeping_files, a_save_keeps_owner_group_and_mode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    write_file("doc", old_document);
+    ASSERT_EQ(chown("doc", 65534, 65534), 0);
+    ASSERT_EQ(chmod("doc", 0640), 0);
+    load_and_change("doc");
+    ASSERT_TRUE(end());
+    struct stat after = status_of("doc");
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file("doc"), new_document);
+}
+
+TEST_F(keeping_files, a_document_changed_by_another_program_is_not_overwritten)
+{
+    write_file("doc", old_document);
+    load_and_change("doc");
+    const std::string theirs = "1\r\n2\r\ntheirs\r\nx\r\ny\r\n";
+    write_file("doc", theirs);
+    del[1] = 0;
+    EXPECT_FALSE(end());
+    EXPECT_EQ(read_file("doc"), theirs);
+    EXPECT_STREQ(name[1], "new");  // the edit stays
+
+    // A file that appeared since the load is someone else's too.
+    put_word(txtname, sizeof txtname, "fresh");
+    init_txt(1);
+    write_file("fresh", theirs);
+    std::strcpy(name[1], "mine");
+    EXPECT_FALSE(end());
+    EXPECT_EQ(read_file("fresh"), theirs);
+
+    // Read again, the other version is what the next save starts from.
+    put_word(txtname, sizeof txtname, "doc");
+    init_txt(1);
+    EXPECT_STREQ(name[1], "theirs");
+    EXPECT_TRUE(end());
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "fresh"}));
+}
+
+// Two instances that each add a document, and one that removes another:
+// every addition and removal of both stays in the list.
+TEST_F(keeping_files, list_txt_is_merged_with_another_writers_list_by_name)
+{
+    write_file("list.txt", "2\r\nwork\r\nhome\r\n");
+    read_list(nullptr);
+    // This instance adds "mine"; meanwhile another one added "theirs".
+    lists = 3;
+    std::strcpy(list_name[3], "mine");
+    write_file("list.txt", "3\r\nwork\r\nhome\r\ntheirs\r\n");
+    EXPECT_EQ(end_list(0), list_merged);
+    EXPECT_EQ(read_file("list.txt"), "4\r\nwork\r\nhome\r\ntheirs\r\nmine\r\n");
+    EXPECT_EQ(lists, 4);
+    EXPECT_STREQ(list_name[3], "theirs");
+
+    // This one removes "work"; the other one removed "home" and added "more".
+    write_file("list.txt", "4\r\nwork\r\ntheirs\r\nmine\r\nmore\r\n");
+    del_list[1] = 1;
+    EXPECT_EQ(end_list(1), list_merged);
+    EXPECT_EQ(read_file("list.txt"), "3\r\ntheirs\r\nmine\r\nmore\r\n");
+
+    // Unchanged on disk, a write is a plain write.
+    clean();
+    read_list(nullptr);
+    EXPECT_EQ(end_list(0), list_written);
+    EXPECT_EQ(read_file("list.txt"), "3\r\ntheirs\r\nmine\r\nmore\r\n");
+}
+
+// ===== as an unprivileged user ===================================================
+
+constexpr int skipped = 77;
+
+void child_expect(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "failed: %s\n", what);
+        _exit(1);
+    }
+}
+
+// Runs `test` in a child that is the user "nobody" (65534) in the test's
+// directory, which it may write; skips where the test runs unprivileged
+// already (it could not make files of another owner) or cannot drop root.
+void as_nobody(const fs::path& directory, void (*test)())
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become an unprivileged user for the test";
+    ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(skipped);
+        test();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == skipped)
+        GTEST_SKIP() << "the system does not let the test become an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
+}
+
+file_problem save_bytes(const char* file_name, const std::string& bytes)
+{
+    file_replacement save;
+    begin_replacement(save, file_name);
+    replacement_write(save, bytes.data(), bytes.size());
+    finish_replacement(save);
+    return save.outcome.problem;
+}
+
+void write_protected_files_are_not_replaced()
+{
+    write_file("doc", old_document);
+    write_file("list.txt", "1\r\ndoc\r\n");
+    child_expect(chmod("doc", 0444) == 0 && chmod("list.txt", 0444) == 0, "files made 0444");
+    put_word(txtname, sizeof txtname, "doc");
+    init_txt(1);
+    std::strcpy(name[1], "new");
+    child_expect(!end(), "a 0444 document is refused");
+    child_expect(read_file("doc") == old_document, "the document stays as it was");
+    read_list(nullptr);
+    child_expect(end_list(0) == list_not_written, "a 0444 list is refused");
+    child_expect(save_bytes("doc", "0") == file_no_permission, "the reason is the permission");
+    child_expect(read_file("list.txt") == "1\r\ndoc\r\n", "the list stays as it was");
+    child_expect(files_here() == std::set<std::string>{"doc", "list.txt"}, "no temporary stays");
+}
+
+TEST_F(keeping_files, a_write_protected_file_is_not_replaced)
+{
+    as_nobody(directory, write_protected_files_are_not_replaced);
+}
+
+void unreadable_documents_are_held()
+{
+    write_file("doc", old_document);
+    child_expect(chmod("doc", 0) == 0, "the document is made 000");
+    put_word(txtname, sizeof txtname, "doc");
+    init_txt(1);
+    const char* held = document_held_reason();
+    child_expect(held != nullptr && std::strstr(held, "没有读取权限") != nullptr,
+        "an unreadable document is held for want of permission");
+    child_expect(!end(), "and never saved");
+    child_expect(create_document("doc") == new_document_refused, "nor adopted");
+    child_expect(chmod("doc", 0600) == 0 && read_file("doc") == old_document, "it is whole");
+}
+
+TEST_F(keeping_files, an_unreadable_document_is_held)
+{
+    as_nobody(directory, unreadable_documents_are_held);
+}
+
+void saves_in_a_read_only_directory_fail()
+{
+    child_expect(mkdir("locked", 0755) == 0 && chdir("locked") == 0, "a directory of our own");
+    write_file("doc", old_document);
+    child_expect(chmod(".", 0555) == 0, "it is made read-only");
+    child_expect(save_bytes("doc", new_document) == file_no_permission, "no permission");
+    child_expect(read_file("doc") == old_document, "the document stays as it was");
+}
+
+TEST_F(keeping_files, a_save_in_a_read_only_directory_fails_for_want_of_permission)
+{
+    as_nobody(directory, saves_in_a_read_only_directory_fail);
+}
+
+// The user may write the file but cannot give a new one its owner: the file
+// is rewritten in place and stays root's.
+void another_owners_file_is_rewritten_in_place()
+{
+    child_expect(
+        save_bytes("shared", new_document) == file_fine, "a file of another owner is saved");
+    child_expect(read_file("shared") == new_document, "with the new content");
+    struct stat after = status_of("shared");
+    child_expect(after.st_uid == 0 && (after.st_mode & 07777) == 0666, "its owner and mode stay");
+    child_expect(files_here() == std::set<std::string>{"shared"}, "no temporary or copy stays");
+}
+
+TEST_F(keeping_files, a_writable_file_of_another_owner_keeps_its_owner)
+{
+    write_file("shared", old_document);
+    ASSERT_EQ(chmod("shared", 0666), 0);
+    as_nobody(directory, another_owners_file_is_rewritten_in_place);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The read-whole decision: which files a load takes whole (every word in the
+// tables, or carried through past 99) and which it holds. A held file is
+// never written; a whole one is written back, and Ctrl+N adopts a document
+// only when it reads whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "put_word.h"
+#include "scratch_directory.h"
+#include "state.h"
+#include "storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct whole_case {
+    const char* what;
+    bool list;  // list.txt rather than a document
+    std::string bytes;
+    bool held;
+};
+
+void PrintTo(const whole_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+std::string rows_file(int count, int rows)
+{
+    std::string bytes = std::to_string(count) + "\r\n1\r\n";
+    for (int i = 1; i <= rows; i++)
+        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
+            + "\r\n";
+    return bytes;
+}
+
+std::string names_file(int count, int names)
+{
+    std::string bytes = std::to_string(count) + "\r\n";
+    for (int i = 1; i <= names; i++)
+        bytes += "doc" + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+class read_whole : public scratch_program, public ::testing::WithParamInterface<whole_case> { };
+
+TEST_P(read_whole, decides_whether_a_save_may_replace_the_file)
+{
+    const whole_case& c = GetParam();
+    const char* file_name = c.list ? "list.txt" : "doc";
+    write_file(file_name, c.bytes);
+    if (c.list) {
+        read_list(nullptr);
+        const char* held = list_held_reason();
+        ASSERT_EQ(held != nullptr, c.held) << (held ? held : "read whole");
+        if (held != nullptr) {
+            EXPECT_EQ(std::string(held).rfind("只读", 0), 0u) << held;
+        }
+        EXPECT_EQ(end_list(0) != list_not_written, !c.held);
+    } else {
+        put_word(txtname, sizeof txtname, file_name);
+        init_txt(1);
+        const char* held = document_held_reason();
+        ASSERT_EQ(held != nullptr, c.held) << (held ? held : "read whole");
+        if (held != nullptr) {
+            EXPECT_EQ(std::string(held).rfind("只读", 0), 0u) << held;
+        }
+        EXPECT_EQ(end(), !c.held);
+        EXPECT_EQ(
+            create_document(file_name), c.held ? new_document_refused : new_document_existing);
+    }
+    if (c.held) {
+        EXPECT_EQ(read_file(file_name), c.bytes);
+    }
+    EXPECT_EQ(files_here().size(), 1u);
+}
+
+const std::string bom = "\xef\xbb\xbf";
+
+INSTANTIATE_TEST_SUITE_P(cases, read_whole,
+    ::testing::Values(
+        whole_case{"CR LF rows", false, "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", false},
+        whole_case{"bare LF and extra whitespace", false, " 1\t3 \n\n a\vb\fc  ", false},
+        whole_case{"a count above the rows present", false, "3\n1\na b c\n", false},
+        whole_case{"the empty-document form", false, "0", false},
+        whole_case{"a count and no theme", false, "0 \r\n", false},
+        whole_case{"a theme outside 1 to 3", false, "0\r\n-7\r\n", false},
+        whole_case{"150 rows, 51 carried", false, rows_file(150, 150), false},
+        whole_case{"a count of 200 over 120 rows", false, rows_file(200, 120), false},
+        whole_case{"a name of 99 bytes", false, "1 0 " + std::string(99, 'n') + " t p", false},
+        whole_case{"a remark of 499 bytes", false, "1 0 n t " + std::string(499, 'p'), false},
+        whole_case{"rows after the counted ones", false, "1\r\n0\r\na b c\r\nd e f\r\n", true},
+        whole_case{"a count that is not a number", false, "x\r\n1\r\na b c\r\n", true},
+        whole_case{"a count glued to a word", false, "1abc 0 a b c", true},
+        whole_case{"a theme that is not a number", false, "1\r\nblue\r\na b c\r\n", true},
+        whole_case{"a theme beyond 32 bits", false, "0\r\n4294967296\r\n", true},
+        whole_case{"a count beyond 32 bits", false, "99999999999\r\n2\r\na b c\r\n", true},
+        whole_case{"a negative count", false, "-4\r\n1\r\na b c\r\n", true},
+        whole_case{"a UTF-8 byte order mark", false, bom + "1\r\n0\r\na b c\r\n", true},
+        whole_case{"an empty file", false, "", true},
+        whole_case{"only whitespace", false, " \r\n", true},
+        whole_case{"plain text", false, "shopping list, not a document", true},
+        whole_case{"numeric data", false, "10 20 30 40 50\n60 70\n", true},
+        whole_case{"a name of 100 bytes", false, "1 0 " + std::string(100, 'n') + " t p", true},
+        whole_case{
+            "a description of 500 bytes", false, "1 0 n " + std::string(500, 't') + " p", true},
+        whole_case{"a carried row with a long word", false,
+            rows_file(100, 99) + std::string(120, 'n') + " t p\r\n", true},
+        whole_case{"a NUL byte in a word", false, std::string("1 0 a\0b c d", 11), true},
+        whole_case{"a list", true, "2\r\nwork\r\nhome\r\n", false},
+        whole_case{"a list with a count above its names", true, "3\nwork\n", false},
+        whole_case{"a list of 120", true, names_file(120, 120), false},
+        whole_case{"a list with names after the counted ones", true, "1\r\na\r\nb\r\n", true},
+        whole_case{"a list whose count is not a number", true, "x\r\nwork\r\n", true},
+        whole_case{"a list with a byte order mark", true, bom + "1\r\nwork\r\n", true},
+        whole_case{"an empty list file", true, "", true},
+        whole_case{
+            "a list name of 100 bytes", true, "1\r\n" + std::string(100, 'a') + "\r\n", true}));
+
+// A file that exists but cannot be read is held too: here a directory and a
+// link that leads nowhere (unreadable modes need an unprivileged user:
+// permissions_test.cpp).
+TEST_F(scratch_program, a_file_that_exists_but_cannot_be_read_is_held)
+{
+    fs::create_directory("folder");
+    fs::create_symlink("nowhere", "dangling");
+    for (const char* taken : {"folder", "dangling"}) {
+        SCOPED_TRACE(taken);
+        put_word(txtname, sizeof txtname, taken);
+        init_txt(1);
+        ASSERT_NE(document_held_reason(), nullptr);
+        EXPECT_FALSE(end());
+    }
+    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_TRUE(fs::is_symlink("dangling"));
+    EXPECT_EQ(files_here().size(), 2u);
+}
+
+}  // namespace
