@@ -11,10 +11,10 @@
 #include "state.h"
 #include "storage.h"
 #include "storage_memory.h"
+#include "value_lines.h"
 
 namespace {
 
-const char line_break[] = "\r\n";
 // A saved row's empty description or remark is written as the word the help
 // page tells users to type for an empty cell: written empty, it would be an
 // empty line, which reading skips, shifting every later value of the file.
@@ -222,19 +222,6 @@ void draw_rows()
 }
 
 // --- saving -----------------------------------------------------------------
-
-void write_value(file_replacement& save, const char* word)
-{
-    replacement_write(save, word);
-    replacement_write(save, line_break);
-}
-
-void write_number_value(file_replacement& save, int number)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", number);
-    write_value(save, digits);
-}
 
 bool row_is_saved(int i)
 {

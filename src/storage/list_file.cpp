@@ -12,10 +12,10 @@
 #include "state.h"
 #include "storage.h"
 #include "storage_memory.h"
+#include "value_lines.h"
 
 namespace {
 
-const char line_break[] = "\r\n";
 const char list_file[] = "list.txt";
 
 // What the last read of list.txt learned, and the list as it was then (or
@@ -187,19 +187,6 @@ bool added_already(int i)
         - occurrences(changes.removed, changes.removed_count, added_name);
     int rank = occurrences(changes.added, i + 1, added_name);
     return changes.on_disk[i] - expected >= rank;
-}
-
-void write_value(file_replacement& save, const char* word)
-{
-    replacement_write(save, word);
-    replacement_write(save, line_break);
-}
-
-void write_number_value(file_replacement& save, int number)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", number);
-    write_value(save, digits);
 }
 
 // One pass over the file as it is now: the names that stay, written when

@@ -274,11 +274,14 @@ file_outcome file_check_writable(const char* name)
 
 // --- reading ----------------------------------------------------------------
 
-file_outcome file_open_for_reading(const char* name, platform_file* file)
+namespace {
+
+// Opens a regular file only. O_NONBLOCK: a pipe must not make the program
+// wait; regular files ignore it.
+file_outcome open_regular(const char* name, int access, platform_file* file)
 {
     *file = no_platform_file;
-    // O_NONBLOCK: a pipe must not make the program wait; regular files ignore it.
-    int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int descriptor = open(name, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return last_error();
     struct stat status;
@@ -288,6 +291,13 @@ file_outcome file_open_for_reading(const char* name, platform_file* file)
     }
     *file = file_of(descriptor);
     return fine();
+}
+
+}  // namespace
+
+file_outcome file_open_for_reading(const char* name, platform_file* file)
+{
+    return open_regular(name, O_RDONLY, file);
 }
 
 long file_read_some(platform_file file, void* buffer, std::size_t size)
@@ -349,17 +359,7 @@ file_outcome file_create_temporary(
 
 file_outcome file_open_for_rewriting(const char* name, platform_file* file)
 {
-    *file = no_platform_file;
-    int descriptor = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return last_error();
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        return file_outcome{file_not_regular, 0};
-    }
-    *file = file_of(descriptor);
-    return fine();
+    return open_regular(name, O_WRONLY, file);
 }
 
 file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
