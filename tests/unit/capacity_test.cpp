@@ -55,7 +55,7 @@ std::string file_of(int count, int theme, const std::vector<row_text>& rows)
     return bytes;
 }
 
-class full_tables : public scratch_program {
+class FullTables : public ScratchProgram {
 protected:
     void arrange() override { std::strcpy(txtname, document_name); }
 };
@@ -76,7 +76,7 @@ struct table_bytes {
     }
 };
 
-TEST_F(full_tables, ninety_nine_full_rows_survive_save_and_reload_byte_for_byte)
+TEST_F(FullTables, NinetyNineFullRowsSurviveSaveAndReloadByteForByte)
 {
     std::vector<row_text> rows;
     for (int i = 1; i <= max_rows; i++) {
@@ -109,7 +109,7 @@ TEST_F(full_tables, ninety_nine_full_rows_survive_save_and_reload_byte_for_byte)
 
 // Every word longer than its cell: some with a double-byte character across
 // the cut, which is left out whole, some cut right after a whole character.
-TEST_F(full_tables, a_file_of_150_overlong_rows_shows_99_rows_of_whole_characters_and_is_held)
+TEST_F(FullTables, AFileOf150OverlongRowsShows99RowsOfWholeCharactersAndIsHeld)
 {
     std::vector<row_text> file_rows;
     std::vector<row_text> kept;

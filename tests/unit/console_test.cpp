@@ -39,7 +39,7 @@ bool same_screen(const screen_grid& a, const screen_grid& b)
         && a.column == b.column;
 }
 
-class console_test : public ::testing::Test {
+class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(console_test, read_key_gives_the_console_codes_one_at_a_time)
+TEST_F(ConsoleTest, ReadKeyGivesTheConsoleCodesOneAtATime)
 {
     struct {
         std::string bytes;
@@ -83,7 +83,7 @@ TEST_F(console_test, read_key_gives_the_console_codes_one_at_a_time)
     EXPECT_EQ(read_key(), 0);  // nothing left and no terminal to wait on
 }
 
-TEST_F(console_test, a_swallowed_sequence_leaves_the_next_key)
+TEST_F(ConsoleTest, ASwallowedSequenceLeavesTheNextKey)
 {
     feed("\x1b[99~\x1bq.");  // unknown sequence, Alt+q, then "."
     ASSERT_TRUE(key_waiting());
@@ -91,7 +91,7 @@ TEST_F(console_test, a_swallowed_sequence_leaves_the_next_key)
     EXPECT_FALSE(key_waiting());
 }
 
-TEST_F(console_test, output_lands_at_the_cursor_and_numbers_are_decimal)
+TEST_F(ConsoleTest, OutputLandsAtTheCursorAndNumbersAreDecimal)
 {
     gotoxy(3, 18);
     write_text("x=");
@@ -106,7 +106,7 @@ TEST_F(console_test, output_lands_at_the_cursor_and_numbers_are_decimal)
     expect_cursor(0, 0);
 }
 
-TEST_F(console_test, read_word_takes_the_fed_line_word_by_word)
+TEST_F(ConsoleTest, ReadWordTakesTheFedLineWordByWord)
 {
     gotoxy(2, 4);
     write_text("名称 ");
@@ -133,7 +133,7 @@ TEST_F(console_test, read_word_takes_the_fed_line_word_by_word)
     EXPECT_STREQ(cell, "later");
 }
 
-TEST_F(console_test, a_line_without_enter_gives_nothing)
+TEST_F(ConsoleTest, ALineWithoutEnterGivesNothing)
 {
     feed("abc");
     char cell[10] = "kept";
@@ -141,7 +141,7 @@ TEST_F(console_test, a_line_without_enter_gives_nothing)
     EXPECT_STREQ(cell, "kept");
 }
 
-TEST_F(console_test, editing_keys_work_in_a_fed_line)
+TEST_F(ConsoleTest, EditingKeysWorkInAFedLine)
 {
     feed(std::string(u8"任务") + "\x7f" + "\x1b[D" + "x\r");  // Backspace, Left (ignored)
     char cell[10];
@@ -150,7 +150,7 @@ TEST_F(console_test, editing_keys_work_in_a_fed_line)
     EXPECT_EQ(row_text(0).substr(0, 4), "任x ");
 }
 
-TEST_F(console_test, read_number_follows_cin)
+TEST_F(ConsoleTest, ReadNumberFollowsCin)
 {
     feed("12abc\r");
     int value = -1;
@@ -172,7 +172,7 @@ TEST_F(console_test, read_number_follows_cin)
     EXPECT_EQ(value, INT_MAX);
 }
 
-TEST_F(console_test, themes_set_their_colour_codes_and_themer)
+TEST_F(ConsoleTest, ThemesSetTheirColourCodesAndThemer)
 {
     EXPECT_STREQ(console_colour_code(), "");
     struct {
@@ -188,7 +188,7 @@ TEST_F(console_test, themes_set_their_colour_codes_and_themer)
     }
 }
 
-TEST_F(console_test, colour_commands_that_the_console_refuses_change_nothing)
+TEST_F(ConsoleTest, ColourCommandsThatTheConsoleRefusesChangeNothing)
 {
     set_colours("07");
     for (const char* code : {"77", "zz", "f", "f00", ""})
@@ -198,7 +198,7 @@ TEST_F(console_test, colour_commands_that_the_console_refuses_change_nothing)
     EXPECT_STREQ(console_colour_code(), "1E");
 }
 
-TEST_F(console_test, pause_writes_its_prompt_and_takes_one_key_press)
+TEST_F(ConsoleTest, PauseWritesItsPromptAndTakesOneKeyPress)
 {
     gotoxy(5, 3);
     feed("\x1b[A"
@@ -210,7 +210,7 @@ TEST_F(console_test, pause_writes_its_prompt_and_takes_one_key_press)
     EXPECT_EQ(read_key(), 'q');
 }
 
-TEST_F(console_test, message_box_waits_for_enter_space_or_esc_and_restores_the_screen)
+TEST_F(ConsoleTest, MessageBoxWaitsForEnterSpaceOrEscAndRestoresTheScreen)
 {
     for (int row = 0; row < screen_rows; row++) {
         gotoxy(row, 0);
@@ -239,7 +239,7 @@ TEST_F(console_test, message_box_waits_for_enter_space_or_esc_and_restores_the_s
 
 // --- the box itself ---------------------------------------------------------
 
-class message_box_test : public ::testing::Test {
+class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { grid_clear(grid); }
 
@@ -261,7 +261,7 @@ protected:
     screen_grid grid;
 };
 
-TEST_F(message_box_test, the_box_frames_caption_paragraphs_and_button_in_the_middle)
+TEST_F(MessageBoxTest, TheBoxFramesCaptionParagraphsAndButtonInTheMiddle)
 {
     draw_message_box(grid, "About", "First line\nSecond");
     std::string rule = "+" + std::string(26, '-') + "+";  // the narrowest box: 24 columns of text
@@ -285,7 +285,7 @@ TEST_F(message_box_test, the_box_frames_caption_paragraphs_and_button_in_the_mid
     EXPECT_EQ(grid.column, 46 + 2 + 8 + 2);  // frame, indent, "[ "
 }
 
-TEST_F(message_box_test, long_paragraphs_wrap_at_character_boundaries)
+TEST_F(MessageBoxTest, LongParagraphsWrapAtCharacterBoundaries)
 {
     std::string text = "a";
     for (int i = 0; i < 40; i++)
@@ -303,7 +303,7 @@ TEST_F(message_box_test, long_paragraphs_wrap_at_character_boundaries)
         EXPECT_EQ(row.size(), 74u) << row;
 }
 
-TEST_F(message_box_test, a_text_too_long_for_the_screen_keeps_to_the_screen)
+TEST_F(MessageBoxTest, ATextTooLongForTheScreenKeepsToTheScreen)
 {
     std::string text;
     for (int i = 0; i < 40; i++)

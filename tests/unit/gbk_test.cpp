@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(gbk, literals_in_the_program_are_gbk_bytes)
+TEST(Gbk, LiteralsInTheProgramAreGbkBytes)
 {
     const char text[] = "任务";
     ASSERT_EQ(std::strlen(text), 4u);
@@ -19,7 +19,7 @@ TEST(gbk, literals_in_the_program_are_gbk_bytes)
     EXPECT_EQ(std::memcmp(text, expected, 4), 0);
 }
 
-TEST(gbk, characters_convert_both_ways)
+TEST(Gbk, CharactersConvertBothWays)
 {
     struct {
         unsigned char lead;
@@ -43,7 +43,7 @@ TEST(gbk, characters_convert_both_ways)
     }
 }
 
-TEST(gbk, ascii_is_itself)
+TEST(Gbk, AsciiIsItself)
 {
     for (unsigned int byte = 0; byte < 0x80; byte++) {
         EXPECT_EQ(gbk_to_unicode(static_cast<unsigned char>(byte), 0), byte);
@@ -53,7 +53,7 @@ TEST(gbk, ascii_is_itself)
     }
 }
 
-TEST(gbk, characters_gbk_cannot_hold_become_a_question_mark)
+TEST(Gbk, CharactersGbkCannotHoldBecomeAQuestionMark)
 {
     const unsigned int outside[] = {0x1F600, 0x0E01, 0x20AC0, 0xD800, 0x110000, 0xFFFFFFFF};
     for (unsigned int code_point : outside) {
@@ -63,7 +63,7 @@ TEST(gbk, characters_gbk_cannot_hold_become_a_question_mark)
     }
 }
 
-TEST(gbk, bytes_that_are_no_character_give_the_replacement_character)
+TEST(Gbk, BytesThatAreNoCharacterGiveTheReplacementCharacter)
 {
     EXPECT_EQ(gbk_to_unicode(0xFF, 0), 0xFFFDu);
     EXPECT_EQ(gbk_to_unicode(0x81, 0x7F), 0xFFFDu);  // 0x7F is no trail byte
@@ -73,7 +73,7 @@ TEST(gbk, bytes_that_are_no_character_give_the_replacement_character)
 
 // Every defined pair comes back from its code point as a pair that means the
 // same character: the cached table agrees with the converter everywhere.
-TEST(gbk, every_double_byte_character_round_trips)
+TEST(Gbk, EveryDoubleByteCharacterRoundTrips)
 {
     int defined = 0;
     for (int lead = 0x81; lead <= 0xFE; lead++) {
@@ -95,7 +95,7 @@ TEST(gbk, every_double_byte_character_round_trips)
 #ifndef _WIN32
 // The program's own table holds what the C library's code page 936 holds, so
 // the text a user sees is what iconv -f GBK shows for the same file.
-TEST(gbk, the_table_agrees_with_the_c_library)
+TEST(Gbk, TheTableAgreesWithTheCLibrary)
 {
     iconv_t converter = iconv_open("UTF-32LE", "CP936");
     ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));

@@ -35,7 +35,7 @@ struct stat status_of(const char* file_name)
     return status;
 }
 
-class keeping_files : public scratch_program {
+class KeepingFiles : public ScratchProgram {
 protected:
     // Loads `file_name` as the current document and gives row 1 a new name.
     void load_and_change(const char* file_name)
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(keeping_files, a_symbolic_link_is_written_through_and_stays_a_link)
+TEST_F(KeepingFiles, ASymbolicLinkIsWrittenThroughAndStaysALink)
 {
     fs::create_directory("elsewhere");
     write_file("elsewhere/real", old_document);
@@ -72,7 +72,7 @@ TEST_F(keeping_files, a_symbolic_link_is_written_through_and_stays_a_link)
     EXPECT_EQ(beside, (std::set<std::string>{"real", "list"}));
 }
 
-TEST_F(keeping_files, a_file_with_several_hard_links_keeps_them)
+TEST_F(KeepingFiles, AFileWithSeveralHardLinksKeepsThem)
 {
     write_file("doc", old_document);
     ASSERT_EQ(link("doc", "other-name"), 0);
@@ -88,7 +88,7 @@ TEST_F(keeping_files, a_file_with_several_hard_links_keeps_them)
 
 // Rewritten in place, a failing write puts the old content back from the
 // copy beside it, which then goes.
-TEST_F(keeping_files, a_failed_rewrite_in_place_puts_the_old_content_back)
+TEST_F(KeepingFiles, AFailedRewriteInPlacePutsTheOldContentBack)
 {
     write_file("doc", old_document);
     ASSERT_EQ(link("doc", "other-name"), 0);
@@ -105,7 +105,7 @@ TEST_F(keeping_files, a_failed_rewrite_in_place_puts_the_old_content_back)
     }
 }
 
-TEST_F(keeping_files, a_save_keeps_owner_group_and_mode)
+TEST_F(KeepingFiles, ASaveKeepsOwnerGroupAndMode)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to another owner needs root";
@@ -121,7 +121,7 @@ TEST_F(keeping_files, a_save_keeps_owner_group_and_mode)
     EXPECT_EQ(read_file("doc"), new_document);
 }
 
-TEST_F(keeping_files, a_document_changed_by_another_program_is_not_overwritten)
+TEST_F(KeepingFiles, ADocumentChangedByAnotherProgramIsNotOverwritten)
 {
     write_file("doc", old_document);
     load_and_change("doc");
@@ -150,7 +150,7 @@ TEST_F(keeping_files, a_document_changed_by_another_program_is_not_overwritten)
 
 // Two instances that each add a document, and one that removes another:
 // every addition and removal of both stays in the list.
-TEST_F(keeping_files, list_txt_is_merged_with_another_writers_list_by_name)
+TEST_F(KeepingFiles, ListTxtIsMergedWithAnotherWritersListByName)
 {
     write_file("list.txt", "2\r\nwork\r\nhome\r\n");
     read_list(nullptr);
@@ -238,7 +238,7 @@ void write_protected_files_are_not_replaced()
     child_expect(files_here() == std::set<std::string>{"doc", "list.txt"}, "no temporary stays");
 }
 
-TEST_F(keeping_files, a_write_protected_file_is_not_replaced)
+TEST_F(KeepingFiles, AWriteProtectedFileIsNotReplaced)
 {
     as_nobody(directory, write_protected_files_are_not_replaced);
 }
@@ -257,7 +257,7 @@ void unreadable_documents_are_held()
     child_expect(chmod("doc", 0600) == 0 && read_file("doc") == old_document, "it is whole");
 }
 
-TEST_F(keeping_files, an_unreadable_document_is_held)
+TEST_F(KeepingFiles, AnUnreadableDocumentIsHeld)
 {
     as_nobody(directory, unreadable_documents_are_held);
 }
@@ -271,7 +271,7 @@ void saves_in_a_read_only_directory_fail()
     child_expect(read_file("doc") == old_document, "the document stays as it was");
 }
 
-TEST_F(keeping_files, a_save_in_a_read_only_directory_fails_for_want_of_permission)
+TEST_F(KeepingFiles, ASaveInAReadOnlyDirectoryFailsForWantOfPermission)
 {
     as_nobody(directory, saves_in_a_read_only_directory_fail);
 }
@@ -288,7 +288,7 @@ void another_owners_file_is_rewritten_in_place()
     child_expect(files_here() == std::set<std::string>{"shared"}, "no temporary or copy stays");
 }
 
-TEST_F(keeping_files, a_writable_file_of_another_owner_keeps_its_owner)
+TEST_F(KeepingFiles, AWritableFileOfAnotherOwnerKeepsItsOwner)
 {
     write_file("shared", old_document);
     ASSERT_EQ(chmod("shared", 0666), 0);

@@ -39,7 +39,7 @@ std::string describe(const key_event* events, int count)
     return text;
 }
 
-class decoder_test : public ::testing::Test {
+class DecoderTest : public ::testing::Test {
 protected:
     void SetUp() override { key_decoder_reset(decoder); }
 
@@ -80,7 +80,7 @@ void expect_decodings(const std::vector<decoding>& cases, text_encoding encoding
     }
 }
 
-TEST(key_decoder, single_bytes_are_the_console_codes)
+TEST(KeyDecoder, SingleBytesAreTheConsoleCodes)
 {
     expect_decodings({
         {"\r", "13"},
@@ -99,7 +99,7 @@ TEST(key_decoder, single_bytes_are_the_console_codes)
     });
 }
 
-TEST(key_decoder, cursor_and_editing_keys_are_224_and_their_code)
+TEST(KeyDecoder, CursorAndEditingKeysAre224AndTheirCode)
 {
     expect_decodings({
         {"\x1b[A", "224 72"}, {"\x1b[B", "224 80"}, {"\x1b[D", "224 75"}, {"\x1b[C", "224 77"},
@@ -112,7 +112,7 @@ TEST(key_decoder, cursor_and_editing_keys_are_224_and_their_code)
     });
 }
 
-TEST(key_decoder, function_keys_are_0_and_59_to_68_then_224_and_133_134)
+TEST(KeyDecoder, FunctionKeysAre0And59To68Then224And133134)
 {
     expect_decodings({
         {"\x1bOP", "0 59"},
@@ -137,7 +137,7 @@ TEST(key_decoder, function_keys_are_0_and_59_to_68_then_224_and_133_134)
     });
 }
 
-TEST(key_decoder, keys_reported_with_modifiers_become_what_the_console_gives)
+TEST(KeyDecoder, KeysReportedWithModifiersBecomeWhatTheConsoleGives)
 {
     expect_decodings({
         {"\x1b[27;5;13~", "10"},                       // Ctrl+Enter, xterm's modifyOtherKeys
@@ -156,7 +156,7 @@ TEST(key_decoder, keys_reported_with_modifiers_become_what_the_console_gives)
 
 // xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl, 1 + the sum for
 // several; the console goes by the strongest of them, Alt over Ctrl over Shift.
-TEST(key_decoder, modified_keys_give_the_consoles_codes_for_them)
+TEST(KeyDecoder, ModifiedKeysGiveTheConsolesCodesForThem)
 {
     expect_decodings({
         {"\x1b[1;2P", "0 84"}, {"\x1b[1;5P", "0 94"}, {"\x1b[1;3P", "0 104"},   // F1
@@ -188,7 +188,7 @@ TEST(key_decoder, modified_keys_give_the_consoles_codes_for_them)
     });
 }
 
-TEST(key_decoder, the_numeric_keypad_in_application_mode_types_its_characters)
+TEST(KeyDecoder, TheNumericKeypadInApplicationModeTypesItsCharacters)
 {
     expect_decodings({
         {"\x1bOn", "46"},
@@ -200,7 +200,7 @@ TEST(key_decoder, the_numeric_keypad_in_application_mode_types_its_characters)
     });
 }
 
-TEST(key_decoder, utf8_text_becomes_characters_and_invalid_bytes_question_marks)
+TEST(KeyDecoder, Utf8TextBecomesCharactersAndInvalidBytesQuestionMarks)
 {
     expect_decodings({
         {u8"任务", "U+4EFB | U+52A1"}, {u8"é", "U+E9"}, {"\xf0\x9f\x98\x80", "U+1F600"},
@@ -221,7 +221,7 @@ TEST(key_decoder, utf8_text_becomes_characters_and_invalid_bytes_question_marks)
 // A GBK terminal types the GBK bytes themselves; they pass as they are once
 // the code page holds them, and anything else is "?" without taking the key
 // that broke it off.
-TEST(key_decoder, gbk_text_arrives_as_its_own_bytes)
+TEST(KeyDecoder, GbkTextArrivesAsItsOwnBytes)
 {
     expect_decodings(
         {
@@ -245,7 +245,7 @@ TEST(key_decoder, gbk_text_arrives_as_its_own_bytes)
         text_gbk);
 }
 
-TEST(key_decoder, gb18030_four_byte_characters_are_question_marks)
+TEST(KeyDecoder, Gb18030FourByteCharactersAreQuestionMarks)
 {
     expect_decodings(
         {
@@ -259,7 +259,7 @@ TEST(key_decoder, gb18030_four_byte_characters_are_question_marks)
         text_gb18030);
 }
 
-TEST_F(decoder_test, a_gbk_character_split_across_reads_still_decodes)
+TEST_F(DecoderTest, AGbkCharacterSplitAcrossReadsStillDecodes)
 {
     key_decoder_reset(decoder, text_gbk);
     EXPECT_EQ(feed("\xd6"), "");
@@ -274,7 +274,7 @@ TEST_F(decoder_test, a_gbk_character_split_across_reads_still_decodes)
     EXPECT_EQ(feed("x"), "120");
 }
 
-TEST(key_decoder, unknown_sequences_are_swallowed_whole_and_keep_the_next_key)
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeAndKeepTheNextKey)
 {
     expect_decodings({
         {"\x1b[99~x", "120"},
@@ -300,7 +300,7 @@ TEST(key_decoder, unknown_sequences_are_swallowed_whole_and_keep_the_next_key)
     });
 }
 
-TEST(key_decoder, an_over_long_sequence_is_swallowed_to_its_end)
+TEST(KeyDecoder, AnOverLongSequenceIsSwallowedToItsEnd)
 {
     std::string digits(300, '1');
     expect_decodings({
@@ -311,7 +311,7 @@ TEST(key_decoder, an_over_long_sequence_is_swallowed_to_its_end)
     });
 }
 
-TEST_F(decoder_test, a_lone_esc_waits_for_the_timeout)
+TEST_F(DecoderTest, ALoneEscWaitsForTheTimeout)
 {
     EXPECT_EQ(feed("\x1b"), "");
     EXPECT_TRUE(key_decoder_waiting(decoder));
@@ -320,7 +320,7 @@ TEST_F(decoder_test, a_lone_esc_waits_for_the_timeout)
     EXPECT_EQ(feed("a"), "97");  // nothing of the Esc is left over
 }
 
-TEST_F(decoder_test, esc_esc_is_one_esc_and_another_waiting)
+TEST_F(DecoderTest, EscEscIsOneEscAndAnotherWaiting)
 {
     EXPECT_EQ(feed("\x1b\x1b"), "27");
     EXPECT_TRUE(key_decoder_waiting(decoder));
@@ -328,7 +328,7 @@ TEST_F(decoder_test, esc_esc_is_one_esc_and_another_waiting)
     EXPECT_EQ(feed("\x1b\x1b[A"), "27 | 224 72");
 }
 
-TEST_F(decoder_test, an_unfinished_sequence_at_the_timeout_is_dropped_not_esc)
+TEST_F(DecoderTest, AnUnfinishedSequenceAtTheTimeoutIsDroppedNotEsc)
 {
     const char* unfinished[] = {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[27;5;13", "\x1b[["};
     for (const char* bytes : unfinished) {
@@ -346,7 +346,7 @@ TEST_F(decoder_test, an_unfinished_sequence_at_the_timeout_is_dropped_not_esc)
     EXPECT_EQ(timeout(), "");
 }
 
-TEST_F(decoder_test, sequences_and_characters_split_across_reads_still_decode)
+TEST_F(DecoderTest, SequencesAndCharactersSplitAcrossReadsStillDecode)
 {
     EXPECT_EQ(feed("\x1b"), "");
     EXPECT_EQ(feed("["), "");
@@ -363,7 +363,7 @@ TEST_F(decoder_test, sequences_and_characters_split_across_reads_still_decode)
     EXPECT_EQ(feed("5u"), "10");
 }
 
-TEST_F(decoder_test, events_beyond_the_capacity_are_dropped)
+TEST_F(DecoderTest, EventsBeyondTheCapacityAreDropped)
 {
     key_event events[3];
     const unsigned char bytes[] = "abcdef";
@@ -374,7 +374,7 @@ TEST_F(decoder_test, events_beyond_the_capacity_are_dropped)
 
 // Any bytes at all: the decoder stays within its buffer, never writes more
 // events than allowed, and every event is a well-formed key.
-TEST_F(decoder_test, arbitrary_bytes_give_well_formed_events)
+TEST_F(DecoderTest, ArbitraryBytesGiveWellFormedEvents)
 {
     std::uint32_t state = 12345;
     auto next = [&state]() {

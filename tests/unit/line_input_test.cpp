@@ -30,7 +30,7 @@ const key_press escape = key(27);
 const std::string ren = "任";  // GBK C8 CE
 const std::string wu = "务";
 
-class line_test : public ::testing::Test {
+class LineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -96,7 +96,7 @@ protected:
     key_decoder decoder;
 };
 
-TEST_F(line_test, typing_is_stored_as_gbk_and_echoed_at_the_cursor)
+TEST_F(LineTest, TypingIsStoredAsGbkAndEchoedAtTheCursor)
 {
     grid_move(grid, 3, 5);
     type(u8"ab任");
@@ -109,7 +109,7 @@ TEST_F(line_test, typing_is_stored_as_gbk_and_echoed_at_the_cursor)
     EXPECT_EQ(screen(3, 9, 1), "?");
 }
 
-TEST_F(line_test, enter_completes_the_line_and_echoes_a_line_break)
+TEST_F(LineTest, EnterCompletesTheLineAndEchoesALineBreak)
 {
     grid_move(grid, 3, 5);
     type("ab");
@@ -121,7 +121,7 @@ TEST_F(line_test, enter_completes_the_line_and_echoes_a_line_break)
     EXPECT_EQ(typed(), "ab\n");
 }
 
-TEST_F(line_test, backspace_removes_a_whole_chinese_character_and_its_echo)
+TEST_F(LineTest, BackspaceRemovesAWholeChineseCharacterAndItsEcho)
 {
     grid_move(grid, 2, 0);
     grid_write(grid, "name ", 5);
@@ -142,7 +142,7 @@ TEST_F(line_test, backspace_removes_a_whole_chinese_character_and_its_echo)
     EXPECT_EQ(word(), "x");
 }
 
-TEST_F(line_test, backspace_goes_back_across_a_wrapped_row)
+TEST_F(LineTest, BackspaceGoesBackAcrossAWrappedRow)
 {
     grid_move(grid, 0, 118);
     type(u8"a任");  // 任 does not fit at column 119: it starts row 1
@@ -162,7 +162,7 @@ TEST_F(line_test, backspace_goes_back_across_a_wrapped_row)
     EXPECT_EQ(screen(1, 0, 1), " ");
 }
 
-TEST_F(line_test, erasing_follows_the_echo_when_it_scrolled_the_screen)
+TEST_F(LineTest, ErasingFollowsTheEchoWhenItScrolledTheScreen)
 {
     grid_move(grid, 29, 118);
     type("abc");  // "c" lands on a new last row
@@ -178,7 +178,7 @@ TEST_F(line_test, erasing_follows_the_echo_when_it_scrolled_the_screen)
     expect_cursor(28, 118);
 }
 
-TEST_F(line_test, esc_empties_the_line_and_erases_its_echo)
+TEST_F(LineTest, EscEmptiesTheLineAndErasesItsEcho)
 {
     grid_move(grid, 5, 10);
     type(u8"abc任务");
@@ -190,7 +190,7 @@ TEST_F(line_test, esc_empties_the_line_and_erases_its_echo)
     EXPECT_EQ(word(), "d");
 }
 
-TEST_F(line_test, control_codes_and_extended_keys_are_ignored_while_typing)
+TEST_F(LineTest, ControlCodesAndExtendedKeysAreIgnoredWhileTyping)
 {
     grid_move(grid, 1, 1);
     type("a");
@@ -203,7 +203,7 @@ TEST_F(line_test, control_codes_and_extended_keys_are_ignored_while_typing)
     expect_cursor(1, 2);
 }
 
-TEST_F(line_test, typing_beyond_the_capacity_is_refused)
+TEST_F(LineTest, TypingBeyondTheCapacityIsRefused)
 {
     type(std::string(line_capacity - 2, 'a'));  // one byte left for text, one for Enter
     EXPECT_EQ(line.length, line_capacity - 2);
@@ -222,7 +222,7 @@ TEST_F(line_test, typing_beyond_the_capacity_is_refused)
     EXPECT_STREQ(cell, "aaaaaaa");  // cut to the cell
 }
 
-TEST_F(line_test, words_are_taken_one_by_one_across_whitespace)
+TEST_F(LineTest, WordsAreTakenOneByOneAcrossWhitespace)
 {
     enter_line(std::string("  foo bar  ") + u8"任务 ");
     EXPECT_EQ(word(), "foo");
@@ -237,7 +237,7 @@ TEST_F(line_test, words_are_taken_one_by_one_across_whitespace)
     EXPECT_EQ(word(), "next");
 }
 
-TEST_F(line_test, all_six_whitespace_bytes_separate_words)
+TEST_F(LineTest, AllSixWhitespaceBytesSeparateWords)
 {
     const char held[] = "\ta\vb\fc\rd e\n";  // as a line can hold them
     std::memcpy(line.text, held, sizeof held - 1);
@@ -247,7 +247,7 @@ TEST_F(line_test, all_six_whitespace_bytes_separate_words)
         EXPECT_EQ(word(), expected);
 }
 
-TEST_F(line_test, a_word_longer_than_its_cell_keeps_whole_characters)
+TEST_F(LineTest, AWordLongerThanItsCellKeepsWholeCharacters)
 {
     enter_line(u8"任务x");
     char cell[4];
@@ -256,7 +256,7 @@ TEST_F(line_test, a_word_longer_than_its_cell_keeps_whole_characters)
     EXPECT_EQ(word(), "<need line>");   // the whole word was consumed
 }
 
-TEST_F(line_test, numbers_are_extracted_as_cin_does)
+TEST_F(LineTest, NumbersAreExtractedAsCinDoes)
 {
     struct {
         const char* typed;
@@ -292,7 +292,7 @@ TEST_F(line_test, numbers_are_extracted_as_cin_does)
     }
 }
 
-TEST_F(line_test, a_failed_input_takes_nothing_until_cleared)
+TEST_F(LineTest, AFailedInputTakesNothingUntilCleared)
 {
     enter_line("abc 5");
     int value = 99;
@@ -311,7 +311,7 @@ TEST_F(line_test, a_failed_input_takes_nothing_until_cleared)
     EXPECT_EQ(value, 7);
 }
 
-TEST_F(line_test, a_number_read_waits_for_a_line_with_something_in_it)
+TEST_F(LineTest, ANumberReadWaitsForALineWithSomethingInIt)
 {
     int value = 99;
     EXPECT_EQ(line_take_number(line, &value), take_need_line);

@@ -45,9 +45,9 @@ std::string names_file(int count, int names)
     return bytes;
 }
 
-class read_whole : public scratch_program, public ::testing::WithParamInterface<whole_case> { };
+class ReadWhole : public ScratchProgram, public ::testing::WithParamInterface<whole_case> { };
 
-TEST_P(read_whole, decides_whether_a_save_may_replace_the_file)
+TEST_P(ReadWhole, DecidesWhetherASaveMayReplaceTheFile)
 {
     const whole_case& c = GetParam();
     const char* file_name = c.list ? "list.txt" : "doc";
@@ -80,7 +80,7 @@ TEST_P(read_whole, decides_whether_a_save_may_replace_the_file)
 
 const std::string bom = "\xef\xbb\xbf";
 
-INSTANTIATE_TEST_SUITE_P(cases, read_whole,
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
     ::testing::Values(
         whole_case{"CR LF rows", false, "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", false},
         whole_case{"bare LF and extra whitespace", false, " 1\t3 \n\n a\vb\fc  ", false},
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(cases, read_whole,
 // A file that exists but cannot be read is held too: here a directory and a
 // link that leads nowhere (unreadable modes need an unprivileged user:
 // permissions_test.cpp).
-TEST_F(scratch_program, a_file_that_exists_but_cannot_be_read_is_held)
+TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
 {
     fs::create_directory("folder");
     fs::create_symlink("nowhere", "dangling");

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test runs in a directory of its own, left and removed afterwards.
-class file_layer : public scratch_directory { };
+class FileLayer : public scratch_directory { };
 
 // ===== reading ================================================================
 
@@ -59,9 +59,9 @@ void PrintTo(const read_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class file_reading : public file_layer, public ::testing::WithParamInterface<read_case> { };
+class FileReading : public FileLayer, public ::testing::WithParamInterface<read_case> { };
 
-TEST_P(file_reading, gives_each_value_as_a_stream_extraction_would)
+TEST_P(FileReading, GivesEachValueAsAStreamExtractionWould)
 {
     const read_case& c = GetParam();
     write_file("f", c.bytes);
@@ -84,7 +84,7 @@ TEST_P(file_reading, gives_each_value_as_a_stream_extraction_would)
     close_reader(reader);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, file_reading,
+INSTANTIATE_TEST_SUITE_P(Cases, FileReading,
     ::testing::Values(read_case{"numbers and words", "12 abc\r\n-7\n+8 x",
                           {number(true, 12), word(true, "abc"), number(true, -7), number(true, 8),
                               word(true, "x"), word(false, "untouched")}},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(cases, file_reading,
         read_case{"a word that just fits", "abcd abcde",
             {word(true, "abcd", 5), word(true, "abcd", 5)}}));
 
-TEST_F(file_layer, a_file_that_does_not_open_reads_nothing)
+TEST_F(FileLayer, AFileThatDoesNotOpenReadsNothing)
 {
     file_reader reader;
     open_reader(reader, "missing");
@@ -144,7 +144,7 @@ TEST_F(file_layer, a_file_that_does_not_open_reads_nothing)
 
 // Far more bytes than the reader's buffer: words across every refill, and a
 // word of 20,000 bytes (cut to its cell) followed by more values.
-TEST_F(file_layer, a_large_file_is_streamed_whole)
+TEST_F(FileLayer, ALargeFileIsStreamedWhole)
 {
     std::string bytes;
     for (int i = 0; i < 5000; i++)
@@ -169,7 +169,7 @@ TEST_F(file_layer, a_large_file_is_streamed_whole)
     close_reader(reader);
 }
 
-TEST_F(file_layer, whole_numbers_are_told_from_words_starting_with_digits)
+TEST_F(FileLayer, WholeNumbersAreToldFromWordsStartingWithDigits)
 {
     write_file("f", "12 12abc \r\n");
     file_reader reader;
@@ -204,12 +204,12 @@ void PrintTo(const name_case& c, std::ostream* out)
     }
 }
 
-class document_names : public ::testing::TestWithParam<name_case> {
+class DocumentNames : public ::testing::TestWithParam<name_case> {
 protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
-TEST_P(document_names, are_converted_and_checked)
+TEST_P(DocumentNames, AreConvertedAndChecked)
 {
     const name_case& c = GetParam();
     const char* locales[] = {"C", "C.UTF-8"};
@@ -226,7 +226,7 @@ TEST_P(document_names, are_converted_and_checked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, document_names,
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentNames,
     ::testing::Values(name_case{"work", "work", "work"}, name_case{".hidden", ".hidden", ".hidden"},
         name_case{"...", "...", "..."}, name_case{"LIST.TXT", "LIST.TXT", "LIST.TXT"},
         name_case{"", nullptr, nullptr}, name_case{".", nullptr, nullptr},
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(cases, document_names,
         // a lead byte with no trail byte
         name_case{"ab\xb9", nullptr, nullptr}));
 
-TEST(document_names_rule, refuses_a_null_name)
+TEST(DocumentNamesRule, RefusesANullName)
 {
     char out[file_system_name_size];
     EXPECT_FALSE(document_file_name(nullptr, out));
@@ -268,7 +268,7 @@ std::string large_content()
     return bytes;
 }
 
-TEST_F(file_layer, a_save_replaces_the_file_and_keeps_its_permissions)
+TEST_F(FileLayer, ASaveReplacesTheFileAndKeepsItsPermissions)
 {
     write_file("doc", old_content);
     chmod("doc", 0640);
@@ -281,7 +281,7 @@ TEST_F(file_layer, a_save_replaces_the_file_and_keeps_its_permissions)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_F(file_layer, a_save_creates_a_missing_file)
+TEST_F(FileLayer, ASaveCreatesAMissingFile)
 {
     EXPECT_TRUE(save_bytes("new", "0\r\n0\r\n"));
     EXPECT_EQ(read_file("new"), "0\r\n0\r\n");
@@ -298,7 +298,7 @@ void look_before_rename(const char* temporary, const char* target)
     seen_temporary = read_file(temporary);
 }
 
-TEST_F(file_layer, the_old_file_stays_whole_until_the_new_one_is_complete)
+TEST_F(FileLayer, TheOldFileStaysWholeUntilTheNewOneIsComplete)
 {
     write_file("doc", old_content);
     save_faults faults{-1, false, false, false, look_before_rename};
@@ -320,9 +320,9 @@ void PrintTo(const fault_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class failed_save : public file_layer, public ::testing::WithParamInterface<fault_case> { };
+class FailedSave : public FileLayer, public ::testing::WithParamInterface<fault_case> { };
 
-TEST_P(failed_save, leaves_the_old_file_and_no_temporary_file)
+TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile)
 {
     write_file("doc", old_content);
     set_save_faults(&GetParam().faults);
@@ -331,14 +331,14 @@ TEST_P(failed_save, leaves_the_old_file_and_no_temporary_file)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_P(failed_save, of_a_new_file_leaves_nothing)
+TEST_P(FailedSave, OfANewFileLeavesNothing)
 {
     set_save_faults(&GetParam().faults);
     EXPECT_FALSE(save_bytes("doc", large_content()));
     EXPECT_TRUE(files_here().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, failed_save,
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSave,
     ::testing::Values(fault_case{"no room at all", {0, false, false, false, nullptr}},
         fault_case{"full after 10 bytes", {10, false, false, false, nullptr}},
         fault_case{"full after the first buffer", {4096, false, false, false, nullptr}},
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(faults, failed_save,
         return name;
     });
 
-TEST_F(file_layer, a_save_one_byte_short_of_its_content_fails)
+TEST_F(FileLayer, ASaveOneByteShortOfItsContentFails)
 {
     write_file("doc", old_content);
     std::string content = large_content();
@@ -366,7 +366,7 @@ TEST_F(file_layer, a_save_one_byte_short_of_its_content_fails)
 
 // A real failure, not an injected one, that even root meets: the process may
 // not write files beyond a size. Saving in place would have truncated "doc".
-TEST_F(file_layer, a_save_the_system_refuses_leaves_the_old_file)
+TEST_F(FileLayer, ASaveTheSystemRefusesLeavesTheOldFile)
 {
     write_file("doc", old_content);
     bool saved = true;
@@ -377,13 +377,13 @@ TEST_F(file_layer, a_save_the_system_refuses_leaves_the_old_file)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_F(file_layer, a_save_without_a_target_writes_nothing)
+TEST_F(FileLayer, ASaveWithoutATargetWritesNothing)
 {
     EXPECT_FALSE(save_bytes(nullptr, "0"));
     EXPECT_TRUE(files_here().empty());
 }
 
-TEST_F(file_layer, a_save_over_a_directory_fails_and_leaves_it)
+TEST_F(FileLayer, ASaveOverADirectoryFailsAndLeavesIt)
 {
     fs::create_directory("doc");
     EXPECT_FALSE(save_bytes("doc", "0"));
@@ -393,7 +393,7 @@ TEST_F(file_layer, a_save_over_a_directory_fails_and_leaves_it)
 
 // ===== creating ================================================================
 
-TEST_F(file_layer, a_new_file_is_created_once_and_never_over_another)
+TEST_F(FileLayer, ANewFileIsCreatedOnceAndNeverOverAnother)
 {
     EXPECT_TRUE(create_new_file("doc", "0", 1));
     EXPECT_EQ(read_file("doc"), "0");
@@ -402,7 +402,7 @@ TEST_F(file_layer, a_new_file_is_created_once_and_never_over_another)
     EXPECT_EQ(read_file("doc"), old_content);
 }
 
-TEST_F(file_layer, a_new_file_that_cannot_be_written_is_removed)
+TEST_F(FileLayer, ANewFileThatCannotBeWrittenIsRemoved)
 {
     save_faults full{0, false, false, false, nullptr};
     set_save_faults(&full);

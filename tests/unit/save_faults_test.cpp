@@ -76,7 +76,7 @@ void set_new_list()
 
 // Each test works in a directory of its own; the new content's bytes are
 // what a save without faults writes.
-class failing_saves : public scratch_program {
+class FailingSaves : public ScratchProgram {
 protected:
     void arrange() override
     {
@@ -126,9 +126,9 @@ save_faults cut_after(long bytes)
     return faults;
 }
 
-class each_fault : public failing_saves, public ::testing::WithParamInterface<fault_case> { };
+class EachFault : public FailingSaves, public ::testing::WithParamInterface<fault_case> { };
 
-TEST_P(each_fault, leaves_the_old_document_and_list_whole)
+TEST_P(EachFault, LeavesTheOldDocumentAndListWhole)
 {
     set_save_faults(&GetParam().faults);
     end();
@@ -139,7 +139,7 @@ TEST_P(each_fault, leaves_the_old_document_and_list_whole)
 
 // The file layer hands the system one 4096-byte buffer per write: cutting at
 // k times 4096 bytes makes write number k + 1 fail outright.
-INSTANTIATE_TEST_SUITE_P(faults, each_fault,
+INSTANTIATE_TEST_SUITE_P(Faults, EachFault,
     ::testing::Values(fault_case{"first_write_fails", cut_after(0)},
         fault_case{"second_write_fails", cut_after(4096)},
         fault_case{"third_write_fails", cut_after(2 * 4096)},
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(faults, each_fault,
 
 // A full disk at every point of the content: before the first byte, inside
 // the count, inside a Chinese character, across each buffer, one byte short.
-TEST_F(failing_saves, a_disk_full_at_any_byte_leaves_the_old_file_or_the_whole_new_one)
+TEST_F(FailingSaves, ADiskFullAtAnyByteLeavesTheOldFileOrTheWholeNewOne)
 {
     std::vector<long> cuts;
     for (long k = 0; k <= 24; k++)
@@ -179,7 +179,7 @@ TEST_F(failing_saves, a_disk_full_at_any_byte_leaves_the_old_file_or_the_whole_n
     }
 }
 
-TEST_F(failing_saves, a_list_cut_at_any_byte_leaves_the_old_list_or_the_whole_new_one)
+TEST_F(FailingSaves, AListCutAtAnyByteLeavesTheOldListOrTheWholeNewOne)
 {
     long size = static_cast<long>(new_list.size());
     for (long cut = 0; cut <= size; cut += (cut < 40 || cut > size - 4) ? 1 : 61) {
@@ -212,7 +212,7 @@ void look_before_rename(const char* temporary, const char* target)
     seen.temporary_directory = fs::absolute(temporary).parent_path().string();
 }
 
-TEST_F(failing_saves, a_save_writes_beside_the_file_and_renames_over_it)
+TEST_F(FailingSaves, ASaveWritesBesideTheFileAndRenamesOverIt)
 {
     for (int list = 0; list <= 1; list++) {
         const char* file_name = list ? "list.txt" : document_name;
@@ -274,7 +274,7 @@ void save_list()
 
 // The killed process cannot remove its own temporary file; this test looks
 // only at the files the user keeps.
-TEST_F(failing_saves, a_process_killed_before_the_rename_leaves_the_old_files_whole)
+TEST_F(FailingSaves, AProcessKilledBeforeTheRenameLeavesTheOldFilesWhole)
 {
     save_killed_before_rename(save_document);
     save_killed_before_rename(save_list);
@@ -288,7 +288,7 @@ TEST_F(failing_saves, a_process_killed_before_the_rename_leaves_the_old_files_wh
     EXPECT_EQ(read_file("list.txt"), new_list);
 }
 
-TEST_F(failing_saves, a_temporary_file_left_by_a_killed_save_is_gone_after_the_next_save)
+TEST_F(FailingSaves, ATemporaryFileLeftByAKilledSaveIsGoneAfterTheNextSave)
 {
     save_killed_before_rename(save_document);
     save_killed_before_rename(save_list);
@@ -356,7 +356,7 @@ void release(locked_temporary& busy)
     waitpid(busy.holder, nullptr, 0);
 }
 
-TEST_F(failing_saves, a_temporary_file_of_a_running_save_is_left_alone)
+TEST_F(FailingSaves, ATemporaryFileOfARunningSaveIsLeftAlone)
 {
     locked_temporary busy = hold_a_locked_temporary();
     end();
@@ -372,7 +372,7 @@ TEST_F(failing_saves, a_temporary_file_of_a_running_save_is_left_alone)
 
 // A document whose name looks like a temporary cannot exist: such names are
 // refused, so no clearing ever meets one.
-TEST_F(failing_saves, no_document_can_take_a_temporary_name)
+TEST_F(FailingSaves, NoDocumentCanTakeATemporaryName)
 {
     for (const char* taken : {".tasknote-save-1-2", ".tasknote-copy-1", ".tasknote-"}) {
         SCOPED_TRACE(taken);
@@ -483,12 +483,12 @@ void saves_on_a_read_only_disk(const std::string&, const std::string&)
     child_expect_old_files("a directory that refuses writing keeps the old files");
 }
 
-TEST_F(failing_saves, a_full_file_system_leaves_the_old_files_whole)
+TEST_F(FailingSaves, AFullFileSystemLeavesTheOldFilesWhole)
 {
     run_on_small_file_system(saves_on_a_full_disk, new_document, new_list);
 }
 
-TEST_F(failing_saves, a_read_only_file_system_leaves_the_old_files_whole)
+TEST_F(FailingSaves, AReadOnlyFileSystemLeavesTheOldFilesWhole)
 {
     run_on_small_file_system(saves_on_a_read_only_disk, new_document, new_list);
 }

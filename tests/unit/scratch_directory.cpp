@@ -41,7 +41,7 @@ void scratch_directory::TearDown()
         fs::remove_all(directory);
 }
 
-void scratch_program::SetUp()
+void ScratchProgram::SetUp()
 {
     scratch_directory::SetUp();
     if (HasFatalFailure())
@@ -51,7 +51,7 @@ void scratch_program::SetUp()
     arrange();
 }
 
-void scratch_program::TearDown()
+void ScratchProgram::TearDown()
 {
     scratch_directory::TearDown();
     reset_program_state();

@@ -27,7 +27,7 @@ protected:
 
 // The same, with the program's tables and the screen fresh for each test and
 // the tables emptied again after it.
-class scratch_program : public scratch_directory {
+class ScratchProgram : public scratch_directory {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -9,7 +9,7 @@
 
 namespace {
 
-class grid_test : public ::testing::Test {
+class GridTest : public ::testing::Test {
 protected:
     void SetUp() override { grid_clear(grid); }
 
@@ -43,7 +43,7 @@ protected:
 const std::string ren = "任";  // C8 CE
 const std::string wu = "务";   // CE F1
 
-TEST_F(grid_test, gotoxy_puts_the_next_character_at_row_then_column)
+TEST_F(GridTest, GotoxyPutsTheNextCharacterAtRowThenColumn)
 {
     grid_move(grid, 3, 18);
     write("x");
@@ -52,7 +52,7 @@ TEST_F(grid_test, gotoxy_puts_the_next_character_at_row_then_column)
     expect_cursor(3, 19);
 }
 
-TEST_F(grid_test, a_position_outside_the_buffer_leaves_the_cursor)
+TEST_F(GridTest, APositionOutsideTheBufferLeavesTheCursor)
 {
     grid_move(grid, 5, 7);
     const int outside[][2] = {{30, 0}, {0, 120}, {-1, 0}, {0, -1}, {100, 100}, {29, 120}};
@@ -64,7 +64,7 @@ TEST_F(grid_test, a_position_outside_the_buffer_leaves_the_cursor)
     expect_cursor(29, 119);
 }
 
-TEST_F(grid_test, text_wraps_at_column_120_and_the_cursor_moves_on_at_once)
+TEST_F(GridTest, TextWrapsAtColumn120AndTheCursorMovesOnAtOnce)
 {
     grid_move(grid, 2, 115);
     write("abcdefgh");
@@ -78,7 +78,7 @@ TEST_F(grid_test, text_wraps_at_column_120_and_the_cursor_moves_on_at_once)
     expect_cursor(6, 0);
 }
 
-TEST_F(grid_test, a_double_byte_character_that_does_not_fit_at_column_119_moves_to_the_next_line)
+TEST_F(GridTest, ADoubleByteCharacterThatDoesNotFitAtColumn119MovesToTheNextLine)
 {
     grid_move(grid, 4, 119);
     write("Z");  // something to be blanked
@@ -98,7 +98,7 @@ TEST_F(grid_test, a_double_byte_character_that_does_not_fit_at_column_119_moves_
     expect_cursor(8, 0);
 }
 
-TEST_F(grid_test, text_past_the_last_line_scrolls_the_grid_up)
+TEST_F(GridTest, TextPastTheLastLineScrollsTheGridUp)
 {
     grid_move(grid, 0, 0);
     write("top");
@@ -114,7 +114,7 @@ TEST_F(grid_test, text_past_the_last_line_scrolls_the_grid_up)
         EXPECT_TRUE(grid.row_changed[r]) << r;
 }
 
-TEST_F(grid_test, filling_the_last_cell_scrolls_at_once)
+TEST_F(GridTest, FillingTheLastCellScrollsAtOnce)
 {
     grid_move(grid, 0, 0);
     write("top");
@@ -126,7 +126,7 @@ TEST_F(grid_test, filling_the_last_cell_scrolls_at_once)
     expect_cursor(29, 0);
 }
 
-TEST_F(grid_test, line_break_goes_to_column_0_of_the_next_row_and_scrolls_at_the_bottom)
+TEST_F(GridTest, LineBreakGoesToColumn0OfTheNextRowAndScrollsAtTheBottom)
 {
     grid_move(grid, 3, 40);
     grid_line_break(grid);
@@ -146,7 +146,7 @@ TEST_F(grid_test, line_break_goes_to_column_0_of_the_next_row_and_scrolls_at_the
     EXPECT_EQ(at(29, 0, 1), "b");
 }
 
-TEST_F(grid_test, writing_over_half_of_a_double_byte_character_blanks_its_other_half)
+TEST_F(GridTest, WritingOverHalfOfADoubleByteCharacterBlanksItsOtherHalf)
 {
     struct {
         int column;
@@ -177,7 +177,7 @@ TEST_F(grid_test, writing_over_half_of_a_double_byte_character_blanks_its_other_
     }
 }
 
-TEST_F(grid_test, a_lead_byte_ending_one_write_joins_the_first_byte_of_the_next)
+TEST_F(GridTest, ALeadByteEndingOneWriteJoinsTheFirstByteOfTheNext)
 {
     write("a\xC8");
     expect_cursor(0, 1);
@@ -195,7 +195,7 @@ TEST_F(grid_test, a_lead_byte_ending_one_write_joins_the_first_byte_of_the_next)
     EXPECT_EQ(at(2, 5, 2), wu);
 }
 
-TEST_F(grid_test, a_lead_byte_without_a_trail_byte_shows_as_a_question_mark)
+TEST_F(GridTest, ALeadByteWithoutATrailByteShowsAsAQuestionMark)
 {
     write("\xC8 a");  // a space is no trail byte (a letter would be one)
     EXPECT_EQ(at(0, 0, 3), "? a");
@@ -205,7 +205,7 @@ TEST_F(grid_test, a_lead_byte_without_a_trail_byte_shows_as_a_question_mark)
     expect_cursor(1, 0);
 }
 
-TEST_F(grid_test, control_bytes_act_as_on_the_console)
+TEST_F(GridTest, ControlBytesActAsOnTheConsole)
 {
     write("abc\rX");
     EXPECT_EQ(at(0, 0, 3), "Xbc");
@@ -218,7 +218,7 @@ TEST_F(grid_test, control_bytes_act_as_on_the_console)
     EXPECT_EQ(at(1, 9, 2), "Z?");
 }
 
-TEST_F(grid_test, clear_blanks_everything_and_homes_the_cursor)
+TEST_F(GridTest, ClearBlanksEverythingAndHomesTheCursor)
 {
     write(ren + "text");
     grid_move(grid, 20, 30);
@@ -237,7 +237,7 @@ TEST_F(grid_test, clear_blanks_everything_and_homes_the_cursor)
     EXPECT_EQ(grid.kinds[0][0], cell_single);
 }
 
-TEST_F(grid_test, only_written_rows_are_marked_changed)
+TEST_F(GridTest, OnlyWrittenRowsAreMarkedChanged)
 {
     clear_marks();
     grid_move(grid, 5, 118);
@@ -248,7 +248,7 @@ TEST_F(grid_test, only_written_rows_are_marked_changed)
         EXPECT_EQ(grid.row_changed[r], r == 5 || r == 6) << r;
 }
 
-TEST_F(grid_test, step_back_crosses_rows_and_stops_at_the_top_left)
+TEST_F(GridTest, StepBackCrossesRowsAndStopsAtTheTopLeft)
 {
     grid_move(grid, 1, 1);
     grid_step_back(grid, 3);
@@ -257,7 +257,7 @@ TEST_F(grid_test, step_back_crosses_rows_and_stops_at_the_top_left)
     expect_cursor(0, 0);
 }
 
-TEST_F(grid_test, blank_erases_across_rows_without_moving_or_scrolling)
+TEST_F(GridTest, BlankErasesAcrossRowsWithoutMovingOrScrolling)
 {
     grid_move(grid, 28, 0);
     write(std::string(120, 'a') + "bb" + ren);

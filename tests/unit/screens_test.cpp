@@ -79,7 +79,7 @@ const std::string empty_row
     = "|                |                                                  |                     |";
 
 // Each test runs in a fresh working directory with zeroed state.
-class screens : public scratch_program {
+class Screens : public ScratchProgram {
 protected:
     // Opens a document file as main does: frame, then the load.
     void open_document(const char* file_name)
@@ -93,7 +93,7 @@ protected:
 
 // --- the editor frame ------------------------------------------------------
 
-TEST_F(screens, frame_has_its_lines_and_key_labels_in_place)
+TEST_F(Screens, FrameHasItsLinesAndKeyLabelsInPlace)
 {
     draw_frame();
     EXPECT_EQ(row_text(0), full_row(border));
@@ -111,7 +111,7 @@ TEST_F(screens, frame_has_its_lines_and_key_labels_in_place)
     EXPECT_EQ(row_text(24), full_row(""));
 }
 
-TEST_F(screens, frame_separators_stand_in_columns_0_17_68_and_90)
+TEST_F(Screens, FrameSeparatorsStandInColumns01768And90)
 {
     draw_frame();
     for (int row : {1, 3, 22}) {
@@ -121,7 +121,7 @@ TEST_F(screens, frame_separators_stand_in_columns_0_17_68_and_90)
     }
 }
 
-TEST_F(screens, frame_is_drawn_over_the_screen_without_clearing_it)
+TEST_F(Screens, FrameIsDrawnOverTheScreenWithoutClearingIt)
 {
     gotoxy(25, 0);
     write_text("left from before");
@@ -137,7 +137,7 @@ struct movement_case {
     int expected_row, expected_column;  // after
 };
 
-TEST_F(screens, movement_keys_change_the_cursor_with_limits_only_at_zero)
+TEST_F(Screens, MovementKeysChangeTheCursorWithLimitsOnlyAtZero)
 {
     const movement_case cases[] = {
         {',', 5, 5, 5, 4},
@@ -164,7 +164,7 @@ TEST_F(screens, movement_keys_change_the_cursor_with_limits_only_at_zero)
     }
 }
 
-TEST_F(screens, visible_cursor_follows_inside_the_screen_and_rests_outside_it)
+TEST_F(Screens, VisibleCursorFollowsInsideTheScreenAndRestsOutsideIt)
 {
     mx = 28;
     my = 3;
@@ -180,7 +180,7 @@ TEST_F(screens, visible_cursor_follows_inside_the_screen_and_rests_outside_it)
     EXPECT_EQ(console_grid().column, 3);
 }
 
-TEST_F(screens, three_presses_of_full_stop_reach_table_row_1)
+TEST_F(Screens, ThreePressesOfFullStopReachTableRow1)
 {
     for (int i = 0; i < 3; i++)
         click('.');
@@ -197,7 +197,7 @@ struct cell_case {
     bool name_cell;
 };
 
-TEST_F(screens, change_cell_writes_the_cell_of_the_column_under_the_cursor)
+TEST_F(Screens, ChangeCellWritesTheCellOfTheColumnUnderTheCursor)
 {
     const cell_case cases[] = {
         {0, nullptr, true},  // the left border belongs to the name
@@ -220,7 +220,7 @@ TEST_F(screens, change_cell_writes_the_cell_of_the_column_under_the_cursor)
     }
 }
 
-TEST_F(screens, separator_column_reads_nothing_and_leaves_the_input_pending)
+TEST_F(Screens, SeparatorColumnReadsNothingAndLeavesTheInputPending)
 {
     mx = 3;
     my = 17;
@@ -231,7 +231,7 @@ TEST_F(screens, separator_column_reads_nothing_and_leaves_the_input_pending)
     EXPECT_STREQ(name[1], "later");
 }
 
-TEST_F(screens, change_cell_redraws_the_rows_so_no_remnant_stays)
+TEST_F(Screens, ChangeCellRedrawsTheRowsSoNoRemnantStays)
 {
     std::strcpy(name[1], "averylongname");
     mx = 3;
@@ -244,7 +244,7 @@ TEST_F(screens, change_cell_redraws_the_rows_so_no_remnant_stays)
     EXPECT_EQ(console_grid().column, 1);
 }
 
-TEST_F(screens, words_after_the_first_answer_the_next_prompt)
+TEST_F(Screens, WordsAfterTheFirstAnswerTheNextPrompt)
 {
     mx = 3;
     my = 1;
@@ -256,7 +256,7 @@ TEST_F(screens, words_after_the_first_answer_the_next_prompt)
     EXPECT_STREQ(thing[1], "two");
 }
 
-TEST_F(screens, over_long_words_keep_what_fits_in_the_cell)
+TEST_F(Screens, OverLongWordsKeepWhatFitsInTheCell)
 {
     mx = 3;
     my = 1;
@@ -282,7 +282,7 @@ TEST_F(screens, over_long_words_keep_what_fits_in_the_cell)
     EXPECT_EQ(std::string(name[1]), expected);
 }
 
-TEST_F(screens, change_and_delete_outside_row_slots_do_nothing)
+TEST_F(Screens, ChangeAndDeleteOutsideRowSlotsDoNothing)
 {
     std::strcpy(txtname, "doc");
     write_file("doc", "1\r\n0\r\nkeep\r\nit\r\nsafe\r\n");
@@ -305,7 +305,7 @@ TEST_F(screens, change_and_delete_outside_row_slots_do_nothing)
 
 // --- delete row and save ----------------------------------------------------
 
-TEST_F(screens, deleting_row_2_of_3_saves_two_rows_and_moves_row_3_up)
+TEST_F(Screens, DeletingRow2Of3SavesTwoRowsAndMovesRow3Up)
 {
     write_file("doc", "3\r\n2\r\nr1\r\nd1\r\np1\r\nr2\r\nd2\r\np2\r\nr3\r\nd3\r\np3\r\n");
     open_document("doc");
@@ -321,7 +321,7 @@ TEST_F(screens, deleting_row_2_of_3_saves_two_rows_and_moves_row_3_up)
     EXPECT_EQ(my, 5);
 }
 
-TEST_F(screens, delete_row_saves_unsaved_changes_too)
+TEST_F(Screens, DeleteRowSavesUnsavedChangesToo)
 {
     write_file("doc", "2\r\n0\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
     open_document("doc");
@@ -334,7 +334,7 @@ TEST_F(screens, delete_row_saves_unsaved_changes_too)
     EXPECT_EQ(read_file("doc"), "1\r\n0\r\na\r\nchanged\r\nc\r\n");
 }
 
-TEST_F(screens, ctrl_s_saves_the_document_without_redrawing)
+TEST_F(Screens, CtrlSSavesTheDocumentWithoutRedrawing)
 {
     std::strcpy(txtname, "doc");
     write_file("doc", "0");
@@ -351,7 +351,7 @@ TEST_F(screens, ctrl_s_saves_the_document_without_redrawing)
 
 // --- theme chooser and help -------------------------------------------------
 
-TEST_F(screens, theme_chooser_takes_1_to_3_and_ignores_other_keys)
+TEST_F(Screens, ThemeChooserTakes1To3AndIgnoresOtherKeys)
 {
     struct {
         const char* key;
@@ -370,7 +370,7 @@ TEST_F(screens, theme_chooser_takes_1_to_3_and_ignores_other_keys)
     }
 }
 
-TEST_F(screens, theme_chooser_returns_to_the_redrawn_editor_without_saving)
+TEST_F(Screens, ThemeChooserReturnsToTheRedrawnEditorWithoutSaving)
 {
     write_file("doc", "1\r\n0\r\nrow\r\ndesc\r\nnote\r\n");
     open_document("doc");
@@ -388,7 +388,7 @@ TEST_F(screens, theme_chooser_returns_to_the_redrawn_editor_without_saving)
     EXPECT_EQ(read_file("doc"), "1\r\n0\r\nrow\r\ndesc\r\nnote\r\n");
 }
 
-TEST_F(screens, extended_key_in_theme_chooser_leaves_its_second_code_for_the_editor)
+TEST_F(Screens, ExtendedKeyInThemeChooserLeavesItsSecondCodeForTheEditor)
 {
     themer = 1;
     feed(f1);
@@ -398,7 +398,7 @@ TEST_F(screens, extended_key_in_theme_chooser_leaves_its_second_code_for_the_edi
     EXPECT_EQ(read_key(), 59);  // F1: the editor moves the cursor up
 }
 
-TEST_F(screens, help_page_returns_to_the_same_rows_and_cursor)
+TEST_F(Screens, HelpPageReturnsToTheSameRowsAndCursor)
 {
     write_file("doc", "2\r\n0\r\nr1\r\nd1\r\np1\r\nr2\r\nd2\r\np2\r\n");
     open_document("doc");
@@ -417,7 +417,7 @@ TEST_F(screens, help_page_returns_to_the_same_rows_and_cursor)
 
 // --- document list screen ---------------------------------------------------
 
-TEST_F(screens, list_shows_numbered_entries_and_labels_and_opens_by_digit)
+TEST_F(Screens, ListShowsNumberedEntriesAndLabelsAndOpensByDigit)
 {
     write_file("list.txt", "3\r\nwork\r\nhome\r\nshop\r\n");
     feed("2");
@@ -433,7 +433,7 @@ TEST_F(screens, list_shows_numbered_entries_and_labels_and_opens_by_digit)
     EXPECT_EQ(console_grid().column, 0);
 }
 
-TEST_F(screens, digits_without_a_document_are_ignored)
+TEST_F(Screens, DigitsWithoutADocumentAreIgnored)
 {
     write_file("list.txt", "2\r\nwork\r\nhome\r\n");
     feed("0");
@@ -446,7 +446,7 @@ TEST_F(screens, digits_without_a_document_are_ignored)
     EXPECT_FALSE(key_waiting());
 }
 
-TEST_F(screens, new_document_gets_its_empty_file_and_joins_the_list_file)
+TEST_F(Screens, NewDocumentGetsItsEmptyFileAndJoinsTheListFile)
 {
     // No list file: an empty list, only the labels.
     feed(std::string(ctrl_n) + "work" + enter + "1");
@@ -461,7 +461,7 @@ TEST_F(screens, new_document_gets_its_empty_file_and_joins_the_list_file)
     EXPECT_EQ(row_text(2), full_row(std::string(70, ' ') + "[Ctrl + D] -> delete"));
 }
 
-TEST_F(screens, new_document_named_like_an_existing_document_keeps_its_rows)
+TEST_F(Screens, NewDocumentNamedLikeAnExistingDocumentKeepsItsRows)
 {
     write_file("old", "1\r\n3\r\nkept\r\nrow\r\nhere\r\n");
     feed(std::string(ctrl_n) + "old" + enter + "1");
@@ -470,7 +470,7 @@ TEST_F(screens, new_document_named_like_an_existing_document_keeps_its_rows)
     EXPECT_EQ(read_file("list.txt"), "1\r\nold\r\n");
 }
 
-TEST_F(screens, refused_new_names_add_nothing_and_say_why_on_one_line)
+TEST_F(Screens, RefusedNewNamesAddNothingAndSayWhyOnOneLine)
 {
     struct {
         const char* typed;
@@ -499,7 +499,7 @@ TEST_F(screens, refused_new_names_add_nothing_and_say_why_on_one_line)
     EXPECT_FALSE(file_exists("a"));
 }
 
-TEST_F(screens, next_new_name_after_a_refusal_replaces_the_notice)
+TEST_F(Screens, NextNewNameAfterARefusalReplacesTheNotice)
 {
     feed(std::string(ctrl_n) + "list.txt" + enter);
     feed(std::string(ctrl_n) + "ok" + enter + "1");
@@ -508,7 +508,7 @@ TEST_F(screens, next_new_name_after_a_refusal_replaces_the_notice)
     EXPECT_EQ(read_file("list.txt"), "1\r\nok\r\n");
 }
 
-TEST_F(screens, full_list_refuses_a_hundredth_document)
+TEST_F(Screens, FullListRefusesAHundredthDocument)
 {
     write_list_of(99);
     feed(std::string(ctrl_n) + "extra" + enter + "1");
@@ -519,7 +519,7 @@ TEST_F(screens, full_list_refuses_a_hundredth_document)
     EXPECT_EQ(read_file("list.txt").substr(0, 4), "99\r\n");
 }
 
-TEST_F(screens, removing_entry_2_of_3_rewrites_the_list_and_asks_to_show_it_again)
+TEST_F(Screens, RemovingEntry2Of3RewritesTheListAndAsksToShowItAgain)
 {
     write_file("list.txt", "3\r\nwork\r\nhome\r\nshop\r\n");
     write_file("home", "0");
@@ -538,7 +538,7 @@ TEST_F(screens, removing_entry_2_of_3_rewrites_the_list_and_asks_to_show_it_agai
     EXPECT_EQ(row_text(1), full_row("2    | shop"));
 }
 
-TEST_F(screens, removal_numbers_outside_the_list_remove_nothing_and_leave_the_echo)
+TEST_F(Screens, RemovalNumbersOutsideTheListRemoveNothingAndLeaveTheEcho)
 {
     for (const char* typed : {"0", "4", "-1", "99999999999"}) {
         reset_program_state();
@@ -554,7 +554,7 @@ TEST_F(screens, removal_numbers_outside_the_list_remove_nothing_and_leave_the_ec
     }
 }
 
-TEST_F(screens, removal_that_is_not_a_number_removes_nothing_and_later_prompts_read)
+TEST_F(Screens, RemovalThatIsNotANumberRemovesNothingAndLaterPromptsRead)
 {
     write_file("list.txt", "2\r\nwork\r\nhome\r\n");
     feed(std::string(ctrl_d) + "abc rest of line" + enter);
@@ -567,7 +567,7 @@ TEST_F(screens, removal_that_is_not_a_number_removes_nothing_and_later_prompts_r
     EXPECT_EQ(read_file("list.txt"), "2\r\nhome\r\nnext\r\n");
 }
 
-TEST_F(screens, long_list_keeps_entries_1_to_9_and_the_labels_readable)
+TEST_F(Screens, LongListKeepsEntries1To9AndTheLabelsReadable)
 {
     write_list_of(40);
     feed("9");
@@ -582,7 +582,7 @@ TEST_F(screens, long_list_keeps_entries_1_to_9_and_the_labels_readable)
     EXPECT_EQ(row_text(29), full_row(""));
 }
 
-TEST_F(screens, new_name_in_a_long_list_is_typed_on_a_row_that_does_not_scroll)
+TEST_F(Screens, NewNameInALongListIsTypedOnARowThatDoesNotScroll)
 {
     write_list_of(28);
     // 28 documents fit one a row; the 29th is typed on row 28.
@@ -598,7 +598,7 @@ TEST_F(screens, new_name_in_a_long_list_is_typed_on_a_row_that_does_not_scroll)
     EXPECT_EQ(row_text(28), full_row(""));
 }
 
-TEST_F(screens, about_box_leaves_the_list_as_it_was_and_its_keys_working)
+TEST_F(Screens, AboutBoxLeavesTheListAsItWasAndItsKeysWorking)
 {
     write_file("list.txt", "1\r\nwork\r\n");
     feed(std::string(ctrl_enter) + enter + "1");
@@ -607,7 +607,7 @@ TEST_F(screens, about_box_leaves_the_list_as_it_was_and_its_keys_working)
     EXPECT_EQ(row_text(0), full_row("1    | work" + std::string(59, ' ') + "[Ctrl + N] -> New"));
 }
 
-TEST_F(screens, esc_on_the_list_writes_the_list_file_and_ends_with_status_0)
+TEST_F(Screens, EscOnTheListWritesTheListFileAndEndsWithStatus0)
 {
     // A count above the names present: the names that are there are written.
     write_file("list.txt", "3\r\nwork\r\nhome\r\n");

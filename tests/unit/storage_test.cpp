@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 const std::string kong = "\xbf\xd5";  // 空, GBK: the word saved for an empty cell
 
 // Each test runs in a directory of its own with fresh tables and screen.
-class storage : public scratch_program {
+class Storage : public ScratchProgram {
 protected:
     void TearDown() override
     {
         std::setlocale(LC_ALL, "C");
-        scratch_program::TearDown();
+        ScratchProgram::TearDown();
     }
 };
 
@@ -91,7 +91,7 @@ void set_txtname(const char* file_name)
 
 // ===== the document file's own example ======================================================
 
-TEST_F(storage, the_example_document_loads_and_saves_byte_for_byte)
+TEST_F(Storage, TheExampleDocumentLoadsAndSavesByteForByte)
 {
     const std::string example = "1\r\n2\r\nbuy\r\nmilk\r\nnone\r\n";
     write_file("shopping", example);
@@ -120,9 +120,9 @@ void PrintTo(const load_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class document_loading : public storage, public ::testing::WithParamInterface<load_case> { };
+class DocumentLoading : public Storage, public ::testing::WithParamInterface<load_case> { };
 
-TEST_P(document_loading, fills_the_table_from_the_file)
+TEST_P(DocumentLoading, FillsTheTableFromTheFile)
 {
     const load_case& c = GetParam();
     if (c.bytes != nullptr)
@@ -143,7 +143,7 @@ TEST_P(document_loading, fills_the_table_from_the_file)
         ASSERT_EQ(del[i], 0) << "slot " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, document_loading,
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentLoading,
     ::testing::Values(load_case{"CR LF", "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", 0, 0, 2, 1,
                           {{"a", "b", "c"}, {"d", "e", "f"}}},
         load_case{
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(cases, document_loading,
             max_rows, 3, {}}));
 
 // A file of 150 rows: the first 99 are loaded, the rest carried through.
-TEST_F(storage, a_count_above_99_loads_99_rows_and_carries_the_rest)
+TEST_F(Storage, ACountAbove99Loads99RowsAndCarriesTheRest)
 {
     std::string bytes = "150\r\n1\r\n";
     for (int i = 1; i <= 150; i++)
@@ -199,7 +199,7 @@ TEST_F(storage, a_count_above_99_loads_99_rows_and_carries_the_rest)
 
 // Cells keep their first 99 or 499 bytes without splitting a character, and
 // the cut-off rest of a word never shifts the values after it.
-TEST_F(storage, words_beyond_a_cell_keep_whole_characters)
+TEST_F(Storage, WordsBeyondACellKeepWholeCharacters)
 {
     const std::string gong = "\xb9\xa4";  // 工
     std::string long_name = std::string(98, 'a') + gong + std::string(10, 'z');
@@ -217,7 +217,7 @@ TEST_F(storage, words_beyond_a_cell_keep_whole_characters)
 
 // ===== drawing ================================================================
 
-TEST_F(storage, loading_draws_rows_1_to_20_and_puts_the_cursor_back)
+TEST_F(Storage, LoadingDrawsRows1To20AndPutsTheCursorBack)
 {
     std::string bytes = "21\r\n0\r\n";
     for (int i = 1; i <= 21; i++)
@@ -242,7 +242,7 @@ TEST_F(storage, loading_draws_rows_1_to_20_and_puts_the_cursor_back)
     EXPECT_EQ(console_grid().column, 40);
 }
 
-TEST_F(storage, redraw_shows_the_tables_and_reads_nothing)
+TEST_F(Storage, RedrawShowsTheTablesAndReadsNothing)
 {
     write_file("doc", "1\r\n2\r\nfrom\r\nthe\r\nfile\r\n");
     set_txtname("doc");
@@ -260,7 +260,7 @@ TEST_F(storage, redraw_shows_the_tables_and_reads_nothing)
     EXPECT_STREQ(name[1], std::string(20, 'n').c_str());
 }
 
-TEST_F(storage, header_mode_reads_the_count_and_theme_only)
+TEST_F(Storage, HeaderModeReadsTheCountAndThemeOnly)
 {
     write_file("doc", "1\r\n3\r\nfrom\r\nthe\r\nfile\r\n");
     set_txtname("doc");
@@ -277,7 +277,7 @@ TEST_F(storage, header_mode_reads_the_count_and_theme_only)
 
 // ===== saving ================================================================
 
-TEST_F(storage, saving_compacts_rows_into_slots_from_1)
+TEST_F(Storage, SavingCompactsRowsIntoSlotsFrom1)
 {
     set_txtname("doc");
     themer = 1;
@@ -294,7 +294,7 @@ TEST_F(storage, saving_compacts_rows_into_slots_from_1)
     EXPECT_EQ(table_rows(), (std::vector<row>{{"two", "t2", "p2"}, {"five", "t5", "p5"}}));
 }
 
-TEST_F(storage, a_row_with_only_a_name_is_saved_with_the_empty_word)
+TEST_F(Storage, ARowWithOnlyANameIsSavedWithTheEmptyWord)
 {
     set_txtname("doc");
     set_row(1, "solo", "", "");
@@ -308,7 +308,7 @@ TEST_F(storage, a_row_with_only_a_name_is_saved_with_the_empty_word)
     EXPECT_EQ(table_rows(), (std::vector<row>{{"solo", kong, kong}, {"half", kong, "remark"}}));
 }
 
-TEST_F(storage, rows_marked_for_deletion_are_left_out)
+TEST_F(Storage, RowsMarkedForDeletionAreLeftOut)
 {
     set_txtname("doc");
     set_row(1, "gone", "x", "y");
@@ -321,7 +321,7 @@ TEST_F(storage, rows_marked_for_deletion_are_left_out)
     EXPECT_EQ(read_file("doc"), "2\r\n0\r\nstays\r\nx\r\ny\r\nalso\r\nx\r\ny\r\n");
 }
 
-TEST_F(storage, a_new_document_saved_at_once_holds_its_count_and_theme)
+TEST_F(Storage, ANewDocumentSavedAtOnceHoldsItsCountAndTheme)
 {
     ASSERT_EQ(create_document("fresh"), new_document_created);
     set_txtname("fresh");
@@ -334,7 +334,7 @@ TEST_F(storage, a_new_document_saved_at_once_holds_its_count_and_theme)
 
 // Rows typed with Chinese text come back identical after a save and a load,
 // and a file written this way is written again byte for byte.
-TEST_F(storage, chinese_rows_read_back_byte_for_byte)
+TEST_F(Storage, ChineseRowsReadBackByteForByte)
 {
     const std::string original = fixture("chinese_rows.txt");
     ASSERT_FALSE(original.empty());
@@ -362,7 +362,7 @@ TEST_F(storage, chinese_rows_read_back_byte_for_byte)
 
 // ===== names ================================================================
 
-TEST_F(storage, unsafe_names_are_never_read_or_written)
+TEST_F(Storage, UnsafeNamesAreNeverReadOrWritten)
 {
     const std::string list = "2\r\nwork\r\nhome\r\n";
     write_file("list.txt", list);
@@ -392,7 +392,7 @@ TEST_F(storage, unsafe_names_are_never_read_or_written)
 
 // On disk the document 工作 is named in the locale's charset; "list.txt"
 // keeps the GBK bytes of the name.
-TEST_F(storage, a_chinese_named_document_round_trips)
+TEST_F(Storage, AChineseNamedDocumentRoundTrips)
 {
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
     EXPECT_EQ(create_document("工作"), new_document_created);
@@ -418,7 +418,7 @@ TEST_F(storage, a_chinese_named_document_round_trips)
     EXPECT_EQ(table_rows(), (std::vector<row>{{"报告", "第一章", "空"}}));
 }
 
-TEST_F(storage, a_chinese_name_is_refused_where_the_locale_cannot_name_it)
+TEST_F(Storage, AChineseNameIsRefusedWhereTheLocaleCannotNameIt)
 {
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     EXPECT_FALSE(safe_document_name("工作"));
@@ -441,9 +441,9 @@ void PrintTo(const create_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class document_creation : public storage, public ::testing::WithParamInterface<create_case> { };
+class DocumentCreation : public Storage, public ::testing::WithParamInterface<create_case> { };
 
-TEST_P(document_creation, never_overwrites_a_file)
+TEST_P(DocumentCreation, NeverOverwritesAFile)
 {
     const create_case& c = GetParam();
     if (c.existing != nullptr)
@@ -453,7 +453,7 @@ TEST_P(document_creation, never_overwrites_a_file)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, document_creation,
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentCreation,
     ::testing::Values(create_case{"no file yet", nullptr, new_document_created, "0"},
         create_case{"a document", "3\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
             "3\r\n1\r\na\r\nb\r\nc\r\n"},
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(cases, document_creation,
         create_case{"an empty file", "", new_document_refused, ""}));
 
 // None of them is a document; a pipe must not make the program wait either.
-TEST_F(storage, names_taken_by_other_kinds_of_file_are_refused_and_left)
+TEST_F(Storage, NamesTakenByOtherKindsOfFileAreRefusedAndLeft)
 {
     fs::create_directory("folder");
     ASSERT_EQ(mkfifo("pipe", 0644), 0);
@@ -488,7 +488,7 @@ TEST_F(storage, names_taken_by_other_kinds_of_file_are_refused_and_left)
     EXPECT_EQ(files_here(), (std::set<std::string>{"folder", "pipe", "dangling"}));
 }
 
-TEST_F(storage, a_document_that_cannot_be_created_leaves_no_file)
+TEST_F(Storage, ADocumentThatCannotBeCreatedLeavesNoFile)
 {
     save_faults full{0, false, false, false, nullptr};
     set_save_faults(&full);
@@ -501,7 +501,7 @@ TEST_F(storage, a_document_that_cannot_be_created_leaves_no_file)
 // The process may not write files beyond 60 bytes, a refusal that root meets
 // too. The save must leave the old file whole: written in place, it would
 // have been cut short.
-TEST_F(storage, a_save_the_system_refuses_leaves_the_old_document)
+TEST_F(Storage, ASaveTheSystemRefusesLeavesTheOldDocument)
 {
     const std::string old_document = "1\r\n0\r\nold\r\nrow\r\nkept\r\n";
     write_file("doc", old_document);
@@ -516,7 +516,7 @@ TEST_F(storage, a_save_the_system_refuses_leaves_the_old_document)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-TEST_F(storage, a_failed_save_of_the_list_leaves_the_old_list)
+TEST_F(Storage, AFailedSaveOfTheListLeavesTheOldList)
 {
     const std::string old_list = "2\r\nwork\r\nhome\r\n";
     write_file("list.txt", old_list);
@@ -550,7 +550,7 @@ void show_entry(int index)
     }
 }
 
-TEST_F(storage, the_example_list_reads_and_writes_byte_for_byte)
+TEST_F(Storage, TheExampleListReadsAndWritesByteForByte)
 {
     const std::string example = "2\r\nwork\r\nhome\r\n";
     write_file("list.txt", example);
@@ -563,7 +563,7 @@ TEST_F(storage, the_example_list_reads_and_writes_byte_for_byte)
     EXPECT_EQ(read_file("list.txt"), example);
 }
 
-TEST_F(storage, removing_entry_2_of_3_writes_the_first_and_third)
+TEST_F(Storage, RemovingEntry2Of3WritesTheFirstAndThird)
 {
     lists = 3;
     std::strcpy(list_name[1], "one");
@@ -593,9 +593,9 @@ void PrintTo(const list_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class list_reading : public storage, public ::testing::WithParamInterface<list_case> { };
+class ListReading : public Storage, public ::testing::WithParamInterface<list_case> { };
 
-TEST_P(list_reading, fills_the_list_from_the_file)
+TEST_P(ListReading, FillsTheListFromTheFile)
 {
     const list_case& c = GetParam();
     if (c.bytes != nullptr)
@@ -609,7 +609,7 @@ TEST_P(list_reading, fills_the_list_from_the_file)
     EXPECT_EQ(static_cast<int>(shown.size()), c.entries_shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, list_reading,
+INSTANTIATE_TEST_SUITE_P(Cases, ListReading,
     ::testing::Values(list_case{"no list file", nullptr, 0, {"", "old"}, 0},
         list_case{"bare LF", "2\nwork\nhome\n", 2, {"work", "home"}, 2},
         list_case{"a count that is not a number", "x\r\nwork\r\n", 0, {"", "old"}, 0},
@@ -621,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(cases, list_reading,
 // left out when the list is written, so later names keep their order and
 // nothing shifts on the next read. A name holding a NUL byte does not fit a
 // slot as it is: the list is held and stays byte for byte.
-TEST_F(storage, an_empty_name_in_the_list_is_left_out_when_it_is_written)
+TEST_F(Storage, AnEmptyNameInTheListIsLeftOutWhenItIsWritten)
 {
     write_file("list.txt", "4\r\na\r\nb\r\n");
     read_list(nullptr);
@@ -645,7 +645,7 @@ TEST_F(storage, an_empty_name_in_the_list_is_left_out_when_it_is_written)
 
 // Entries past 99 are carried through: written back after the first 99,
 // and a removal above them moves them up as it moves the rest.
-TEST_F(storage, a_list_above_99_carries_the_entries_past_99)
+TEST_F(Storage, AListAbove99CarriesTheEntriesPast99)
 {
     std::string bytes = "120\r\n";
     for (int i = 1; i <= 120; i++)
@@ -672,7 +672,7 @@ TEST_F(storage, a_list_above_99_carries_the_entries_past_99)
 
 // A name longer than a slot holds is shown cut but never used under the cut
 // name, and the list that holds it is never written.
-TEST_F(storage, a_list_name_longer_than_99_bytes_holds_the_list)
+TEST_F(Storage, AListNameLongerThan99BytesHoldsTheList)
 {
     const std::string long_name = std::string(98, 'a') + "\xb9\xa4" + "tail";
     const std::string bytes = "2\r\n" + long_name + "\r\nshort\r\n";

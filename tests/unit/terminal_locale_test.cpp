@@ -13,7 +13,7 @@
 
 namespace {
 
-class terminal_locale : public ::testing::Test {
+class TerminalLocale : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ struct locale_case {
     std::string expected;
 };
 
-TEST_F(terminal_locale, each_character_set_reads_its_own_text)
+TEST_F(TerminalLocale, EachCharacterSetReadsItsOwnText)
 {
     const locale_case cases[] = {
         {"C", text_utf8, false, "\xe4\xb8\xad", "U+4E2D"},  // as before: UTF-8
@@ -92,7 +92,7 @@ TEST_F(terminal_locale, each_character_set_reads_its_own_text)
     }
 }
 
-TEST_F(terminal_locale, an_unfinished_character_of_another_set_waits_then_is_a_question_mark)
+TEST_F(TerminalLocale, AnUnfinishedCharacterOfAnotherSetWaitsThenIsAQuestionMark)
 {
     if (!use("zh_TW.BIG5"))
         GTEST_SKIP() << "no zh_TW.BIG5 locale in " << TEST_LOCALE_DIR;
