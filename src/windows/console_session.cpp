@@ -1,0 +1,205 @@
+#include "console_session.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "screen_grid.h"
+
+namespace {
+
+constexpr UINT program_code_page = 936;
+
+// What the console looked like before the session, to be put back.
+struct saved_console {
+    UINT input_code_page;
+    UINT output_code_page;
+    DWORD input_mode;
+    DWORD output_mode;
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+};
+
+console_handles handles;
+saved_console saved;
+LONG volatile open_state;  // 0 closed, 1 open; swapped atomically by restore
+LONG volatile ending_requested;
+
+// --- the size of the buffer and window ------------------------------------
+
+SHORT window_width(const SMALL_RECT& window)
+{
+    return static_cast<SHORT>(window.Right - window.Left + 1);
+}
+
+SHORT window_height(const SMALL_RECT& window)
+{
+    return static_cast<SHORT>(window.Bottom - window.Top + 1);
+}
+
+// As "mode con" does it: a window never larger than its buffer, so the
+// window shrinks before the buffer does and the buffer grows before the
+// window does. Fails quietly where the console keeps its own size.
+void set_console_size(HANDLE output, SHORT columns, SHORT rows)
+{
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (!GetConsoleScreenBufferInfo(output, &now))
+        return;
+    SMALL_RECT smaller = {0, 0,
+        static_cast<SHORT>(
+            (window_width(now.srWindow) < columns ? window_width(now.srWindow) : columns) - 1),
+        static_cast<SHORT>(
+            (window_height(now.srWindow) < rows ? window_height(now.srWindow) : rows) - 1)};
+    SetConsoleWindowInfo(output, TRUE, &smaller);
+    SetConsoleScreenBufferSize(output, COORD{columns, rows});
+    SMALL_RECT whole = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    SetConsoleWindowInfo(output, TRUE, &whole);
+}
+
+void restore_size()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO& old = saved.screen;
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (!GetConsoleScreenBufferInfo(handles.output, &now))
+        return;
+    if (now.dwSize.X == old.dwSize.X && now.dwSize.Y == old.dwSize.Y
+        && window_width(now.srWindow) == window_width(old.srWindow)
+        && window_height(now.srWindow) == window_height(old.srWindow))
+        return;
+    set_console_size(handles.output, old.dwSize.X, old.dwSize.Y);
+    SetConsoleWindowInfo(handles.output, TRUE, &old.srWindow);
+}
+
+// The whole buffer blank in the old colours, the cursor at the top-left: the
+// shell's prompt then starts on a clean screen, as after "cls".
+void clear_in_old_colours()
+{
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (!GetConsoleScreenBufferInfo(handles.output, &now))
+        return;
+    DWORD cells = static_cast<DWORD>(now.dwSize.X) * static_cast<DWORD>(now.dwSize.Y);
+    DWORD done = 0;
+    COORD origin = {0, 0};
+    FillConsoleOutputCharacterA(handles.output, ' ', cells, origin, &done);
+    FillConsoleOutputAttribute(handles.output, saved.screen.wAttributes, cells, origin, &done);
+    SetConsoleTextAttribute(handles.output, saved.screen.wAttributes);
+    SetConsoleCursorPosition(handles.output, origin);
+}
+
+// --- ways out -----------------------------------------------------------------
+
+// Runs on a thread of its own. Ending here could cut a save in half, so the
+// request only wakes the program's wait, which ends the process; a closing
+// window is not waited for beyond that, so the handler keeps it open until
+// then.
+BOOL WINAPI on_control_event(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        InterlockedExchange(&ending_requested, 1);
+        SetEvent(handles.wake);
+        if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+            return TRUE;
+        Sleep(INFINITE);  // the main thread's exit ends this thread too
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS*)
+{
+    console_session_restore();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void on_abort(int)
+{
+    console_session_restore();
+    std::_Exit(3);  // abort()'s own status
+}
+
+void restore_at_exit()
+{
+    console_session_restore();
+}
+
+bool is_console(HANDLE handle, DWORD* mode)
+{
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, mode);
+}
+
+}  // namespace
+
+const console_handles& console_session()
+{
+    return handles;
+}
+
+bool console_session_open()
+{
+    if (open_state)
+        return true;
+    handles.input = GetStdHandle(STD_INPUT_HANDLE);
+    handles.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!is_console(handles.input, &saved.input_mode)
+        || !is_console(handles.output, &saved.output_mode)
+        || !GetConsoleScreenBufferInfo(handles.output, &saved.screen))
+        return false;
+    saved.input_code_page = GetConsoleCP();
+    saved.output_code_page = GetConsoleOutputCP();
+    if (!handles.wake)
+        handles.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    // The ways out first, so that nothing finds the console changed without them.
+    std::atexit(restore_at_exit);
+    SetConsoleCtrlHandler(on_control_event, TRUE);
+    SetUnhandledExceptionFilter(on_crash);
+    std::signal(SIGABRT, on_abort);
+    InterlockedExchange(&open_state, 1);
+
+    SetConsoleCP(program_code_page);
+    SetConsoleOutputCP(program_code_page);
+    // Keys one at a time and unechoed; Ctrl+C a key like any other; window
+    // size changes reported; mouse input and terminal sequences off.
+    DWORD input_mode = saved.input_mode
+        & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT
+            | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    SetConsoleMode(handles.input, input_mode | ENABLE_WINDOW_INPUT);
+    // Text is written as it is; no byte of it is a control byte.
+    DWORD output_mode = saved.output_mode | ENABLE_PROCESSED_OUTPUT;
+    SetConsoleMode(
+        handles.output, output_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+    set_console_size(handles.output, screen_columns, screen_rows);
+    return true;
+}
+
+void console_session_restore()
+{
+    if (InterlockedExchange(&open_state, 0) == 0)
+        return;
+    clear_in_old_colours();
+    restore_size();
+    SetConsoleMode(handles.input, saved.input_mode);
+    SetConsoleMode(handles.output, saved.output_mode);
+    SetConsoleCP(saved.input_code_page);
+    SetConsoleOutputCP(saved.output_code_page);
+}
+
+WORD console_session_original_attributes()
+{
+    return saved.screen.wAttributes;
+}
+
+bool console_session_ending_requested()
+{
+    return ending_requested != 0;
+}
+
+void console_session_end_by_request()
+{
+    console_session_restore();
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}

@@ -1,0 +1,9 @@
+// GBK text to UTF-16 and back through code page 936, whatever the system's
+// ANSI code page is.
+#pragma once
+
+#include <cstddef>
+
+// Converts NUL-terminated GBK text; the result is NUL-terminated and cut to
+// fit `capacity` wide characters. Returns its length without the NUL.
+int wide_from_gbk(const char* gbk, wchar_t* out, int capacity);

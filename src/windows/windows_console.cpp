@@ -1,0 +1,250 @@
+// The Windows console backend. The grid is written with WriteConsoleA in
+// code page 936, only where the console shows something else (see
+// console_painter.h); keys are waited for with WaitForMultipleObjects and
+// read with ReadConsoleInputW, so a waiting program uses no processor time.
+#include <cstdio>
+#include <cstring>
+#include <windows.h>
+
+#include "console_keys.h"
+#include "console_painter.h"
+#include "console_platform.h"
+#include "console_session.h"
+#include "screen_grid.h"
+
+namespace {
+
+bool opened;
+console_picture picture;
+screen_grid* shown_grid;  // the last grid shown, repainted after a resize
+bool showing_size_notice;
+COORD console_cursor = {-1, -1};  // where the console's cursor is, as far as known
+WORD text_attributes;
+
+// --- the size -----------------------------------------------------------------
+
+struct console_size {
+    int columns;
+    int rows;
+};
+
+// What the program can draw on: the window, within the buffer.
+console_size visible_size()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console_session().output, &info))
+        return {0, 0};
+    int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return {columns < info.dwSize.X ? columns : info.dwSize.X,
+        rows < info.dwSize.Y ? rows : info.dwSize.Y};
+}
+
+bool console_too_small(const console_size& size)
+{
+    return size.columns < screen_columns || size.rows < screen_rows;
+}
+
+// --- writing --------------------------------------------------------------------
+
+void move_console_cursor(int row, int column)
+{
+    COORD position = {static_cast<SHORT>(column), static_cast<SHORT>(row)};
+    if (position.X == console_cursor.X && position.Y == console_cursor.Y)
+        return;
+    // Outside the buffer the call fails and the cursor stays where it was.
+    if (SetConsoleCursorPosition(console_session().output, position))
+        console_cursor = position;
+}
+
+void write_at(int row, int column, const char* bytes, int length)
+{
+    move_console_cursor(row, column);
+    DWORD written = 0;
+    WriteConsoleA(console_session().output, bytes, static_cast<DWORD>(length), &written, nullptr);
+    console_cursor = {-1, -1};  // past the text, or wrapped: no longer known
+}
+
+// Every cell blank in the current colours.
+void blank_console()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    HANDLE output = console_session().output;
+    if (!GetConsoleScreenBufferInfo(output, &info))
+        return;
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    FillConsoleOutputCharacterA(output, ' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(output, text_attributes, cells, COORD{0, 0}, &done);
+    picture_blank(picture);
+}
+
+void paint_grid(screen_grid& grid)
+{
+    for (int row = 0; row < screen_rows; row++) {
+        if (!grid.row_changed[row])
+            continue;
+        grid.row_changed[row] = false;
+        console_run run;
+        if (picture_row_run(picture, grid, row, run))
+            write_at(run.row, run.column,
+                reinterpret_cast<const char*>(&grid.bytes[run.row][run.column]), run.length);
+    }
+    move_console_cursor(grid.row, grid.column);
+}
+
+void show_centred(const console_size& size, int row, const char* text)
+{
+    int length = static_cast<int>(std::strlen(text));
+    int column = size.columns > length ? (size.columns - length) / 2 : 0;
+    int room = size.columns - column;
+    if (row >= 0 && row < size.rows - 1)
+        write_at(row, column, text, length < room ? length : room);
+}
+
+void show_size_notice(const console_size& size)
+{
+    blank_console();
+    char now[64];
+    std::snprintf(now, sizeof now, "(now %d x %d)", size.columns, size.rows);
+    int middle = size.rows / 2;
+    show_centred(size, middle - 1, "Please enlarge the console window");
+    show_centred(size, middle, "to at least 120 x 30");
+    show_centred(size, middle + 1, now);
+    // The grid is drawn afresh once the window is large enough.
+    picture_forget(picture);
+    showing_size_notice = true;
+}
+
+void mark_every_row(screen_grid& grid)
+{
+    for (int row = 0; row < screen_rows; row++)
+        grid.row_changed[row] = true;
+}
+
+void follow_size_change()
+{
+    if (!shown_grid)
+        return;
+    console_size size = visible_size();
+    if (console_too_small(size)) {
+        show_size_notice(size);
+        return;
+    }
+    // The console may have moved or reflowed what it showed: draw it all.
+    blank_console();
+    showing_size_notice = false;
+    mark_every_row(*shown_grid);
+    paint_grid(*shown_grid);
+}
+
+// --- the end --------------------------------------------------------------------
+
+void end_if_requested()
+{
+    if (console_session_ending_requested())
+        console_session_end_by_request();
+}
+
+// Reads the console's pending records (at least one is there) into presses.
+int read_records(key_press* out, int capacity)
+{
+    INPUT_RECORD records[128];
+    DWORD wanted = static_cast<DWORD>(capacity < 128 ? capacity : 128);
+    DWORD got = 0;
+    if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
+        // The console is gone: nothing more will ever come.
+        console_session_restore();
+        ExitProcess(1);
+    }
+    int stored = 0;
+    for (DWORD i = 0; i < got; i++) {
+        if (records[i].EventType == KEY_EVENT)
+            stored += key_presses_from_record(
+                records[i].Event.KeyEvent, out + stored, capacity - stored);
+        else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT && opened)
+            follow_size_change();
+    }
+    return stored;
+}
+
+}  // namespace
+
+bool platform_is_interactive()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)
+        && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+void platform_open()
+{
+    if (opened)
+        return;
+    if (!console_session_open()) {
+        std::fputs("tasknote: needs a console window\n", stderr);
+        std::exit(1);
+    }
+    opened = true;
+    text_attributes = console_session_original_attributes();
+    blank_console();
+}
+
+void platform_show(screen_grid& grid)
+{
+    shown_grid = &grid;
+    if (!opened)
+        return;
+    console_size size = visible_size();
+    if (console_too_small(size)) {
+        if (!showing_size_notice)
+            show_size_notice(size);
+        return;
+    }
+    if (showing_size_notice) {
+        blank_console();
+        showing_size_notice = false;
+        mark_every_row(grid);
+    }
+    paint_grid(grid);
+}
+
+void platform_set_colours(int background, int foreground)
+{
+    text_attributes = background < 0
+        ? console_session_original_attributes()
+        : static_cast<WORD>((background & 0xF) << 4 | (foreground & 0xF));
+    if (!opened)
+        return;
+    // As "color" does: every cell of the buffer, text already shown
+    // included, and everything written later.
+    HANDLE output = console_session().output;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(output, &info)) {
+        DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD done = 0;
+        FillConsoleOutputAttribute(output, text_attributes, cells, COORD{0, 0}, &done);
+    }
+    SetConsoleTextAttribute(output, text_attributes);
+}
+
+int platform_read_keys(key_press* out, int capacity)
+{
+    end_if_requested();
+    if (capacity < 1)
+        return 0;
+    HANDLE waits[2] = {console_session().input, console_session().wake};
+    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    end_if_requested();
+    if (woken != WAIT_OBJECT_0)
+        return 0;
+    return read_records(out, capacity);
+}
+
+void platform_sleep(int milliseconds)
+{
+    end_if_requested();
+    // Only the request to end wakes it; keys typed meanwhile stay queued.
+    WaitForSingleObject(console_session().wake, milliseconds > 0 ? milliseconds : 0);
+    end_if_requested();
+}

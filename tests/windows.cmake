@@ -1,0 +1,26 @@
+# The tests of the Windows build: the unit tests, cross-built and run under
+# wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR). Debian ships
+# GoogleTest's sources only for the host, so they are built here with the
+# cross compiler.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# The terminal backend's tests and those of POSIX files (permissions, file
+# size limits, processes, mounts) have no Windows counterpart.
+set(TASKNOTE_POSIX_ONLY_TESTS key_decoder_test terminal_colours_test terminal_row_test
+  web_opener_test save_faults_test safe_file_test storage_test)
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
+  list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/${posix_only}\\.cpp$")
+endforeach()
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/windows)
+target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
+target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
+  tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
+  tasknote_state gtest_main)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
