@@ -17,8 +17,13 @@ file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
   list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/${posix_only}\\.cpp$")
 endforeach()
+# The tests type keys as a terminal sends them; its decoder is plain byte
+# work and builds anywhere.
+list(APPEND UNIT_TEST_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/key_decoder.cpp
+  ${PROJECT_SOURCE_DIR}/src/terminal/key_reader.cpp)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/windows)
+target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/windows
+  ${PROJECT_SOURCE_DIR}/src/terminal)
 target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform

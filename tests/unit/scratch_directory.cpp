@@ -6,7 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "console.h"
 #include "file_replacement.h"
@@ -14,6 +19,19 @@
 #include "storage.h"
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+namespace {
+
+const char inherited_directory_variable[] = "TASKNOTE_UNIT_TEST_DIRECTORY";
+
+bool death_test_child()
+{
+    return std::strstr(GetCommandLineA(), "--gtest_internal_run_death_test") != nullptr;
+}
+
+}  // namespace
+#endif
 
 void reset_program_state()
 {
@@ -27,9 +45,29 @@ void reset_program_state()
 void scratch_directory::SetUp()
 {
     previous = fs::current_path();
+#ifdef _WIN32
+    // A death test runs again in a new process (there is no fork): it works
+    // in the directory of the test that started it, named in the environment.
+    if (death_test_child() && std::getenv(inherited_directory_variable)) {
+        directory = std::getenv(inherited_directory_variable);
+        fs::current_path(directory);
+        return;
+    }
+    // No mkdtemp: a name of this process's own, made exclusively.
+    static unsigned serial;
+    for (int attempt = 0; attempt < 100 && directory.empty(); attempt++) {
+        fs::path candidate = fs::temp_directory_path()
+            / ("tasknote-unit-" + std::to_string(_getpid()) + "-" + std::to_string(serial++));
+        if (fs::create_directory(candidate))
+            directory = candidate;
+    }
+    ASSERT_FALSE(directory.empty());
+    _putenv_s(inherited_directory_variable, directory.string().c_str());
+#else
     char pattern[] = "/tmp/tasknote-unit-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = pattern;
+#endif
     fs::current_path(directory);
 }
 
@@ -37,6 +75,10 @@ void scratch_directory::TearDown()
 {
     set_save_faults(nullptr);
     fs::current_path(previous);
+#ifdef _WIN32
+    if (death_test_child())
+        return;  // the directory is the starting test's
+#endif
     if (!directory.empty())
         fs::remove_all(directory);
 }
@@ -79,6 +121,11 @@ std::set<std::string> files_here()
 
 ::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action)
 {
+#ifdef _WIN32
+    (void)bytes;
+    (void)action;
+    return ::testing::AssertionFailure() << "Windows has no limit on the size of a file";
+#else
     struct rlimit before;
     if (getrlimit(RLIMIT_FSIZE, &before) != 0)
         return ::testing::AssertionFailure() << "getrlimit: " << std::strerror(errno);
@@ -94,4 +141,5 @@ std::set<std::string> files_here()
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous_handler);
     return ::testing::AssertionSuccess();
+#endif
 }

@@ -1,0 +1,111 @@
+// What the Windows backend writes to bring the console to the grid.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console_painter.h"
+#include "screen_grid.h"
+
+namespace {
+
+class console_painter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid_clear(grid);
+        picture_blank(picture);
+    }
+
+    void write_at(int row, int column, const char* gbk)
+    {
+        grid_move(grid, row, column);
+        grid_write(grid, gbk, std::strlen(gbk));
+    }
+
+    // The bytes of the row's run, "" when there is none.
+    std::string run_text(int row, console_run* out = nullptr)
+    {
+        console_run run = {};
+        if (!picture_row_run(picture, grid, row, run))
+            return "";
+        if (out)
+            *out = run;
+        EXPECT_EQ(run.row, row);
+        return std::string(reinterpret_cast<const char*>(&grid.bytes[row][run.column]),
+            static_cast<std::size_t>(run.length));
+    }
+
+    screen_grid grid;
+    console_picture picture;
+};
+
+TEST_F(console_painter, a_cursor_move_writes_only_the_changed_status_digits)
+{
+    write_at(0, 91, "光标位置：4,69       ");
+    run_text(0);
+    write_at(0, 91, "光标位置：4,70       ");
+    console_run run;
+    EXPECT_EQ(run_text(0, &run), "70");
+    EXPECT_EQ(run.column, 103);
+    EXPECT_EQ(run_text(0), "") << "written once, nothing is left to write";
+}
+
+TEST_F(console_painter, a_run_never_starts_or_ends_inside_a_double_byte_character)
+{
+    write_at(5, 10, "名称");
+    run_text(5);
+    // Only the trail byte of 名 and the lead byte of 称 differ from 中文.
+    write_at(5, 10, "名");
+    write_at(5, 12, "中");
+    console_run run;
+    EXPECT_EQ(run_text(5, &run), "中");
+    EXPECT_EQ(run.column, 12);
+    write_at(5, 10, "ab称");
+    EXPECT_EQ(run_text(5, &run), "ab称");
+    EXPECT_EQ(run.column, 10);
+}
+
+TEST_F(console_painter, changes_far_apart_in_a_row_are_one_write_and_unchanged_rows_none)
+{
+    write_at(3, 2, "家");
+    write_at(3, 100, "x");
+    console_run run;
+    EXPECT_EQ(run_text(3, &run).size(), 99u);
+    EXPECT_EQ(run.column, 2);
+    EXPECT_EQ(run_text(4), "");
+}
+
+TEST_F(console_painter, the_bottom_right_cell_is_never_written)
+{
+    // Writing there scrolls the grid itself; set the cells as a scroll could leave them.
+    auto put = [this](int column, unsigned char byte, cell_kind kind) {
+        grid.bytes[29][column] = byte;
+        grid.kinds[29][column] = kind;
+    };
+    const char* letters = "abcdefghij";
+    for (int i = 0; i < 10; i++)
+        put(110 + i, static_cast<unsigned char>(letters[i]), cell_single);
+    console_run run;
+    EXPECT_EQ(run_text(29, &run), "abcdefghi");
+    // A double-byte character there cannot be written whole without it.
+    put(118, 0xD6, cell_lead);
+    put(119, 0xD0, cell_trail);
+    EXPECT_EQ(run_text(29), "");
+    // Any other row is written to its end.
+    write_at(28, 118, "中");
+    EXPECT_EQ(run_text(28), "中");
+}
+
+TEST_F(console_painter, a_forgotten_picture_is_written_whole)
+{
+    write_at(7, 0, "tasknote");
+    run_text(7);
+    picture_forget(picture);
+    console_run run;
+    EXPECT_EQ(run_text(7, &run).size(), static_cast<std::size_t>(screen_columns));
+    EXPECT_EQ(run.column, 0);
+    EXPECT_EQ(run_text(29).size(), static_cast<std::size_t>(screen_columns - 1));
+}
+
+}  // namespace
