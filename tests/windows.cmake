@@ -11,7 +11,7 @@ include(GoogleTest)
 # The terminal backend's tests and those of POSIX files (permissions, file
 # size limits, processes, mounts) have no Windows counterpart.
 set(TASKNOTE_POSIX_ONLY_TESTS key_decoder_test terminal_colours_test terminal_row_test
-  web_opener_test save_faults_test safe_file_test storage_test)
+  web_opener_test save_faults_test storage_test safe_file_test)
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
@@ -22,7 +22,7 @@ endforeach()
 list(APPEND UNIT_TEST_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/key_decoder.cpp
   ${PROJECT_SOURCE_DIR}/src/terminal/key_reader.cpp)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/windows
+target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit ${PROJECT_SOURCE_DIR}/src/windows
   ${PROJECT_SOURCE_DIR}/src/terminal)
 target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files

@@ -1,0 +1,518 @@
+// The file layer's platform on Windows: HANDLEs, ReplaceFileW over the old
+// file, LockFileEx on temporaries, FlushFileBuffers. Names are kept as
+// UTF-8 of their UTF-16 form and converted for each call to the wide API,
+// so a Chinese document name works whatever the system's ANSI code page.
+#include "file_platform.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <windows.h>
+
+namespace {
+
+constexpr int wide_name_size = 1024;
+constexpr UINT gbk_code_page = 936;
+
+// --- outcomes ---------------------------------------------------------------
+
+file_outcome fine()
+{
+    return file_outcome{file_fine, 0};
+}
+
+file_outcome from_error(DWORD code)
+{
+    int system_code = static_cast<int>(code);
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return file_outcome{file_missing, system_code};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return file_outcome{file_no_permission, system_code};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return file_outcome{file_disk_full, system_code};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return file_outcome{file_taken, system_code};
+    default:
+        return file_outcome{file_failed, system_code};
+    }
+}
+
+file_outcome last_error()
+{
+    return from_error(GetLastError());
+}
+
+HANDLE handle_of(platform_file file)
+{
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.handle));
+}
+
+platform_file file_of(HANDLE handle)
+{
+    return platform_file{static_cast<long long>(reinterpret_cast<intptr_t>(handle))};
+}
+
+// --- names ------------------------------------------------------------------
+
+bool wide_of(const char* name, wchar_t* out)
+{
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, out, wide_name_size) > 0;
+}
+
+bool utf8_of(const wchar_t* wide, char* out, std::size_t out_size)
+{
+    int size = static_cast<int>(out_size < 0x7FFFFFFF ? out_size : 0x7FFFFFFF);
+    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, size, nullptr, nullptr) > 0;
+}
+
+bool is_separator(wchar_t character)
+{
+    return character == L'/' || character == L'\\';
+}
+
+// The devices Windows finds under these names in every folder, with any
+// extension: "con.txt" is the console too.
+bool device_name(const wchar_t* name)
+{
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    std::size_t base = 0;
+    while (name[base] != L'\0' && name[base] != L'.')
+        base++;
+    while (base > 0 && name[base - 1] == L' ')
+        base--;
+    for (const wchar_t* device : devices) {
+        if (base == 3 && _wcsnicmp(name, device, 3) == 0)
+            return true;
+    }
+    bool numbered
+        = base == 4 && (_wcsnicmp(name, L"COM", 3) == 0 || _wcsnicmp(name, L"LPT", 3) == 0);
+    return numbered && name[3] >= L'1' && name[3] <= L'9';
+}
+
+// A name Windows cannot give a file of its own: a device, one of the
+// characters it keeps for paths and patterns, or a trailing dot or space
+// (which Windows drops, so the file would get another name). "." and ".."
+// are left to the file layer, which says why it refuses them.
+bool windows_cannot_hold(const wchar_t* name)
+{
+    if (std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0)
+        return false;
+    if (std::wcspbrk(name, L"<>:\"\\|?*") != nullptr)
+        return true;
+    std::size_t length = std::wcslen(name);
+    if (length > 0 && (name[length - 1] == L'.' || name[length - 1] == L' '))
+        return true;
+    return device_name(name);
+}
+
+// Where the name's directory part ends (0 when it has none).
+std::size_t directory_length(const wchar_t* name)
+{
+    std::size_t end = 0;
+    for (std::size_t i = 0; name[i] != L'\0'; i++)
+        if (is_separator(name[i]))
+            end = i + 1;
+    return end;
+}
+
+// --- handles ----------------------------------------------------------------
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE open_wide(const wchar_t* name, DWORD access, DWORD share, DWORD disposition)
+{
+    return CreateFileW(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool same_file(HANDLE one, HANDLE other)
+{
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return GetFileInformationByHandle(one, &a) && GetFileInformationByHandle(other, &b)
+        && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+        && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The name still leads to the file the handle has open.
+bool name_leads_to(const wchar_t* name, HANDLE handle)
+{
+    HANDLE again = open_wide(name, FILE_READ_ATTRIBUTES, share_all, OPEN_EXISTING);
+    if (again == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = same_file(again, handle);
+    CloseHandle(again);
+    return same;
+}
+
+bool lock_without_waiting(HANDLE handle)
+{
+    OVERLAPPED whole = {};
+    return LockFileEx(
+        handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+// Only files on a disk are documents: not directories, and not the
+// console, a printer or a pipe that a name may lead to.
+file_outcome open_regular(const wchar_t* name, DWORD access, DWORD share, HANDLE* out)
+{
+    DWORD attributes = GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return file_outcome{file_not_regular, ERROR_DIRECTORY};
+    HANDLE handle = open_wide(name, access, share, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return file_outcome{file_not_regular, 0};
+    }
+    *out = handle;
+    return fine();
+}
+
+bool read_only(const wchar_t* name)
+{
+    DWORD attributes = GetFileAttributesW(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace
+
+// --- names ------------------------------------------------------------------
+
+bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
+{
+    wchar_t wide[wide_name_size];
+    if (gbk_name == nullptr
+        || MultiByteToWideChar(
+               gbk_code_page, MB_ERR_INVALID_CHARS, gbk_name, -1, wide, wide_name_size)
+            <= 0)
+        return false;
+    if (windows_cannot_hold(wide))
+        return false;
+    return utf8_of(wide, out, out_size);
+}
+
+void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
+{
+    if (out_size == 0)
+        return;
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(system_code), 0, text, 512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n'))
+        length--;
+    int size = static_cast<int>(out_size - 1);
+    int written = length == 0 ? 0
+                              : WideCharToMultiByte(gbk_code_page, 0, text,
+                                  static_cast<int>(length), gbk_out, size, "?", nullptr);
+    if (written <= 0)
+        written = std::snprintf(gbk_out, out_size, "error %d", system_code);
+    else
+        gbk_out[written] = '\0';
+}
+
+// --- what a file is ---------------------------------------------------------
+
+bool file_name_taken(const char* name)
+{
+    wchar_t wide[wide_name_size];
+    return wide_of(name, wide) && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
+file_outcome file_status_of(const char* name, file_status* status)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    HANDLE handle;
+    file_outcome outcome = open_regular(wide, FILE_READ_ATTRIBUTES, share_all, &handle);
+    if (outcome.problem != file_fine)
+        return outcome;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(handle, &info);
+    DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (!known)
+        return from_error(error);
+    status->volume = info.dwVolumeSerialNumber;
+    status->index
+        = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    status->links = info.nNumberOfLinks;
+    status->owner = 0;
+    status->group = 0;
+    status->mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    status->size = static_cast<long long>(
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    return fine();
+}
+
+file_outcome file_final_name(const char* name, char* out, std::size_t out_size)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (std::strlen(name) >= out_size)
+            return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+        std::strcpy(out, name);
+        return fine();
+    }
+    // A symbolic link: the file it leads to, wherever that is.
+    HANDLE handle = open_wide(wide, FILE_READ_ATTRIBUTES, share_all, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    wchar_t final_name[wide_name_size];
+    DWORD length = GetFinalPathNameByHandleW(handle, final_name, wide_name_size, 0);
+    CloseHandle(handle);
+    if (length == 0 || length >= static_cast<DWORD>(wide_name_size))
+        return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+    const wchar_t* path = final_name;
+    if (std::wcsncmp(path, L"\\\\?\\", 4) == 0 && path[5] == L':')
+        path += 4;  // a drive path without the long-path prefix
+    if (!utf8_of(path, out, out_size))
+        return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+    return fine();
+}
+
+file_outcome file_check_writable(const char* name)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    // The read-only attribute forbids writing, whatever else would allow it.
+    if (read_only(wide))
+        return file_outcome{file_no_permission, ERROR_ACCESS_DENIED};
+    HANDLE handle = open_wide(wide, GENERIC_WRITE, share_all, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    CloseHandle(handle);
+    return fine();
+}
+
+// --- reading ----------------------------------------------------------------
+
+file_outcome file_open_for_reading(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    HANDLE handle;
+    file_outcome outcome = open_regular(wide, GENERIC_READ, share_all, &handle);
+    if (outcome.problem == file_fine)
+        *file = file_of(handle);
+    return outcome;
+}
+
+long file_read_some(platform_file file, void* buffer, std::size_t size)
+{
+    DWORD wanted = static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
+    DWORD got = 0;
+    if (!ReadFile(handle_of(file), buffer, wanted, &got, nullptr))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return static_cast<long>(got);
+}
+
+void file_close(platform_file file)
+{
+    if (file.handle != no_platform_file.handle)
+        CloseHandle(handle_of(file));  // also releases a temporary's lock
+}
+
+// --- writing ----------------------------------------------------------------
+
+file_outcome file_create_new(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    HANDLE handle = open_wide(wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    *file = file_of(handle);
+    return fine();
+}
+
+file_outcome file_create_temporary(
+    const char* beside, const char* prefix, char* out, std::size_t out_size, platform_file* file)
+{
+    *file = no_platform_file;
+    static unsigned serial;
+    wchar_t wide_beside[wide_name_size];
+    wchar_t wide_prefix[64];
+    if (!wide_of(beside, wide_beside) || !wide_of(prefix, wide_prefix))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    std::size_t directory = directory_length(wide_beside);
+    file_outcome outcome = {file_failed, ERROR_FILE_EXISTS};
+    for (int attempt = 0; attempt < 100; attempt++) {
+        wchar_t name[wide_name_size];
+        int length = std::swprintf(name, wide_name_size, L"%.*ls%ls%lu-%u-%lu",
+            static_cast<int>(directory), wide_beside, wide_prefix,
+            static_cast<unsigned long>(GetCurrentProcessId()), serial++,
+            static_cast<unsigned long>(GetTickCount()));
+        if (length < 0)
+            return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+        // Shared for deleting, so that it can replace the target while open;
+        // not for writing, so that a cleaner cannot take it meanwhile.
+        HANDLE handle = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE,
+            FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+        if (handle == INVALID_HANDLE_VALUE) {
+            outcome = last_error();
+            if (outcome.problem == file_taken)
+                continue;
+            return outcome;
+        }
+        if (!lock_without_waiting(handle) || !name_leads_to(name, handle)) {
+            CloseHandle(handle);
+            continue;  // a cleaner took it between the create and the lock
+        }
+        if (!utf8_of(name, out, out_size)) {
+            CloseHandle(handle);
+            DeleteFileW(name);
+            return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+        }
+        *file = file_of(handle);
+        return fine();
+    }
+    return outcome;
+}
+
+file_outcome file_open_for_rewriting(const char* name, platform_file* file)
+{
+    *file = no_platform_file;
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    if (read_only(wide))
+        return file_outcome{file_no_permission, ERROR_ACCESS_DENIED};
+    HANDLE handle;
+    file_outcome outcome = open_regular(wide, GENERIC_WRITE, share_all, &handle);
+    if (outcome.problem == file_fine)
+        *file = file_of(handle);
+    return outcome;
+}
+
+file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (length > 0) {
+        DWORD part = static_cast<DWORD>(length < 0x40000000 ? length : 0x40000000);
+        DWORD written = 0;
+        if (!WriteFile(handle_of(file), at, part, &written, nullptr))
+            return last_error();
+        if (written == 0)
+            return file_outcome{file_disk_full, ERROR_DISK_FULL};
+        at += written;
+        length -= written;
+    }
+    return fine();
+}
+
+file_outcome file_set_size(platform_file file, long long size)
+{
+    HANDLE handle = handle_of(file);
+    LARGE_INTEGER here = {};
+    LARGE_INTEGER zero = {};
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    // The size changes, the position does not (as ftruncate).
+    if (!SetFilePointerEx(handle, zero, &here, FILE_CURRENT)
+        || !SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+        file_outcome outcome = last_error();
+        SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+        return outcome;
+    }
+    SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+    return fine();
+}
+
+file_outcome file_sync(platform_file file)
+{
+    return FlushFileBuffers(handle_of(file)) ? fine() : last_error();
+}
+
+bool file_take_attributes(platform_file, const file_status*)
+{
+    return true;  // ReplaceFileW gives the new file the old one's attributes and security
+}
+
+file_outcome file_replace(const char* temporary, const char* target)
+{
+    wchar_t wide_temporary[wide_name_size];
+    wchar_t wide_target[wide_name_size];
+    if (!wide_of(temporary, wide_temporary) || !wide_of(target, wide_target))
+        return file_outcome{file_missing, ERROR_INVALID_NAME};
+    if (GetFileAttributesW(wide_target) != INVALID_FILE_ATTRIBUTES
+        && ReplaceFileW(wide_target, wide_temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+            nullptr, nullptr)) {
+        return fine();
+    }
+    // No old file, or one ReplaceFileW could not take (it leaves it as it
+    // was): the temporary moves over it in one step, written through.
+    if (!MoveFileExW(
+            wide_temporary, wide_target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return last_error();
+    return fine();
+}
+
+void file_remove(const char* name)
+{
+    wchar_t wide[wide_name_size];
+    if (wide_of(name, wide))
+        DeleteFileW(wide);
+}
+
+void file_clear_leftovers(const char* beside)
+{
+    wchar_t wide_beside[wide_name_size];
+    wchar_t wide_prefix[64];
+    if (!wide_of(beside, wide_beside) || !wide_of(save_temporary_prefix, wide_prefix))
+        return;
+    std::size_t directory = directory_length(wide_beside);
+    wchar_t pattern[wide_name_size];
+    if (std::swprintf(pattern, wide_name_size, L"%.*ls%ls*", static_cast<int>(directory),
+            wide_beside, wide_prefix)
+        < 0)
+        return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        wchar_t name[wide_name_size];
+        if (std::swprintf(name, wide_name_size, L"%.*ls%ls", static_cast<int>(directory),
+                wide_beside, found.cFileName)
+            < 0)
+            continue;
+        // A live save keeps its temporary open without sharing it for
+        // writing, and locked: either makes this one stay.
+        HANDLE handle
+            = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
+        if (handle == INVALID_HANDLE_VALUE)
+            continue;
+        if (lock_without_waiting(handle) && name_leads_to(name, handle)) {
+            FILE_DISPOSITION_INFO disposition = {TRUE};
+            if (!SetFileInformationByHandle(
+                    handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+                CloseHandle(handle);
+                DeleteFileW(name);
+                continue;
+            }
+        }
+        CloseHandle(handle);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}

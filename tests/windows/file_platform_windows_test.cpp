@@ -1,0 +1,134 @@
+// The file layer on Windows: names through code page 936 and UTF-16, the
+// names Windows cannot give a file, the read-only attribute, whole
+// replacement and the temporaries' locks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <windows.h>
+
+#include "document_names.h"
+#include "file_platform.h"
+#include "file_replacement.h"
+#include "scratch_directory.h"
+
+namespace {
+
+class windows_files : public scratch_directory { };
+
+std::wstring wide(const wchar_t* text)
+{
+    return std::wstring(text);
+}
+
+// The bytes of a file named in UTF-16.
+std::string bytes_of(const std::wstring& name)
+{
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool save(const char* gbk_name, const std::string& content)
+{
+    char name[file_system_name_size];
+    if (!document_file_name(gbk_name, name))
+        return false;
+    static file_replacement replacement;
+    begin_replacement(replacement, name);
+    replacement_write(replacement, content.data(), content.size());
+    return finish_replacement(replacement);
+}
+
+TEST_F(windows_files, names_windows_cannot_give_a_file_are_refused)
+{
+    const char* refused[] = {"CON", "con", "Con.txt", "PRN", "AUX.doc", "NUL", "nul.tar.gz", "COM1",
+        "com9.txt", "LPT1", "lpt9", "CON .txt", "a<b", "a>b", "a:b", "a\"b", "a\\b", "a|b", "a?b",
+        "a*b", "ends.", "ends ", "..."};
+    for (const char* name : refused)
+        EXPECT_NE(unusable_name_reason(name), nullptr) << name;
+    const char* taken[] = {
+        "CONSOLE", "COM", "COM0", "LPT10", "console.txt", "a.b", ".hidden", "work", "家务", "NULL"};
+    for (const char* name : taken)
+        EXPECT_EQ(unusable_name_reason(name), nullptr) << name;
+}
+
+TEST_F(windows_files, a_chinese_name_is_the_same_characters_on_disk)
+{
+    ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
+    // 家务 in UTF-16, whatever the ANSI code page of the system is.
+    EXPECT_EQ(bytes_of(wide(L"\x5BB6\x52A1")), "1\r\n1\r\n扫地 厨房 今天\r\n");
+    EXPECT_TRUE(file_exists(u8"\u5BB6\u52A1"));
+}
+
+TEST_F(windows_files, a_save_replaces_the_whole_file_and_leaves_no_temporary)
+{
+    ASSERT_TRUE(save("doc", std::string(100000, 'x')));
+    ASSERT_TRUE(save("doc", "short"));
+    EXPECT_EQ(bytes_of(L"doc"), "short");
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L".tasknote-*", &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left behind";
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+}
+
+TEST_F(windows_files, the_read_only_attribute_is_respected)
+{
+    ASSERT_TRUE(save("doc", "old"));
+    ASSERT_TRUE(SetFileAttributesW(L"doc", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(file_check_writable("doc").problem, file_no_permission);
+    EXPECT_FALSE(save("doc", "new"));
+    EXPECT_EQ(bytes_of(L"doc"), "old");
+    file_status status;
+    ASSERT_EQ(file_status_of("doc", &status).problem, file_fine);
+    EXPECT_EQ(status.mode, 0444u);
+    SetFileAttributesW(L"doc", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(windows_files, a_directory_or_a_device_is_not_a_document)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"folder", nullptr));
+    platform_file file;
+    EXPECT_EQ(file_open_for_reading("folder", &file).problem, file_not_regular);
+    file_status status;
+    EXPECT_EQ(file_status_of("folder", &status).problem, file_not_regular);
+    EXPECT_EQ(file_open_for_reading("missing", &file).problem, file_missing);
+}
+
+TEST_F(windows_files, a_locked_temporary_stays_and_a_leftover_goes)
+{
+    char live[file_system_name_size];
+    platform_file held;
+    ASSERT_EQ(file_create_temporary("doc", save_temporary_prefix, live, sizeof live, &held).problem,
+        file_fine);
+    char dead[file_system_name_size];
+    platform_file closed;
+    ASSERT_EQ(
+        file_create_temporary("doc", save_temporary_prefix, dead, sizeof dead, &closed).problem,
+        file_fine);
+    file_close(closed);  // as a save killed before its rename leaves it
+    file_clear_leftovers("doc");
+    EXPECT_TRUE(file_name_taken(live));
+    EXPECT_FALSE(file_name_taken(dead));
+    file_close(held);
+    file_remove(live);
+}
+
+TEST_F(windows_files, system_errors_read_as_text)
+{
+    char text[256];
+    file_error_text(ERROR_FILE_NOT_FOUND, text, sizeof text);
+    EXPECT_GT(std::strlen(text), 0u);
+    EXPECT_EQ(std::strchr(text, '\n'), nullptr);
+}
+
+}  // namespace
