@@ -24,10 +24,12 @@ const cell_colours butterfly{9, 15};  // "color fc": light red on bright white
 
 // Starts tasknote.exe under a shell that notes its exit status (for
 // quit_with_esc) and waits through wine's start and the splash for the list.
+// The shell outlives a Ctrl+C that the terminal sends it too: a trap of its
+// own, which unlike an ignored signal its child does not inherit.
 bool start_exe_at_list(tmux_session& tmux)
 {
-    tmux.write_executable(
-        ".run.sh", "#!/bin/sh\n\"$@\"\necho $? > .status.tmp\nmv .status.tmp .status\n");
+    tmux.write_executable(".run.sh",
+        "#!/bin/sh\ntrap : INT\n\"$@\"\necho $? > .status.tmp\nmv .status.tmp .status\n");
     return tmux.start({"/bin/sh", tmux.path(".run.sh"), TASKNOTE_BINARY})
         && tmux.wait_for_text(bye_label, 30000);
 }
