@@ -13,3 +13,23 @@ add_custom_target(tasknote_notice_board_beside_exe ALL
 
 install(TARGETS tasknote RUNTIME DESTINATION .)
 install(FILES share/notice-board.html DESTINATION .)
+install(FILES share/windows/README.txt DESTINATION .)
+
+# --- the zip (and an installer where NSIS is there) ------------------------
+set(CPACK_PACKAGE_NAME tasknote)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "tasknote developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven notebook of task tables for the console")
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_STRIP_FILES ON)
+# One folder in the zip, named as the zip is.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_GENERATOR ZIP)
+find_program(TASKNOTE_MAKENSIS makensis)
+if(TASKNOTE_MAKENSIS)
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(CPACK_NSIS_DISPLAY_NAME tasknote)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY tasknote)
+  set(CPACK_NSIS_MENU_LINKS tasknote.exe tasknote README.txt "tasknote README")
+endif()
+include(CPack)
