@@ -18,6 +18,7 @@ bool opened;
 console_picture picture;
 screen_grid* shown_grid;  // the last grid shown, repainted after a resize
 bool showing_size_notice;
+bool quit_requested;              // Esc at the size notice, not yet reported
 COORD console_cursor = {-1, -1};  // where the console's cursor is, as far as known
 WORD text_attributes;
 
@@ -105,12 +106,17 @@ void show_centred(const console_size& size, int row, const char* text)
 void show_size_notice(const console_size& size)
 {
     blank_console();
-    char now[64];
-    std::snprintf(now, sizeof now, "(now %d x %d)", size.columns, size.rows);
+    char chinese[96];
+    char english[96];
+    std::snprintf(chinese, sizeof chinese, "控制台窗口太小，请放大到至少 %d x %d（现在 %d x %d）",
+        screen_columns, screen_rows, size.columns, size.rows);
+    std::snprintf(english, sizeof english,
+        "Please enlarge the console window to at least %d x %d (now %d x %d)", screen_columns,
+        screen_rows, size.columns, size.rows);
     int middle = size.rows / 2;
-    show_centred(size, middle - 1, "Please enlarge the console window");
-    show_centred(size, middle, "to at least 120 x 30");
-    show_centred(size, middle + 1, now);
+    show_centred(size, middle - 1, chinese);
+    show_centred(size, middle, english);
+    show_centred(size, middle + 1, "按 Esc 键退出 / Press Esc to quit");
     // The grid is drawn afresh once the window is large enough.
     picture_forget(picture);
     showing_size_notice = true;
@@ -146,6 +152,22 @@ void end_if_requested()
         console_session_end_by_request();
 }
 
+bool is_escape(const key_press& press)
+{
+    return !press.typed_text && press.count == 1 && press.codes[0] == 27;
+}
+
+// At the size notice no key acts: the presses are dropped, and Esc among
+// them is the request to quit. Returns how many presses are kept.
+int keep_presses(key_press* presses, int count)
+{
+    if (!showing_size_notice)
+        return count;
+    for (int i = 0; i < count; i++)
+        quit_requested = quit_requested || is_escape(presses[i]);
+    return 0;
+}
+
 // Reads the console's pending records (at least one is there) into presses.
 int read_records(key_press* out, int capacity)
 {
@@ -165,7 +187,7 @@ int read_records(key_press* out, int capacity)
         else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT && opened)
             follow_size_change();
     }
-    return stored;
+    return keep_presses(out, stored);
 }
 
 }  // namespace
@@ -228,9 +250,18 @@ void platform_set_colours(int background, int foreground)
     SetConsoleTextAttribute(output, text_attributes);
 }
 
+bool platform_can_show_chinese()
+{
+    return true;  // code page 936 is the console's while tasknote runs
+}
+
 int platform_read_keys(key_press* out, int capacity)
 {
     end_if_requested();
+    if (quit_requested) {
+        quit_requested = false;
+        return platform_quit_request;
+    }
     if (capacity < 1)
         return 0;
     HANDLE waits[2] = {console_session().input, console_session().wake};
@@ -238,13 +269,34 @@ int platform_read_keys(key_press* out, int capacity)
     end_if_requested();
     if (woken != WAIT_OBJECT_0)
         return 0;
-    return read_records(out, capacity);
+    int count = read_records(out, capacity);
+    if (quit_requested) {
+        quit_requested = false;
+        return platform_quit_request;
+    }
+    return count;
 }
 
 void platform_sleep(int milliseconds)
 {
     end_if_requested();
-    // Only the request to end wakes it; keys typed meanwhile stay queued.
-    WaitForSingleObject(console_session().wake, milliseconds > 0 ? milliseconds : 0);
-    end_if_requested();
+    ULONGLONG deadline
+        = GetTickCount64() + static_cast<ULONGLONG>(milliseconds > 0 ? milliseconds : 0);
+    // Only the request to end wakes it, and keys typed meanwhile stay
+    // queued; at the size notice keys are read and dropped, and Esc ends
+    // this sleep and every later one.
+    while (!quit_requested) {
+        ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            break;
+        DWORD remaining = static_cast<DWORD>(deadline - now);
+        HANDLE waits[2] = {console_session().wake, console_session().input};
+        DWORD count = showing_size_notice ? 2 : 1;
+        DWORD woken = WaitForMultipleObjects(count, waits, FALSE, remaining);
+        end_if_requested();
+        if (woken == WAIT_OBJECT_0 + 1) {
+            key_press dropped[64];
+            read_records(dropped, 64);
+        }
+    }
 }
