@@ -31,7 +31,7 @@ target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage taskn
   tasknote_state gtest_main)
 # Single tests of shared files that need what Windows lacks: symbolic links
 # (mingw's std::filesystem has none).
-set(TASKNOTE_POSIX_ONLY_CASES scratch_program.a_file_that_exists_but_cannot_be_read_is_held)
+set(TASKNOTE_POSIX_ONLY_CASES ScratchProgram.AFileThatExistsButCannotBeReadIsHeld)
 list(JOIN TASKNOTE_POSIX_ONLY_CASES ":" posix_only_cases)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${posix_only_cases}"
   PROPERTIES LABELS unit)

@@ -52,16 +52,16 @@ constexpr DWORD shift = SHIFT_PRESSED;
 constexpr DWORD ctrl = LEFT_CTRL_PRESSED;
 constexpr DWORD alt = LEFT_ALT_PRESSED;
 
-class console_keys : public ::testing::TestWithParam<key_case> { };
+class ConsoleKeys : public ::testing::TestWithParam<key_case> { };
 
-TEST_P(console_keys, give_the_codes_of_getch)
+TEST_P(ConsoleKeys, GiveTheCodesOfGetch)
 {
     const key_case& each = GetParam();
     EXPECT_EQ(codes_of(key_down(each.virtual_key, each.scan_code, each.character, each.state)),
         each.codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(keys, console_keys,
+INSTANTIATE_TEST_SUITE_P(Keys, ConsoleKeys,
     ::testing::Values(key_case{"Enter", VK_RETURN, 28, L'\r', 0, {13}},
         key_case{"Ctrl_Enter", VK_RETURN, 28, L'\n', ctrl, {10}},
         key_case{"Esc", VK_ESCAPE, 1, 27, 0, {27}}, key_case{"Backspace", VK_BACK, 14, 8, 0, {8}},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(keys, console_keys,
         key_case{"Caps_Lock", VK_CAPITAL, 58, 0, 0, {}}),
     [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.name); });
 
-TEST(console_key_records, key_ups_give_nothing_but_the_alt_release_ending_a_typed_code)
+TEST(ConsoleKeyRecords, KeyUpsGiveNothingButTheAltReleaseEndingATypedCode)
 {
     KEY_EVENT_RECORD up = key_down('A', 30, L'a', 0);
     up.bKeyDown = FALSE;
@@ -123,7 +123,7 @@ TEST(console_key_records, key_ups_give_nothing_but_the_alt_release_ending_a_type
     EXPECT_EQ(codes_of(alt_released), (std::vector<int>{214, 208}));
 }
 
-TEST(console_key_records, a_repeated_key_gives_one_press_per_repeat_within_the_room)
+TEST(ConsoleKeyRecords, ARepeatedKeyGivesOnePressPerRepeatWithinTheRoom)
 {
     KEY_EVENT_RECORD held = key_down(VK_DOWN, 80, 0, grey);
     held.wRepeatCount = 3;
@@ -137,7 +137,7 @@ TEST(console_key_records, a_repeated_key_gives_one_press_per_repeat_within_the_r
     EXPECT_EQ(key_presses_from_record(held, presses, 2), 2);
 }
 
-TEST(console_key_records, typed_characters_are_text_and_keys_are_not)
+TEST(ConsoleKeyRecords, TypedCharactersAreTextAndKeysAreNot)
 {
     key_press press;
     ASSERT_EQ(key_presses_from_record(key_down(0, 0, L'\x5BB6', 0), &press, 1), 1);
@@ -149,7 +149,7 @@ TEST(console_key_records, typed_characters_are_text_and_keys_are_not)
     EXPECT_FALSE(press.typed_text);
 }
 
-TEST(console_key_records, a_character_beyond_the_basic_plane_is_one_question_mark)
+TEST(ConsoleKeyRecords, ACharacterBeyondTheBasicPlaneIsOneQuestionMark)
 {
     // U+1F600 arrives as its two halves; code page 936 holds neither.
     EXPECT_EQ(codes_of(key_down(0, 0, L'\xD83D', 0)), std::vector<int>{'?'});

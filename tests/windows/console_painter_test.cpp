@@ -9,7 +9,7 @@
 
 namespace {
 
-class console_painter : public ::testing::Test {
+class ConsolePainter : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     console_picture picture;
 };
 
-TEST_F(console_painter, a_cursor_move_writes_only_the_changed_status_digits)
+TEST_F(ConsolePainter, ACursorMoveWritesOnlyTheChangedStatusDigits)
 {
     write_at(0, 91, "光标位置：4,69       ");
     run_text(0);
@@ -51,7 +51,7 @@ TEST_F(console_painter, a_cursor_move_writes_only_the_changed_status_digits)
     EXPECT_EQ(run_text(0), "") << "written once, nothing is left to write";
 }
 
-TEST_F(console_painter, a_run_never_starts_or_ends_inside_a_double_byte_character)
+TEST_F(ConsolePainter, ARunNeverStartsOrEndsInsideADoubleByteCharacter)
 {
     write_at(5, 10, "名称");
     run_text(5);
@@ -66,7 +66,7 @@ TEST_F(console_painter, a_run_never_starts_or_ends_inside_a_double_byte_characte
     EXPECT_EQ(run.column, 10);
 }
 
-TEST_F(console_painter, changes_far_apart_in_a_row_are_one_write_and_unchanged_rows_none)
+TEST_F(ConsolePainter, ChangesFarApartInARowAreOneWriteAndUnchangedRowsNone)
 {
     write_at(3, 2, "家");
     write_at(3, 100, "x");
@@ -76,7 +76,7 @@ TEST_F(console_painter, changes_far_apart_in_a_row_are_one_write_and_unchanged_r
     EXPECT_EQ(run_text(4), "");
 }
 
-TEST_F(console_painter, the_bottom_right_cell_is_never_written)
+TEST_F(ConsolePainter, TheBottomRightCellIsNeverWritten)
 {
     // Writing there scrolls the grid itself; set the cells as a scroll could leave them.
     auto put = [this](int column, unsigned char byte, cell_kind kind) {
@@ -97,7 +97,7 @@ TEST_F(console_painter, the_bottom_right_cell_is_never_written)
     EXPECT_EQ(run_text(28), "中");
 }
 
-TEST_F(console_painter, a_forgotten_picture_is_written_whole)
+TEST_F(ConsolePainter, AForgottenPictureIsWrittenWhole)
 {
     write_at(7, 0, "tasknote");
     run_text(7);

@@ -14,7 +14,7 @@
 
 namespace {
 
-class windows_files : public scratch_directory { };
+class WindowsFiles : public scratch_directory { };
 
 std::wstring wide(const wchar_t* text)
 {
@@ -48,7 +48,7 @@ bool save(const char* gbk_name, const std::string& content)
     return finish_replacement(replacement);
 }
 
-TEST_F(windows_files, names_windows_cannot_give_a_file_are_refused)
+TEST_F(WindowsFiles, NamesWindowsCannotGiveAFileAreRefused)
 {
     const char* refused[] = {"CON", "con", "Con.txt", "PRN", "AUX.doc", "NUL", "nul.tar.gz", "COM1",
         "com9.txt", "LPT1", "lpt9", "CON .txt", "a<b", "a>b", "a:b", "a\"b", "a\\b", "a|b", "a?b",
@@ -61,7 +61,7 @@ TEST_F(windows_files, names_windows_cannot_give_a_file_are_refused)
         EXPECT_EQ(unusable_name_reason(name), nullptr) << name;
 }
 
-TEST_F(windows_files, a_chinese_name_is_the_same_characters_on_disk)
+TEST_F(WindowsFiles, AChineseNameIsTheSameCharactersOnDisk)
 {
     ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
     // 家务 in UTF-16, whatever the ANSI code page of the system is.
@@ -69,7 +69,7 @@ TEST_F(windows_files, a_chinese_name_is_the_same_characters_on_disk)
     EXPECT_TRUE(file_exists(u8"\u5BB6\u52A1"));
 }
 
-TEST_F(windows_files, a_save_replaces_the_whole_file_and_leaves_no_temporary)
+TEST_F(WindowsFiles, ASaveReplacesTheWholeFileAndLeavesNoTemporary)
 {
     ASSERT_TRUE(save("doc", std::string(100000, 'x')));
     ASSERT_TRUE(save("doc", "short"));
@@ -81,7 +81,7 @@ TEST_F(windows_files, a_save_replaces_the_whole_file_and_leaves_no_temporary)
         FindClose(search);
 }
 
-TEST_F(windows_files, the_read_only_attribute_is_respected)
+TEST_F(WindowsFiles, TheReadOnlyAttributeIsRespected)
 {
     ASSERT_TRUE(save("doc", "old"));
     ASSERT_TRUE(SetFileAttributesW(L"doc", FILE_ATTRIBUTE_READONLY));
@@ -94,7 +94,7 @@ TEST_F(windows_files, the_read_only_attribute_is_respected)
     SetFileAttributesW(L"doc", FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(windows_files, a_directory_or_a_device_is_not_a_document)
+TEST_F(WindowsFiles, ADirectoryOrADeviceIsNotADocument)
 {
     ASSERT_TRUE(CreateDirectoryW(L"folder", nullptr));
     platform_file file;
@@ -104,7 +104,7 @@ TEST_F(windows_files, a_directory_or_a_device_is_not_a_document)
     EXPECT_EQ(file_open_for_reading("missing", &file).problem, file_missing);
 }
 
-TEST_F(windows_files, a_locked_temporary_stays_and_a_leftover_goes)
+TEST_F(WindowsFiles, ALockedTemporaryStaysAndALeftoverGoes)
 {
     char live[file_system_name_size];
     platform_file held;
@@ -123,7 +123,7 @@ TEST_F(windows_files, a_locked_temporary_stays_and_a_leftover_goes)
     file_remove(live);
 }
 
-TEST_F(windows_files, system_errors_read_as_text)
+TEST_F(WindowsFiles, SystemErrorsReadAsText)
 {
     char text[256];
     file_error_text(ERROR_FILE_NOT_FOUND, text, sizeof text);

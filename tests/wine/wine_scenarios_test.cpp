@@ -36,7 +36,7 @@ bool start_exe_at_list(tmux_session& tmux)
 
 }  // namespace
 
-TEST(wine, the_road_of_one_change_gives_the_files_byte_for_byte)
+TEST(Wine, TheRoadOfOneChangeGivesTheFilesByteForByte)
 {
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
@@ -89,7 +89,7 @@ TEST(wine, the_road_of_one_change_gives_the_files_byte_for_byte)
     EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nwork\r\n");
 }
 
-TEST(wine, the_list_screen_makes_opens_and_removes_documents)
+TEST(Wine, TheListScreenMakesOpensAndRemovesDocuments)
 {
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
@@ -114,7 +114,7 @@ TEST(wine, the_list_screen_makes_opens_and_removes_documents)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(wine, a_theme_colours_the_whole_console_and_is_saved)
+TEST(Wine, AThemeColoursTheWholeConsoleAndIsSaved)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
@@ -137,7 +137,7 @@ TEST(wine, a_theme_colours_the_whole_console_and_is_saved)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(wine, the_help_page_and_back)
+TEST(Wine, TheHelpPageAndBack)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
@@ -153,7 +153,7 @@ TEST(wine, the_help_page_and_back)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(wine, f1_moves_up_as_semicolon_and_an_arrow_key_does_nothing)
+TEST(Wine, F1MovesUpAsSemicolonAndAnArrowKeyDoesNothing)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
@@ -173,7 +173,7 @@ TEST(wine, f1_moves_up_as_semicolon_and_an_arrow_key_does_nothing)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(wine, a_chinese_document_name_and_cell)
+TEST(Wine, AChineseDocumentNameAndCell)
 {
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
@@ -196,7 +196,7 @@ TEST(wine, a_chinese_document_name_and_cell)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(wine, esc_ends_with_status_0_and_ctrl_c_as_an_interrupt)
+TEST(Wine, EscEndsWithStatus0AndCtrlCAsAnInterrupt)
 {
     {
         tmux_session tmux;
@@ -216,7 +216,7 @@ TEST(wine, esc_ends_with_status_0_and_ctrl_c_as_an_interrupt)
     EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nkept\r\n");
 }
 
-TEST(wine, the_about_box_is_drawn_without_a_desktop_and_opens_the_page_beside_the_exe)
+TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
