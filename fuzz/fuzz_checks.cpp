@@ -8,6 +8,8 @@
 #include <set>
 #include <unistd.h>
 
+#include "console.h"
+#include "console_platform.h"
 #include "gbk.h"
 #include "screen_grid.h"
 
@@ -131,6 +133,42 @@ void check_grid(const screen_grid& grid)
             }
         }
     }
+}
+
+bool same_picture(const screen_grid& a, const screen_grid& b)
+{
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0
+        && std::memcmp(a.kinds, b.kinds, sizeof a.kinds) == 0 && a.row == b.row
+        && a.column == b.column;
+}
+
+bool row_starts_with(const screen_grid& grid, int row, const char* text)
+{
+    static screen_grid alone;
+    grid_clear(alone);
+    grid_move(alone, row, 0);
+    grid_write(alone, text, std::strlen(text));
+    // The last two columns may hold a character that went on to the next row.
+    int columns = static_cast<int>(std::strlen(text));
+    if (columns > screen_columns - 2)
+        columns = screen_columns - 2;
+    return std::memcmp(grid.bytes[row], alone.bytes[row], static_cast<std::size_t>(columns)) == 0
+        && std::memcmp(grid.kinds[row], alone.kinds[row], static_cast<std::size_t>(columns)) == 0;
+}
+
+void queue_box_dismissal()
+{
+    key_press enter = {1, {static_cast<unsigned char>(key_enter), 0}, false};
+    console_feed_keys(&enter, 1);
+}
+
+bool box_was_shown()
+{
+    if (!key_waiting())
+        return true;
+    while (key_waiting())
+        read_key();
+    return false;
 }
 
 bool terminated_within(const char* cell, std::size_t size)

@@ -41,6 +41,18 @@ void check_grid(const screen_grid& grid);
 // The cell holds a NUL within its `size` bytes.
 bool terminated_within(const char* cell, std::size_t size);
 
+// The same characters in every cell and the cursor in the same place.
+bool same_picture(const screen_grid& a, const screen_grid& b);
+
+// `text` as written from the first column of `row` of an empty grid is what
+// that row of `grid` starts with (as far as one row holds it whole).
+bool row_starts_with(const screen_grid& grid, int row, const char* text);
+
+// Queues Enter, which the failed-save box takes to close; box_was_shown()
+// tells afterwards whether it was taken (and clears it if not).
+void queue_box_dismissal();
+bool box_was_shown();
+
 // For a cell that was emptied before a word was put into it: its last byte is
 // still NUL, so the word and its terminator fit. (A word read from a file may
 // hold a NUL byte of its own, so the first NUL need not end what was put.)

@@ -32,6 +32,11 @@ void platform_show(screen_grid&)
     never_called("platform_show");
 }
 
+bool platform_can_show_chinese()
+{
+    never_called("platform_can_show_chinese");
+}
+
 void platform_set_colours(int, int)
 {
     never_called("platform_set_colours");
