@@ -117,6 +117,7 @@ struct list_changes {
     char current[list_slots][file_name_size];
     int current_count;
     char removed[list_slots][file_name_size];
+    int removed_rank[list_slots];  // which copy of its name in the base: 1 for the first
     int removed_count;
     char added[list_slots][file_name_size];
     int added_count;
@@ -141,37 +142,45 @@ void take_current(int count)
     }
 }
 
+// The run's list is the base with some entries taken out and new ones put
+// after it: walking both in order, an entry of the base that is not the
+// next one of the list was taken out, and what is left of the list was
+// added. A removal remembers which copy of its name it took, so that of a
+// name listed twice the copy the user removed goes.
 void take_changes()
 {
     changes.removed_count = 0;
     changes.added_count = 0;
     const char(*base)[file_name_size] = &loaded.base[1];
+    int next = 0;
     for (int i = 0; i < loaded.base_count; i++) {
         const char* name_in_base = base[i];
         if (name_in_base[0] == '\0')
             continue;
-        int in_base = occurrences(base, i + 1, name_in_base);  // this one's rank
-        if (in_base > occurrences(changes.current, changes.current_count, name_in_base))
-            std::strcpy(changes.removed[changes.removed_count++], name_in_base);
-    }
-    for (int i = 0; i < changes.current_count; i++) {
-        const char* name_now = changes.current[i];
-        int rank = occurrences(changes.current, i + 1, name_now);
-        if (rank > occurrences(base, loaded.base_count, name_now)) {
-            std::strcpy(changes.added[changes.added_count++], name_now);
+        if (next < changes.current_count && std::strcmp(changes.current[next], name_in_base) == 0) {
+            next++;
+            continue;
         }
+        changes.removed_rank[changes.removed_count] = occurrences(base, i + 1, name_in_base);
+        std::strcpy(changes.removed[changes.removed_count++], name_in_base);
     }
+    for (; next < changes.current_count; next++)
+        std::strcpy(changes.added[changes.added_count++], changes.current[next]);
 }
 
-// A name of the file stays unless this run removed it (each removal takes
-// one name away).
-bool keep_name_on_disk(const char* name_on_disk, bool (&used)[list_slots])
+// A name of the file stays unless this run removed it: each removal takes
+// away the copy of its name it took from the base, counted in the file as
+// it is now (which copy that is when another writer changed the file is as
+// good as any). `seen` counts, for each removal, the copies of its name so far.
+bool keep_name_on_disk(const char* name_on_disk, int (&seen)[list_slots])
 {
+    bool kept = true;
     for (int i = 0; i < changes.removed_count; i++)
-        if (!used[i] && std::strcmp(changes.removed[i], name_on_disk) == 0) {
-            used[i] = true;
-            return false;
-        }
+        if (std::strcmp(changes.removed[i], name_on_disk) == 0
+            && ++seen[i] == changes.removed_rank[i])
+            kept = false;
+    if (!kept)
+        return false;
     for (int i = 0; i < changes.added_count; i++)
         if (std::strcmp(changes.added[i], name_on_disk) == 0)
             changes.on_disk[i]++;
@@ -198,7 +207,7 @@ bool pass_over_disk(
     list_reading reading{};
     open_reader(reading.reader, list_file);
     *kept = 0;
-    bool used[list_slots] = {};
+    int seen[list_slots] = {};
     for (int i = 0; i < changes.added_count; i++)
         changes.on_disk[i] = 0;
     bool whole = true;
@@ -207,7 +216,7 @@ bool pass_over_disk(
             char cell[file_name_size];
             bool name_whole = true;
             for (int i = 0; i < reading.count && read_name(reading, cell, &name_whole); i++) {
-                if (!keep_name_on_disk(cell, used))
+                if (!keep_name_on_disk(cell, seen))
                     continue;
                 ++*kept;
                 if (save != nullptr)

@@ -580,6 +580,23 @@ TEST_F(Storage, RemovingEntry2Of3WritesTheFirstAndThird)
     EXPECT_STREQ(list_name[2], "three");
 }
 
+// Of a name listed twice, the copy the user removed goes: the entries
+// between the two copies keep their places.
+TEST_F(Storage, RemovingOneCopyOfANameListedTwiceKeepsTheOrder)
+{
+    for (int slot : {1, 3}) {
+        write_file("list.txt", "4\r\na\r\nb\r\na\r\nc\r\n");
+        clean();
+        lists = 0;
+        read_list(nullptr);
+        del_list[slot] = 1;
+        EXPECT_EQ(end_list(1), list_written) << "slot " << slot;
+        EXPECT_EQ(read_file("list.txt"),
+            slot == 1 ? "3\r\nb\r\na\r\nc\r\n" : "3\r\na\r\nb\r\nc\r\n")
+            << "slot " << slot;
+    }
+}
+
 struct list_case {
     const char* what;
     const char* bytes;  // null: no list file
