@@ -591,8 +591,8 @@ TEST_F(Storage, RemovingOneCopyOfANameListedTwiceKeepsTheOrder)
         read_list(nullptr);
         del_list[slot] = 1;
         EXPECT_EQ(end_list(1), list_written) << "slot " << slot;
-        EXPECT_EQ(read_file("list.txt"),
-            slot == 1 ? "3\r\nb\r\na\r\nc\r\n" : "3\r\na\r\nb\r\nc\r\n")
+        EXPECT_EQ(
+            read_file("list.txt"), slot == 1 ? "3\r\nb\r\na\r\nc\r\n" : "3\r\na\r\nb\r\nc\r\n")
             << "slot " << slot;
     }
 }
