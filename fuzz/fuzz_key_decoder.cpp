@@ -24,14 +24,17 @@ struct cut {
     bool timeout;
 };
 
-// The terminal reports modifiers the console would give other codes for;
-// the decoder gives every named key its plain codes.
+// Every extended key the decoder gives is one of the console's: a named key
+// with or without a modifier, Shift+Tab or Ctrl+@.
 bool extended_key(unsigned char prefix, unsigned char code)
 {
     for (int key = 0; key < named_key_count; key++) {
-        extended_code plain = extended_key_code(static_cast<named_key>(key), modifier_none);
-        if (plain.prefix == prefix && plain.code == code)
-            return true;
+        for (int modifier = 0; modifier < modifier_count; modifier++) {
+            extended_code named = extended_key_code(
+                static_cast<named_key>(key), static_cast<key_modifier>(modifier));
+            if (named.prefix == prefix && named.code == code)
+                return true;
+        }
     }
     for (extended_code other : {key_back_tab, key_ctrl_at}) {
         if (other.prefix == prefix && other.code == code)
