@@ -38,6 +38,8 @@ const char* unusable_name_reason(const char* gbk_name)
         return "名字是空的";
     if (std::strlen(gbk_name) > longest_name)
         return "名字超过 99 字节";
+    if (file_name_kept_by_system(gbk_name))
+        return "系统不能用这个名字作文件名（设备名，或有 < > : \" \\ | ? *，或以点、空格结尾）";
     char file_name[file_system_name_size];
     if (!file_system_name(gbk_name, file_name, sizeof file_name))
         return "名字里有系统字符集不能表示的字符";

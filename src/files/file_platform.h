@@ -69,6 +69,12 @@ struct file_status {
 // file layer's (document_names.cpp).
 bool file_system_name(const char* gbk_name, char* out, std::size_t out_size);
 
+// True when the system keeps the name for itself or cannot give a file this
+// name in a folder (Windows: devices such as CON or COM1 with any extension,
+// < > : " \ | ? *, a trailing dot or space). file_system_name() refuses such
+// a name too; this tells why.
+bool file_name_kept_by_system(const char* gbk_name);
+
 // The system's own text for system_code, in GBK ('?' for what GBK lacks).
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size);
 

@@ -53,8 +53,12 @@ TEST_F(WindowsFiles, NamesWindowsCannotGiveAFileAreRefused)
     const char* refused[] = {"CON", "con", "Con.txt", "PRN", "AUX.doc", "NUL", "nul.tar.gz", "COM1",
         "com9.txt", "LPT1", "lpt9", "CON .txt", "a<b", "a>b", "a:b", "a\"b", "a\\b", "a|b", "a?b",
         "a*b", "ends.", "ends ", "..."};
-    for (const char* name : refused)
-        EXPECT_NE(unusable_name_reason(name), nullptr) << name;
+    for (const char* name : refused) {
+        const char* reason = unusable_name_reason(name);
+        ASSERT_NE(reason, nullptr) << name;
+        // The reason is the system's, not a charset the name does not fit.
+        EXPECT_NE(std::strstr(reason, "系统不能用这个名字"), nullptr) << name;
+    }
     const char* taken[] = {
         "CONSOLE", "COM", "COM0", "LPT10", "console.txt", "a.b", ".hidden", "work", "家务", "NULL"};
     for (const char* name : taken)

@@ -213,6 +213,11 @@ bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
     return convert_from_gbk(gbk_name, out, out_size);
 }
 
+bool file_name_kept_by_system(const char*)
+{
+    return false;  // any name the charset holds is a file name here
+}
+
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     convert_to_gbk(std::strerror(system_code), gbk_out, out_size);

@@ -201,6 +201,15 @@ bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
     return utf8_of(wide, out, out_size);
 }
 
+bool file_name_kept_by_system(const char* gbk_name)
+{
+    wchar_t wide[wide_name_size];
+    if (MultiByteToWideChar(gbk_code_page, MB_ERR_INVALID_CHARS, gbk_name, -1, wide, wide_name_size)
+        <= 0)
+        return false;
+    return windows_cannot_hold(wide);
+}
+
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     if (out_size == 0)
