@@ -23,6 +23,11 @@ void clean()
 {
     std::memset(del_list, 0, sizeof del_list);
     std::memset(list_name, 0, sizeof list_name);
+    clear_row_texts();
+}
+
+void clear_row_texts()
+{
     std::memset(name, 0, sizeof name);
     std::memset(thing, 0, sizeof thing);
     std::memset(ps, 0, sizeof ps);

@@ -30,3 +30,6 @@ extern int again;  // 0 during the first pass, then 1 for good
 // Empties the document list and the row tables; counts, marks of rows,
 // the file name, the cursor and the flags stay as they are.
 void clean();
+
+// Empties the three texts of every row slot; the rest stays.
+void clear_row_texts();

@@ -43,9 +43,7 @@ int slot_count(int count)
 
 void clear_rows()
 {
-    std::memset(name, 0, sizeof name);
-    std::memset(thing, 0, sizeof thing);
-    std::memset(ps, 0, sizeof ps);
+    clear_row_texts();
     std::memset(del, 0, sizeof del);
 }
 
