@@ -20,8 +20,10 @@ foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
 endforeach()
 # The tests type keys as a terminal sends them; its decoder is plain byte
 # work and builds anywhere.
-list(APPEND UNIT_TEST_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/key_decoder.cpp
-  ${PROJECT_SOURCE_DIR}/src/terminal/key_reader.cpp)
+foreach(decoder_file key_decoder key_event_sink typed_text escape_sequences csi_parameters
+    xterm_modifiers key_reader)
+  list(APPEND UNIT_TEST_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/${decoder_file}.cpp)
+endforeach()
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit ${PROJECT_SOURCE_DIR}/src/windows
   ${PROJECT_SOURCE_DIR}/src/terminal)

@@ -1,0 +1,81 @@
+#include "terminal_input.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#include "key_reader.h"
+#include "terminal.h"
+#include "terminal_signals.h"
+#include "web_opener.h"
+
+namespace {
+
+key_decoder decoder;
+
+// Waits up to timeout_ms (-1: no limit) for input and returns the bytes read
+// into buffer, or 0 on a timeout or after handling a resize or a stop. Ends
+// the process (terminal given back) on an ending signal and when the
+// terminal is gone.
+int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
+{
+    web_opener_reap();
+    if (handle_signal_flags())
+        return 0;
+    struct pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe_read_end(), POLLIN, 0}};
+    int ready = poll(waits, 2, timeout_ms);
+    if (ready < 0) {
+        if (errno != EINTR && errno != EAGAIN)
+            end_without_terminal();
+        handle_signal_flags();
+        return 0;
+    }
+    if (waits[1].revents != 0) {
+        handle_signal_flags();
+        return 0;
+    }
+    if (ready == 0)
+        return 0;
+    if (waits[0].revents & POLLIN) {
+        ssize_t got = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
+        if (got > 0)
+            return static_cast<int>(got);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return 0;
+        end_without_terminal();  // end of file, or EIO after a hangup
+    }
+    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        end_without_terminal();
+    return 0;
+}
+
+// A lone Esc is reported once this much silence has followed it.
+constexpr int escape_delay_ms = 50;
+
+}  // namespace
+
+void reset_key_input(text_encoding encoding)
+{
+    key_decoder_reset(decoder, encoding);
+}
+
+int read_presses(key_press* out, int capacity, int timeout_ms)
+{
+    bool sequence_pending = key_decoder_waiting(decoder);
+    // A byte completes at most two presses (an unfinished character, then
+    // the byte): read no more than the room for them.
+    unsigned char bytes[256];
+    int room = capacity / 2 < 256 ? capacity / 2 : 256;
+    if (room < 1)
+        return 0;
+    int wait = sequence_pending && (timeout_ms < 0 || timeout_ms > escape_delay_ms)
+        ? escape_delay_ms
+        : timeout_ms;
+    int length = read_bytes(bytes, room, wait);
+    if (length > 0)
+        return key_presses_from_bytes(
+            decoder, bytes, static_cast<std::size_t>(length), out, capacity);
+    if (sequence_pending && wait == escape_delay_ms)
+        return key_presses_at_timeout(decoder, out, capacity);
+    return 0;
+}
