@@ -8,61 +8,14 @@
 #include <vector>
 
 #include "scenario_steps.h"
+#include "terminal_run.h"
 #include "tmux_session.h"
 
 using namespace scenario;
 
 TEST(Documents, CreateOpenRemoveAndBringBack)
 {
-    tmux_session tmux;
-    ASSERT_TRUE(start_at_list(tmux));
-    new_document(tmux, "a");
-    new_document(tmux, "b");
-    new_document(tmux, "c");
-    ASSERT_TRUE(tmux.wait_for_row(2, entry_with_label("3    | c", delete_label)));
-    EXPECT_EQ(tmux.rows(0, 3),
-        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | b",
-            entry_with_label("3    | c", delete_label)}));
-    EXPECT_TRUE(file_holds(tmux, "list.txt", "3\r\na\r\nb\r\nc\r\n"));
-
-    // Give b a row, saved.
-    ASSERT_TRUE(open_entry(tmux, "2"));
-    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
-    tmux.press("C-n");
-    tmux.type("keep");
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(3, table_row("keep", "", "")));
-    tmux.press("C-s");
-    const std::string b_with_its_row = "1\r\n0\r\nkeep\r\n"
-                                       "\xBF\xD5\r\n"   // kong, "empty"
-                                       "\xBF\xD5\r\n";  // kong
-    ASSERT_TRUE(file_holds(tmux, "b", b_with_its_row));
-
-    // Back to the list and remove entry 2 of 3: c becomes entry 2.
-    tmux.press("C-l");
-    ASSERT_TRUE(tmux.wait_for_row(6, std::string(70, ' ') + bye_label));
-    tmux.press("C-d");
-    ASSERT_TRUE(tmux.wait_until_gone(bye_label));
-    tmux.type("2");
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(1, "2    | c"));
-    EXPECT_EQ(tmux.rows(0, 4),
-        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | c",
-            std::string(70, ' ') + delete_label, ""}));
-    EXPECT_EQ(tmux.read_file("list.txt"), "2\r\na\r\nc\r\n");
-    EXPECT_EQ(tmux.read_file("b"), b_with_its_row);  // the file stays
-
-    // The same name again brings b back with its row.
-    new_document(tmux, "b");
-    ASSERT_TRUE(tmux.wait_for_row(2, entry_with_label("3    | b", delete_label)));
-    EXPECT_TRUE(file_holds(tmux, "list.txt", "3\r\na\r\nc\r\nb\r\n"));
-    EXPECT_EQ(tmux.read_file("b"), b_with_its_row);
-
-    // Digits without a document do nothing; 3 opens b.
-    tmux.send_keys({"0", "7", "9", "3"});
-    ASSERT_TRUE(tmux.wait_for_row(3, table_row("keep", "空", "空")));
-    ASSERT_TRUE(quit_with_esc(tmux));
-    EXPECT_EQ(tmux.read_file("list.txt"), "3\r\na\r\nc\r\nb\r\n");
+    list_makes_opens_removes_and_brings_back(terminal_run);
 }
 
 TEST(Documents, RefusedNamesAndARemovalWithoutANumber)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenario_steps.h"
+#include "terminal_run.h"
 #include "tmux_session.h"
 
 using namespace scenario;
@@ -81,10 +82,8 @@ TEST(ModifiedKeys, EachGivesTheWindowsConsolesCodes)
 TEST(ModifiedKeys, InTheEditorShiftAndCtrlKeysDoNothingAndAltF1IsHelp)
 {
     tmux_session tmux;
-    tmux.write_file("list.txt", "1\r\ndoc\r\n");
-    tmux.write_file("doc", "1\r\n0\r\nmilk\r\nshop\r\ntoday\r\n");
-    ASSERT_TRUE(start_at_list(tmux));
-    ASSERT_TRUE(open_entry(tmux, "1"));
+    ASSERT_TRUE(
+        open_only_document(tmux, terminal_run, "doc", "1\r\n0\r\nmilk\r\nshop\r\ntoday\r\n"));
     ASSERT_TRUE(move_cursor(tmux, 0, 0, 4, 18));
     // F1 is ";", up; none of these is.
     tmux.send_keys({"S-F1", "C-F1", "C-Up", "C-Left", "M-Up", "S-F11"});
