@@ -39,6 +39,16 @@ bool colours_become(tmux_session& tmux, const cell_colours& colours, const std::
     return tmux.wait_until([&] { return tmux.colours(1, 1) == colours; }, what);
 }
 
+// Rows first_row up to end_row come to show `expected`. A console may reach
+// the terminal in pieces (wine's does), so a screen is compared once whole.
+void rows_become(
+    tmux_session& tmux, int first_row, int end_row, const std::vector<std::string>& expected)
+{
+    tmux.wait_until([&] { return tmux.rows(first_row, end_row) == expected; },
+        "rows " + std::to_string(first_row) + " to " + std::to_string(end_row - 1));
+    EXPECT_EQ(tmux.rows(first_row, end_row), expected);
+}
+
 }  // namespace
 
 bool open_only_document(
@@ -56,10 +66,10 @@ void road_of_one_change(const program_run& run)
     tmux_session tmux;
     ASSERT_TRUE(run.start_at_list(tmux));
     // No list file yet: only the labels.
-    EXPECT_EQ(tmux.rows(0, 8),
-        (std::vector<std::string>{std::string(70, ' ') + new_label, "",
+    rows_become(tmux, 0, 8,
+        std::vector<std::string>{std::string(70, ' ') + new_label, "",
             std::string(70, ' ') + delete_label, "", std::string(70, ' ') + about_label, "",
-            std::string(70, ' ') + bye_label, ""}));
+            std::string(70, ' ') + bye_label, ""});
 
     new_document(tmux, "work");
     ASSERT_TRUE(tmux.wait_for_row(0, entry_with_label("1    | work", new_label)));
@@ -67,8 +77,8 @@ void road_of_one_change(const program_run& run)
     EXPECT_TRUE(file_holds(tmux, "list.txt", "1\r\nwork\r\n"));
 
     ASSERT_TRUE(open_entry(tmux, "1"));
-    EXPECT_EQ(tmux.rows(0, 4),
-        (std::vector<std::string>{border, header_row, border + "[H] -> get help", empty_row}));
+    rows_become(tmux, 0, 4,
+        std::vector<std::string>{border, header_row, border + "[H] -> get help", empty_row});
     EXPECT_EQ(tmux.row(23), border);
 
     // Three presses of "." bring the cursor from the top border to table row 1.
@@ -125,9 +135,9 @@ void list_makes_opens_removes_and_brings_back(const program_run& run)
     ASSERT_TRUE(tmux.wait_for_row(1, "2    | b"));
     new_document(tmux, "c");
     ASSERT_TRUE(tmux.wait_for_row(2, entry_with_label("3    | c", delete_label)));
-    EXPECT_EQ(tmux.rows(0, 3),
-        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | b",
-            entry_with_label("3    | c", delete_label)}));
+    rows_become(tmux, 0, 3,
+        std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | b",
+            entry_with_label("3    | c", delete_label)});
     EXPECT_TRUE(file_holds(tmux, "list.txt", "3\r\na\r\nb\r\nc\r\n"));
 
     // Give b a row, saved.
@@ -151,9 +161,9 @@ void list_makes_opens_removes_and_brings_back(const program_run& run)
     tmux.type("2");
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(1, "2    | c"));
-    EXPECT_EQ(tmux.rows(0, 4),
-        (std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | c",
-            std::string(70, ' ') + delete_label, ""}));
+    rows_become(tmux, 0, 4,
+        std::vector<std::string>{entry_with_label("1    | a", new_label), "2    | c",
+            std::string(70, ' ') + delete_label, ""});
     EXPECT_TRUE(file_holds(tmux, "list.txt", "2\r\na\r\nc\r\n"));
     EXPECT_EQ(tmux.read_file("b"), b_with_its_row);  // the file stays
 
@@ -195,9 +205,9 @@ void theme_kept_by_a_save_and_lost_by_esc(const program_run& run)
 
         tmux.press("C-t");
         ASSERT_TRUE(tmux.wait_for_row(0, theme_prompt));
-        EXPECT_EQ(tmux.rows(0, 5),
-            (std::vector<std::string>{
-                theme_prompt, first_theme, "2.Default", "3.Default - butterfly", ""}));
+        rows_become(tmux, 0, 5,
+            std::vector<std::string>{
+                theme_prompt, first_theme, "2.Default", "3.Default - butterfly", ""});
         tmux.press("3");
         ASSERT_TRUE(tmux.wait_for_row(1, header_row));
         EXPECT_EQ(tmux.row(3), table_row("row", "of", "text"));
@@ -253,7 +263,8 @@ void help_page_and_the_cursor_keys(const program_run& run)
     std::vector<std::string> table_before = tmux.rows(1, 30);
 
     tmux.press("h");
-    ASSERT_TRUE(tmux.wait_for_text("1.进入界面首先调成输入法英文"));
+    // The prompt under the page is written last: once it shows, the page is whole.
+    ASSERT_TRUE(tmux.wait_for_text(help_prompt));
     std::vector<std::string> page = tmux.rows(0, 16);
     // The curly quotes are one column wide in the terminal; the second column
     // of each of their GBK cells stays blank.
@@ -291,7 +302,7 @@ void help_page_and_the_cursor_keys(const program_run& run)
     tmux.press("x");
     ASSERT_TRUE(tmux.wait_for_row(1, header_row));
     EXPECT_EQ(tmux.row(0), border);
-    EXPECT_EQ(tmux.rows(1, 30), table_before);
+    rows_become(tmux, 1, 30, table_before);
     EXPECT_TRUE(cursor_is_at(tmux, 4, 20));
 
     // Arrows do nothing (224 then a code no key of the editor has); F1 is 0
