@@ -53,6 +53,19 @@ std::string list_of(const std::vector<std::string>& names)
     return crlf_lines(lines);
 }
 
+// A document "doc" of one row and the list.txt naming it, both owned by
+// nobody, the user start_as_nobody runs tasknote as.
+bool write_nobodys_document_and_list(
+    tmux_session& tmux, const std::string& document, const std::string& list)
+{
+    tmux.write_file("doc", document);
+    tmux.write_file("list.txt", list);
+    for (const char* name : {"doc", "list.txt"})
+        if (chown(tmux.path(name).c_str(), 65534, 65534) != 0)
+            return false;
+    return true;
+}
+
 // Changes the name in table row 1: the cursor goes there (from the top left
 // corner, where a run starts), Ctrl+N, a word.
 bool change_first_name(tmux_session& tmux, const std::string& word, bool from_corner = true)
@@ -200,12 +213,9 @@ TEST(NothingLost, CAWriteProtectedFileIsNotReplaced)
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
     const std::string list = list_of({"doc"});
-    tmux.write_file("doc", document);
-    tmux.write_file("list.txt", list);
-    for (const char* name : {"doc", "list.txt"}) {
-        ASSERT_EQ(chown(tmux.path(name).c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(write_nobodys_document_and_list(tmux, document, list));
+    for (const char* name : {"doc", "list.txt"})
         ASSERT_EQ(chmod(tmux.path(name).c_str(), 0444), 0);
-    }
     ASSERT_EQ(chmod(tmux.directory().c_str(), 0777), 0);
     nobody_copy copy;
     std::string why;
@@ -392,10 +402,7 @@ TEST(NothingLost, IAFailedSaveSaysSo)
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
     const std::string list = list_of({"doc"});
-    tmux.write_file("doc", document);
-    tmux.write_file("list.txt", list);
-    for (const char* name : {"doc", "list.txt"})
-        ASSERT_EQ(chown(tmux.path(name).c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(write_nobodys_document_and_list(tmux, document, list));
     ASSERT_EQ(chmod(tmux.directory().c_str(), 0755), 0);  // nobody may not write here
     nobody_copy copy;
     std::string why;

@@ -80,11 +80,7 @@ TEST_P(StopAndContinue, FgBringsRawKeysTheKeyboardModeAndTheScreenBack)
 
     // Keys are raw again: Ctrl+N's prompt ends with Enter (CR), no echo.
     EXPECT_TRUE(cursor_is_at(tmux, 3, 0));
-    tmux.press("C-n");
-    ASSERT_TRUE(tmux.wait_for_row(0, "任务名称 1:"));
-    tmux.type("bread");
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(3, table_row("bread", "shop", "today")));
+    ASSERT_TRUE(change_cell(tmux, "任务名称 1:", "bread", 3, table_row("bread", "shop", "today")));
     tmux.stop_recording();
     EXPECT_NE(tmux.read_file("after-fg").find("\033[>4;1m"), std::string::npos)
         << "modifyOtherKeys asked for again";

@@ -66,6 +66,19 @@ inline bool move_cursor(tmux_session& tmux, int from_row, int from_column, int r
     return cursor_is_at(tmux, row, column);
 }
 
+// Ctrl+N in the editor: at the cell's prompt (on screen row 0) `text` is
+// typed and Enter pressed, and the table row `row` comes to show `shown`.
+inline bool change_cell(tmux_session& tmux, const std::string& prompt, const std::string& text,
+    int row, const std::string& shown)
+{
+    tmux.press("C-n");
+    if (!tmux.wait_for_row(0, prompt))
+        return false;
+    tmux.type(text);
+    tmux.press("Enter");
+    return tmux.wait_for_row(row, shown);
+}
+
 // Waits until a file of the working directory holds exactly `bytes`.
 inline bool file_holds(tmux_session& tmux, const std::string& name, const std::string& bytes)
 {

@@ -94,18 +94,11 @@ void road_of_one_change(const program_run& run)
     EXPECT_TRUE(cursor_is_at(tmux, 3, 0));
 
     ASSERT_TRUE(move_cursor(tmux, 3, 0, 3, 18));
-    tmux.press("C-n");
-    ASSERT_TRUE(tmux.wait_for_row(0, "说明 1:"));
-    tmux.type("two-litres");
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(3, table_row("买牛奶", "two-litres", "")));
+    ASSERT_TRUE(
+        change_cell(tmux, "说明 1:", "two-litres", 3, table_row("买牛奶", "two-litres", "")));
 
     ASSERT_TRUE(move_cursor(tmux, 3, 18, 3, 69));
-    tmux.press("C-n");
-    ASSERT_TRUE(tmux.wait_for_row(0, "备注 1:"));
-    tmux.type("明天");
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_for_row(3, table_row("买牛奶", "two-litres", "明天")));
+    ASSERT_TRUE(change_cell(tmux, "备注 1:", "明天", 3, table_row("买牛奶", "two-litres", "明天")));
 
     // Nothing is saved before Ctrl+S.
     EXPECT_EQ(tmux.read_file("work"), "0");
