@@ -30,9 +30,9 @@ const char* plain_file_problem(const char* file_name)
     return nullptr;
 }
 
-}  // namespace
-
-const char* unusable_name_reason(const char* gbk_name)
+// Converts a GBK name to its file name in `file_name` and says why it
+// cannot be a document's, or null.
+const char* converted_name_problem(const char* gbk_name, char file_name[file_system_name_size])
 {
     if (gbk_name == nullptr || gbk_name[0] == '\0')
         return "名字是空的";
@@ -40,20 +40,20 @@ const char* unusable_name_reason(const char* gbk_name)
         return "名字超过 99 字节";
     if (file_name_kept_by_system(gbk_name))
         return "系统不能用这个名字作文件名（设备名，或有 < > : \" \\ | ? *，或以点、空格结尾）";
-    char file_name[file_system_name_size];
-    if (!file_system_name(gbk_name, file_name, sizeof file_name))
+    if (!file_system_name(gbk_name, file_name, file_system_name_size))
         return "名字里有系统字符集不能表示的字符";
     return plain_file_problem(file_name);
 }
 
-bool document_file_name(const char* gbk_name, char out[file_system_name_size])
+}  // namespace
+
+const char* unusable_name_reason(const char* gbk_name)
 {
-    if (unusable_name_reason(gbk_name) != nullptr)
-        return false;
-    return file_system_name(gbk_name, out, file_system_name_size);
+    char file_name[file_system_name_size];
+    return converted_name_problem(gbk_name, file_name);
 }
 
-bool file_exists(const char* file_name)
+bool document_file_name(const char* gbk_name, char out[file_system_name_size])
 {
-    return file_name_taken(file_name);
+    return converted_name_problem(gbk_name, out) == nullptr;
 }

@@ -16,7 +16,3 @@ bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
 // name holds; a character the file system's charset cannot hold (under the
 // C locale every non-ASCII name).
 const char* unusable_name_reason(const char* gbk_name);
-
-// True when something of this name is in the working directory: a file, a
-// directory, a link (even a broken one).
-bool file_exists(const char* file_name);

@@ -52,13 +52,10 @@ constexpr platform_file no_platform_file = {-1};
 
 // What a save has to know of the file it replaces.
 struct file_status {
-    unsigned long long volume;  // device / volume serial number
-    unsigned long long index;   // inode / file index: with volume, the file's identity
-    unsigned long links;        // hard links to the file
-    unsigned long owner;        // uid (POSIX; 0 on Windows)
-    unsigned long group;        // gid (POSIX; 0 on Windows)
-    unsigned mode;              // permission bits 07777 (Windows: 0444 or 0666)
-    long long size;
+    unsigned long links;  // hard links to the file
+    unsigned long owner;  // uid (POSIX; 0 on Windows)
+    unsigned long group;  // gid (POSIX; 0 on Windows)
+    unsigned mode;        // permission bits 07777 (Windows: 0444 or 0666)
 };
 
 // --- names ----------------------------------------------------------------

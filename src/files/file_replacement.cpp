@@ -157,6 +157,7 @@ file_outcome put_in_place(file_replacement& save)
         return io_failure();
     if (!existing || keeps_everything)
         return file_replace(save.temporary, save.final_target);
+    save.rewritten_in_place = true;
     return rewrite_in_place(save);
 }
 
@@ -196,16 +197,15 @@ void begin_replacement(
     save.used = 0;
     save.failed = true;
     save.outcome = file_outcome{file_missing, ENOENT};
-    save.target[0] = '\0';
     save.final_target[0] = '\0';
     save.temporary[0] = '\0';
+    save.rewritten_in_place = false;
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
     bytes_this_save = 0;
-    if (file_name == nullptr || std::strlen(file_name) >= sizeof save.target)
+    if (file_name == nullptr || std::strlen(file_name) >= sizeof save.final_target)
         return;
-    std::strcpy(save.target, file_name);
     file_outcome found = file_final_name(file_name, save.final_target, sizeof save.final_target);
     if (found.problem == file_missing && !file_name_taken(file_name))
         std::strcpy(save.final_target, file_name);  // a new file
@@ -270,7 +270,7 @@ bool finish_replacement(file_replacement& save)
         return false;
     }
     // Rewritten in place, the temporary is still there.
-    if (file_name_taken(save.temporary))
+    if (save.rewritten_in_place)
         file_remove(save.temporary);
     save.outcome = fine();
     return true;

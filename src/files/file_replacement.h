@@ -18,8 +18,7 @@
 #include "file_reader.h"
 
 struct file_replacement {
-    platform_file temporary_file;  // no_platform_file when none
-    char target[file_system_name_size];
+    platform_file temporary_file;              // no_platform_file when none
     char final_target[file_system_name_size];  // through symbolic links
     char temporary[file_system_name_size];
     unsigned char buffer[4096];
@@ -29,6 +28,7 @@ struct file_replacement {
     bool check_content;    // the target must still hold `expected`
     file_fingerprint expected;
     file_fingerprint written;  // of the new content so far
+    bool rewritten_in_place;   // the temporary is still there after success
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only

@@ -111,8 +111,9 @@ void read_rows(document_reading& reading, int count, bool into_tables)
 // Reads the document as a stream reads it (a count that is not a number
 // reads as 0 and stops everything after it) and decides whether the file
 // was read whole: the count, the theme and the counted rows are every word
-// of it, each within its cell.
-void read_document(document_reading& reading, bool into_tables)
+// of it, each within its cell. The row count and the theme go to *rows and
+// *theme as a stream would leave them.
+void read_document(document_reading& reading, bool into_tables, int* rows, int* theme)
 {
     file_reader& reader = reading.reader;
     if (file_starts_with_bom(reader))
@@ -121,14 +122,14 @@ void read_document(document_reading& reading, bool into_tables)
         hold(reading, "只读：文件是空的，不是文档");
         return;
     }
-    int count = n;
+    int count = *rows;
     bool counted = read_whole_number(reading, &count, "只读：第一个值不是行数");
     if (count < 0)
         hold(reading, "只读：行数是负数");
-    n = slot_count(count);
+    *rows = slot_count(count);
     if (!counted || file_only_space_left(reader))
         return;  // the empty-document form has no theme number
-    if (!read_whole_number(reading, &themer, "只读：第二个值不是主题编号"))
+    if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
         return;
     read_rows(reading, count, into_tables);
     if (reader.read_error)
@@ -171,12 +172,12 @@ void load_document()
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
-        if (file_exists(file_name))
+        if (file_name_taken(file_name))
             held_for_not_opening(reading.reader.opened, loaded.held, sizeof loaded.held);
         close_reader(reading.reader);
         return;
     }
-    read_document(reading, true);
+    read_document(reading, true, &n, &themer);
     loaded.content = reader_fingerprint(reading.reader);
     close_reader(reading.reader);
     if (reading.held != nullptr)
@@ -195,9 +196,15 @@ void read_header(const char* file_name)
     close_reader(reader);
 }
 
+// Whether what `loaded` tells is of the document open now.
+bool loaded_is_current()
+{
+    return loaded.known && std::strcmp(loaded.name, txtname) == 0;
+}
+
 bool held_now()
 {
-    return loaded.known && std::strcmp(loaded.name, txtname) == 0 && loaded.held[0] != '\0';
+    return loaded_is_current() && loaded.held[0] != '\0';
 }
 
 // Rows 1..20 are on screen; texts are written whole and may run over the
@@ -258,15 +265,17 @@ bool refuse(const char* reason, const char* advice = nullptr)
 
 void init_txt(int mode)
 {
-    char file_name[file_system_name_size];
-    bool named = document_file_name(txtname, file_name);
-    if (mode == 1)
-        load_document();
-    else if (mode == 3 && named)
+    if (mode == 3) {
+        char file_name[file_system_name_size];
+        if (!document_file_name(txtname, file_name))
+            return;
         read_header(file_name);
+    } else if (mode == 1) {
+        load_document();
+    }
     if (mode == 1 || mode == 0)
         draw_rows();
-    if ((mode == 1 || (mode == 3 && named)) && themer != 0)
+    if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
 }
 
@@ -283,7 +292,7 @@ bool end()
             saved++;
     n = saved;
 
-    bool checked = loaded.known && std::strcmp(loaded.name, txtname) == 0;
+    bool checked = loaded_is_current();
     if (checked && loaded.held[0] != '\0')
         return refuse(loaded.held);
     char file_name[file_system_name_size];
@@ -328,19 +337,17 @@ new_document_result create_document(const char* gbk_name)
     char file_name[file_system_name_size];
     if (!document_file_name(gbk_name, file_name))
         return new_document_refused;
-    if (file_exists(file_name)) {
+    if (file_name_taken(file_name)) {
         // Adopted only when a load would take it whole.
         document_reading reading{};
         open_reader(reading.reader, file_name);
-        int keep_n = n;
-        int keep_themer = themer;
+        int rows = n;
+        int theme = themer;
         if (reading.reader.opened.problem != file_fine)
             hold(reading, "");
         else
-            read_document(reading, false);
+            read_document(reading, false, &rows, &theme);
         close_reader(reading.reader);
-        n = keep_n;
-        themer = keep_themer;
         return reading.held == nullptr ? new_document_existing : new_document_refused;
     }
     // The empty-document form: the row count 0, no line break.

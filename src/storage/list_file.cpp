@@ -225,7 +225,7 @@ bool pass_over_disk(
         }
         finish_reading(reading);
         whole = reading.problem == nullptr;
-    } else if (file_exists(list_file)) {
+    } else if (file_name_taken(list_file)) {
         reading.problem = "list.txt 无法读取";
         whole = false;
     }
@@ -333,7 +333,7 @@ void read_list(void (*show_entry)(int index))
     list_reading reading{};
     open_reader(reading.reader, list_file);
     if (reading.reader.opened.problem != file_fine) {
-        if (file_exists(list_file))
+        if (file_name_taken(list_file))
             hold("只读：list.txt 无法读取");
     } else if (read_count(reading)) {
         lists = slot_count(reading.count);

@@ -70,7 +70,7 @@ TEST_F(WindowsFiles, AChineseNameIsTheSameCharactersOnDisk)
     ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
     // 家务 in UTF-16, whatever the ANSI code page of the system is.
     EXPECT_EQ(bytes_of(wide(L"\x5BB6\x52A1")), "1\r\n1\r\n扫地 厨房 今天\r\n");
-    EXPECT_TRUE(file_exists(u8"\u5BB6\u52A1"));
+    EXPECT_TRUE(file_name_taken(u8"\u5BB6\u52A1"));
 }
 
 TEST_F(WindowsFiles, ASaveReplacesTheWholeFileAndLeavesNoTemporary)

@@ -238,13 +238,10 @@ file_outcome file_status_of(const char* name, file_status* status)
         return last_error();
     if (!S_ISREG(found.st_mode))
         return file_outcome{file_not_regular, 0};
-    status->volume = static_cast<unsigned long long>(found.st_dev);
-    status->index = static_cast<unsigned long long>(found.st_ino);
     status->links = static_cast<unsigned long>(found.st_nlink);
     status->owner = static_cast<unsigned long>(found.st_uid);
     status->group = static_cast<unsigned long>(found.st_gid);
     status->mode = static_cast<unsigned>(found.st_mode & 07777);
-    status->size = static_cast<long long>(found.st_size);
     return fine();
 }
 

@@ -51,6 +51,12 @@ file_outcome last_error()
     return from_error(GetLastError());
 }
 
+// A name that does not convert to UTF-16 names no file Windows could have.
+file_outcome unnamable()
+{
+    return from_error(ERROR_INVALID_NAME);
+}
+
 HANDLE handle_of(platform_file file)
 {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.handle));
@@ -178,6 +184,15 @@ file_outcome open_regular(const wchar_t* name, DWORD access, DWORD share, HANDLE
     return fine();
 }
 
+file_outcome open_regular_file(const wchar_t* name, DWORD access, platform_file* file)
+{
+    HANDLE handle;
+    file_outcome outcome = open_regular(name, access, share_all, &handle);
+    if (outcome.problem == file_fine)
+        *file = file_of(handle);
+    return outcome;
+}
+
 bool read_only(const wchar_t* name)
 {
     DWORD attributes = GetFileAttributesW(name);
@@ -241,7 +256,7 @@ file_outcome file_status_of(const char* name, file_status* status)
 {
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     HANDLE handle;
     file_outcome outcome = open_regular(wide, FILE_READ_ATTRIBUTES, share_all, &handle);
     if (outcome.problem != file_fine)
@@ -252,15 +267,10 @@ file_outcome file_status_of(const char* name, file_status* status)
     CloseHandle(handle);
     if (!known)
         return from_error(error);
-    status->volume = info.dwVolumeSerialNumber;
-    status->index
-        = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     status->links = info.nNumberOfLinks;
     status->owner = 0;
     status->group = 0;
     status->mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    status->size = static_cast<long long>(
-        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     return fine();
 }
 
@@ -268,7 +278,7 @@ file_outcome file_final_name(const char* name, char* out, std::size_t out_size)
 {
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     DWORD attributes = GetFileAttributesW(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return last_error();
@@ -299,7 +309,7 @@ file_outcome file_check_writable(const char* name)
 {
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     // The read-only attribute forbids writing, whatever else would allow it.
     if (read_only(wide))
         return file_outcome{file_no_permission, ERROR_ACCESS_DENIED};
@@ -317,12 +327,8 @@ file_outcome file_open_for_reading(const char* name, platform_file* file)
     *file = no_platform_file;
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
-    HANDLE handle;
-    file_outcome outcome = open_regular(wide, GENERIC_READ, share_all, &handle);
-    if (outcome.problem == file_fine)
-        *file = file_of(handle);
-    return outcome;
+        return unnamable();
+    return open_regular_file(wide, GENERIC_READ, file);
 }
 
 long file_read_some(platform_file file, void* buffer, std::size_t size)
@@ -347,7 +353,7 @@ file_outcome file_create_new(const char* name, platform_file* file)
     *file = no_platform_file;
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     HANDLE handle = open_wide(wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
     if (handle == INVALID_HANDLE_VALUE)
         return last_error();
@@ -363,7 +369,7 @@ file_outcome file_create_temporary(
     wchar_t wide_beside[wide_name_size];
     wchar_t wide_prefix[64];
     if (!wide_of(beside, wide_beside) || !wide_of(prefix, wide_prefix))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     std::size_t directory = directory_length(wide_beside);
     file_outcome outcome = {file_failed, ERROR_FILE_EXISTS};
     for (int attempt = 0; attempt < 100; attempt++) {
@@ -404,14 +410,10 @@ file_outcome file_open_for_rewriting(const char* name, platform_file* file)
     *file = no_platform_file;
     wchar_t wide[wide_name_size];
     if (!wide_of(name, wide))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     if (read_only(wide))
         return file_outcome{file_no_permission, ERROR_ACCESS_DENIED};
-    HANDLE handle;
-    file_outcome outcome = open_regular(wide, GENERIC_WRITE, share_all, &handle);
-    if (outcome.problem == file_fine)
-        *file = file_of(handle);
-    return outcome;
+    return open_regular_file(wide, GENERIC_WRITE, file);
 }
 
 file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
@@ -463,7 +465,7 @@ file_outcome file_replace(const char* temporary, const char* target)
     wchar_t wide_temporary[wide_name_size];
     wchar_t wide_target[wide_name_size];
     if (!wide_of(temporary, wide_temporary) || !wide_of(target, wide_target))
-        return file_outcome{file_missing, ERROR_INVALID_NAME};
+        return unnamable();
     if (GetFileAttributesW(wide_target) != INVALID_FILE_ATTRIBUTES
         && ReplaceFileW(wide_target, wide_temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
             nullptr, nullptr)) {
