@@ -297,8 +297,7 @@ void show_message_box(const char* caption, const char* text)
     draw_message_box(grid, caption, text);
     wait_to_dismiss_box();
     grid = beneath;
-    for (int row = 0; row < screen_rows; row++)
-        grid.row_changed[row] = true;
+    grid_mark_all_changed(grid);
 }
 
 void open_web_page(const char* address)

@@ -163,11 +163,16 @@ void grid_clear(screen_grid& grid)
 {
     std::memset(grid.bytes, ' ', sizeof grid.bytes);
     std::memset(grid.kinds, cell_single, sizeof grid.kinds);
-    for (int row = 0; row < screen_rows; row++)
-        mark_changed(grid, row);
+    grid_mark_all_changed(grid);
     grid.row = 0;
     grid.column = 0;
     grid.dangling_lead = 0;
+}
+
+void grid_mark_all_changed(screen_grid& grid)
+{
+    for (int row = 0; row < screen_rows; row++)
+        mark_changed(grid, row);
 }
 
 void grid_move(screen_grid& grid, int row, int column)

@@ -21,6 +21,8 @@ struct screen_grid {
 };
 
 void grid_clear(screen_grid& grid);  // all blank, cursor (0, 0), every row changed
+// Every row to be painted again, as after the screen under it was lost.
+void grid_mark_all_changed(screen_grid& grid);
 void grid_move(screen_grid& grid, int row, int column);  // ignored outside the grid
 
 // Writes GBK bytes at the cursor. After the last column the cursor goes

@@ -16,6 +16,7 @@
 
 #include "console_platform.h"
 #include "fatal_signal_restore.h"
+#include "notice_keys.h"
 #include "terminal_input.h"
 #include "terminal_locale.h"
 #include "terminal_output.h"
@@ -30,7 +31,6 @@ namespace {
 bool opened;
 bool restore_registered;
 bool shows_chinese = true;
-bool quit_requested;  // Esc at the size notice, not yet reported
 
 // --- opening ----------------------------------------------------------------
 
@@ -48,21 +48,6 @@ long long now_ms()
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool is_escape(const key_press& press)
-{
-    return !press.typed_text && press.count == 1 && press.codes[0] == 27;
-}
-
-// While the size notice is shown nothing the user cannot see may act: keys
-// are dropped, and only Esc counts, as the request to quit.
-void hold_keys_at_the_notice(const key_press* presses, int count)
-{
-    for (int i = 0; i < count; i++) {
-        if (is_escape(presses[i]))
-            quit_requested = true;
-    }
 }
 
 }  // namespace
@@ -157,7 +142,7 @@ void platform_open()
 void platform_sleep(int milliseconds)
 {
     long long deadline = now_ms() + milliseconds;
-    while (!quit_requested) {
+    while (!notice_quit_pending()) {
         long long remaining = deadline - now_ms();
         if (remaining <= 0)
             break;
@@ -166,7 +151,7 @@ void platform_sleep(int milliseconds)
             // them ends the sleep.
             key_press presses[64];
             int count = read_presses(presses, 64, static_cast<int>(remaining));
-            hold_keys_at_the_notice(presses, count);
+            notice_drop_keys(presses, count);
             continue;
         }
         handle_signal_flags();
@@ -180,16 +165,13 @@ void platform_sleep(int milliseconds)
 
 int platform_read_keys(key_press* out, int capacity)
 {
-    if (!quit_requested) {
+    if (!notice_quit_pending()) {
         int count = read_presses(out, capacity, -1);
         if (!size_notice_shown())
             return count;
-        hold_keys_at_the_notice(out, count);
+        notice_drop_keys(out, count);
     }
-    if (!quit_requested)
-        return 0;
-    quit_requested = false;
-    return platform_quit_request;
+    return notice_take_quit() ? platform_quit_request : 0;
 }
 
 void platform_open_web_page(const char* address)

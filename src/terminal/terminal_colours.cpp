@@ -1,16 +1,20 @@
 #include "terminal_colours.h"
 
+namespace {
+
+// White, light grey and the bright colours other than dark grey: the
+// backgrounds a monochrome terminal should show as reverse video.
+bool light_background(int curses_colour)
+{
+    return curses_colour == 7 || curses_colour > 8;
+}
+
+}  // namespace
+
 int curses_colour_of_windows_digit(int windows_digit)
 {
     int w = windows_digit & 15;
     return (w & 8) | ((w & 1) << 2) | (w & 2) | ((w & 4) >> 2);
-}
-
-// White, light grey and the bright colours other than dark grey: the
-// backgrounds a monochrome terminal should show as reverse video.
-static bool light_background(int curses_colour)
-{
-    return curses_colour == 7 || curses_colour > 8;
 }
 
 curses_look curses_look_for(int windows_background, int windows_foreground, int colours)

@@ -14,9 +14,3 @@
 // number of characters (at most screen_columns). Drawn one after another
 // they take exactly screen_columns columns.
 int terminal_row_characters(const screen_grid& grid, int row, wchar_t out[screen_columns + 1]);
-
-// What goes into the second column of a double-byte character drawn one
-// column wide: blocks and horizontal lines repeat, and box corners and tees
-// that open to the right carry their line on, so bars, rules and frames stay
-// unbroken; anything else is followed by a space.
-wchar_t second_column_fill(wchar_t character);

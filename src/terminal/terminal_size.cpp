@@ -47,11 +47,9 @@ void ask_for_screen_size()
 
 void ask_for_size_at_start()
 {
-    if (!size_asked)
-        return;
     char request[32];
-    format_size_request(request, sizeof request, size_at_start_rows, size_at_start_columns);
-    write_all(STDOUT_FILENO, request);
+    if (format_size_at_start_request(request, sizeof request))
+        write_all(STDOUT_FILENO, request);
 }
 
 bool format_size_at_start_request(char* out, std::size_t size)

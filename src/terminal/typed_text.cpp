@@ -84,24 +84,14 @@ void utf8_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 // The bytes typed are the bytes kept: a double-byte character passes as it
 // is, once the code page is known to hold it.
 
-bool gbk_lead(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-bool gbk_trail(unsigned char byte)
-{
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
 bool gb18030_digit(unsigned char byte)
 {
     return byte >= 0x30 && byte <= 0x39;
 }
 
-void gbk_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+void gbk_first_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 {
-    if (gbk_lead(byte))
+    if (gbk_lead_byte(byte))
         append_pending(decoder, byte);
     else
         emit_invalid(sink);  // 0x80 and 0xFF begin no character
@@ -110,7 +100,7 @@ void gbk_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 // GB18030's four bytes: lead, digit, lead, digit. None is a GBK character.
 void gb18030_four_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 {
-    bool fits = decoder.pending_length == 2 ? gbk_lead(byte) : gb18030_digit(byte);
+    bool fits = decoder.pending_length == 2 ? gbk_lead_byte(byte) : gb18030_digit(byte);
     if (!fits) {
         emit_invalid(sink);
         clear_pending(decoder);
@@ -124,7 +114,7 @@ void gb18030_four_byte(key_decoder& decoder, event_sink& sink, unsigned char byt
     }
 }
 
-void gbk_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
+void gbk_next_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
 {
     if (decoder.pending_length > 1) {
         gb18030_four_byte(decoder, sink, byte);
@@ -136,7 +126,7 @@ void gbk_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
     }
     unsigned char lead = decoder.pending[0];
     clear_pending(decoder);
-    if (!gbk_trail(byte)) {
+    if (!gbk_trail_byte(byte)) {
         emit_invalid(sink);
         ground_byte(decoder, sink, byte);  // it may begin the next key
     } else if (gbk_to_unicode(lead, byte) == 0xFFFD) {
@@ -183,7 +173,7 @@ void text_lead_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
     switch (decoder.encoding) {
     case text_gbk:
     case text_gb18030:
-        gbk_lead_byte(decoder, sink, byte);
+        gbk_first_byte(decoder, sink, byte);
         break;
     case text_locale:
         locale_byte(decoder, sink, byte);
@@ -200,7 +190,7 @@ void text_byte(key_decoder& decoder, event_sink& sink, unsigned char byte)
     switch (decoder.encoding) {
     case text_gbk:
     case text_gb18030:
-        gbk_byte(decoder, sink, byte);
+        gbk_next_byte(decoder, sink, byte);
         break;
     case text_locale:
         locale_byte(decoder, sink, byte);

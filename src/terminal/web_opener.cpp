@@ -12,18 +12,20 @@
 
 extern char** environ;
 
+namespace {
+
 #ifdef __APPLE__
-static const char opener_program[] = "open";
+const char opener_program[] = "open";
 #else
-static const char opener_program[] = "xdg-open";
+const char opener_program[] = "xdg-open";
 #endif
 
 // Only our own openers are waited for, so other children of the process
 // (none today) keep their exit status for whoever waits for them.
 constexpr int max_openers = 16;
-static pid_t openers[max_openers];
+pid_t openers[max_openers];
 
-static bool display_available()
+bool display_available()
 {
 #ifdef __APPLE__
     return true;
@@ -34,15 +36,7 @@ static bool display_available()
 #endif
 }
 
-void web_opener_reap()
-{
-    for (pid_t& pid : openers) {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != 0)
-            pid = 0;  // finished (or not ours to wait for any more)
-    }
-}
-
-static pid_t* free_opener_slot()
+pid_t* free_opener_slot()
 {
     web_opener_reap();
     for (pid_t& pid : openers) {
@@ -52,7 +46,7 @@ static pid_t* free_opener_slot()
     return nullptr;
 }
 
-static bool spawn_opener(const char* address, pid_t* pid)
+bool spawn_opener(const char* address, pid_t* pid)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -84,6 +78,16 @@ static bool spawn_opener(const char* address, pid_t* pid)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0;
+}
+
+}  // namespace
+
+void web_opener_reap()
+{
+    for (pid_t& pid : openers) {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != 0)
+            pid = 0;  // finished (or not ours to wait for any more)
+    }
 }
 
 bool web_opener_start(const char* address)

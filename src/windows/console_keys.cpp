@@ -1,5 +1,6 @@
 #include "console_keys.h"
 
+#include "gbk.h"
 #include "key_codes.h"
 
 namespace {
@@ -111,14 +112,9 @@ key_press typed_character(wchar_t character)
 {
     if (character < 0x80)
         return one_code(static_cast<unsigned char>(character));
-    char bytes[4];
-    BOOL lossy = FALSE;
-    int length = WideCharToMultiByte(936, 0, &character, 1, bytes, sizeof bytes, nullptr, &lossy);
-    if (length < 1 || length > 2 || lossy)
-        return key_press{1, {'?', 0}, true};
-    key_press press = {static_cast<unsigned char>(length),
-        {static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1])}, true};
-    return press;
+    unsigned char bytes[2] = {0, 0};
+    int length = gbk_from_unicode(character, bytes);
+    return key_press{static_cast<unsigned char>(length), {bytes[0], bytes[1]}, true};
 }
 
 // The scan code _getch gives after 0 for Alt+letter: the key's own, or the

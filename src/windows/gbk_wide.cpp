@@ -1,28 +1,17 @@
 #include "gbk_wide.h"
 
-#include <cstring>
-#include <windows.h>
+#include "gbk.h"
 
 int wide_from_gbk(const char* gbk, wchar_t* out, int capacity)
 {
     if (capacity < 1)
         return 0;
-    int length = static_cast<int>(std::strlen(gbk));
-    int needed = MultiByteToWideChar(936, 0, gbk, length, nullptr, 0);
     int converted = 0;
-    if (needed > 0 && needed < capacity)
-        converted = MultiByteToWideChar(936, 0, gbk, length, out, capacity - 1);
-    else if (needed > 0) {
-        // Too long: convert the longest prefix that fits, a character at a time.
-        int at = 0;
-        while (at < length && converted < capacity - 1) {
-            int bytes
-                = IsDBCSLeadByteEx(936, static_cast<BYTE>(gbk[at])) && at + 1 < length ? 2 : 1;
-            if (MultiByteToWideChar(936, 0, gbk + at, bytes, out + converted, 1) != 1)
-                break;
-            converted++;
-            at += bytes;
-        }
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(gbk);
+    while (*at != '\0' && converted < capacity - 1) {
+        bool pair = gbk_lead_byte(at[0]) && at[1] != '\0';
+        out[converted++] = static_cast<wchar_t>(gbk_to_unicode(at[0], pair ? at[1] : 0));
+        at += pair ? 2 : 1;
     }
     out[converted] = L'\0';
     return converted;

@@ -1,5 +1,5 @@
-// GBK text to UTF-16 and back through code page 936, whatever the system's
-// ANSI code page is.
+// GBK text to UTF-16 through the program's own code page 936 table,
+// whatever the system's ANSI code page is.
 #pragma once
 
 #include <cstddef>

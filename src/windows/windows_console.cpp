@@ -10,6 +10,7 @@
 #include "console_painter.h"
 #include "console_platform.h"
 #include "console_session.h"
+#include "notice_keys.h"
 #include "screen_grid.h"
 
 namespace {
@@ -18,7 +19,6 @@ bool opened;
 console_picture picture;
 screen_grid* shown_grid;  // the last grid shown, repainted after a resize
 bool showing_size_notice;
-bool quit_requested;              // Esc at the size notice, not yet reported
 COORD console_cursor = {-1, -1};  // where the console's cursor is, as far as known
 WORD text_attributes;
 
@@ -117,15 +117,8 @@ void show_size_notice(const console_size& size)
     show_centred(size, middle - 1, chinese);
     show_centred(size, middle, english);
     show_centred(size, middle + 1, "按 Esc 键退出 / Press Esc to quit");
-    // The grid is drawn afresh once the window is large enough.
-    picture_forget(picture);
+    // Leaving the notice blanks the console again and paints every row.
     showing_size_notice = true;
-}
-
-void mark_every_row(screen_grid& grid)
-{
-    for (int row = 0; row < screen_rows; row++)
-        grid.row_changed[row] = true;
 }
 
 void follow_size_change()
@@ -140,7 +133,7 @@ void follow_size_change()
     // The console may have moved or reflowed what it showed: draw it all.
     blank_console();
     showing_size_notice = false;
-    mark_every_row(*shown_grid);
+    grid_mark_all_changed(*shown_grid);
     paint_grid(*shown_grid);
 }
 
@@ -152,19 +145,12 @@ void end_if_requested()
         console_session_end_by_request();
 }
 
-bool is_escape(const key_press& press)
-{
-    return !press.typed_text && press.count == 1 && press.codes[0] == 27;
-}
-
-// At the size notice no key acts: the presses are dropped, and Esc among
-// them is the request to quit. Returns how many presses are kept.
+// At the size notice no key acts. Returns how many presses are kept.
 int keep_presses(key_press* presses, int count)
 {
     if (!showing_size_notice)
         return count;
-    for (int i = 0; i < count; i++)
-        quit_requested = quit_requested || is_escape(presses[i]);
+    notice_drop_keys(presses, count);
     return 0;
 }
 
@@ -180,13 +166,17 @@ int read_records(key_press* out, int capacity)
         ExitProcess(1);
     }
     int stored = 0;
+    bool resized = false;
     for (DWORD i = 0; i < got; i++) {
         if (records[i].EventType == KEY_EVENT)
             stored += key_presses_from_record(
                 records[i].Event.KeyEvent, out + stored, capacity - stored);
-        else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT && opened)
-            follow_size_change();
+        else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
+            resized = true;
     }
+    // A drag gives many size events; the console's size now is what counts.
+    if (resized && opened)
+        follow_size_change();
     return keep_presses(out, stored);
 }
 
@@ -226,7 +216,7 @@ void platform_show(screen_grid& grid)
     if (showing_size_notice) {
         blank_console();
         showing_size_notice = false;
-        mark_every_row(grid);
+        grid_mark_all_changed(grid);
     }
     paint_grid(grid);
 }
@@ -258,10 +248,8 @@ bool platform_can_show_chinese()
 int platform_read_keys(key_press* out, int capacity)
 {
     end_if_requested();
-    if (quit_requested) {
-        quit_requested = false;
+    if (notice_take_quit())
         return platform_quit_request;
-    }
     if (capacity < 1)
         return 0;
     HANDLE waits[2] = {console_session().input, console_session().wake};
@@ -270,10 +258,8 @@ int platform_read_keys(key_press* out, int capacity)
     if (woken != WAIT_OBJECT_0)
         return 0;
     int count = read_records(out, capacity);
-    if (quit_requested) {
-        quit_requested = false;
+    if (notice_take_quit())
         return platform_quit_request;
-    }
     return count;
 }
 
@@ -285,7 +271,7 @@ void platform_sleep(int milliseconds)
     // Only the request to end wakes it, and keys typed meanwhile stay
     // queued; at the size notice keys are read and dropped, and Esc ends
     // this sleep and every later one.
-    while (!quit_requested) {
+    while (!notice_quit_pending()) {
         ULONGLONG now = GetTickCount64();
         if (now >= deadline)
             break;
