@@ -128,14 +128,6 @@ int command_line(int argc, char** argv)
     return 2;
 }
 
-// Esc where no screen reads it (at the size notice of a console too small):
-// as Esc on the screens, the document list written and the process ended.
-void quit()
-{
-    end_list(0);
-    std::exit(0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,7 +136,9 @@ int main(int argc, char** argv)
         return command_line(argc, argv);
     prepare_storage();  // before the console, whose exit handler must run first
     console_start();
-    console_set_quit_action(quit);
+    // Esc where no screen reads it (at the size notice of a console too
+    // small) is Esc on the screens: the list written, the program ended.
+    console_set_quit_action(leave_program);
     for (;;) {
         init_txt(3);
         set_window_size();

@@ -102,6 +102,10 @@ bool dismisses_box(const key_press& press)
     return code == key_enter || code == key_space || code == key_escape;
 }
 
+// A box waits to be dismissed: the request to quit, Esc where the box
+// cannot be seen, is Esc for the box.
+bool box_waiting;
+
 [[noreturn]] void quit_at_request()
 {
     if (quit_action)
@@ -218,8 +222,12 @@ bool key_waiting()
     platform_show(grid);
     key_press presses[512];
     int count = platform_read_keys(presses, 512);
-    if (count == platform_quit_request)
-        quit_at_request();
+    if (count == platform_quit_request) {
+        if (!box_waiting)
+            quit_at_request();
+        presses[0] = key_press{1, {key_escape, 0}, false};
+        count = 1;
+    }
     for (int i = 0; i < count; i++)
         push_press(presses[i]);
     return queue_count > 0;
@@ -295,7 +303,9 @@ void show_message_box(const char* caption, const char* text)
     static screen_grid beneath;
     beneath = grid;
     draw_message_box(grid, caption, text);
+    box_waiting = true;
     wait_to_dismiss_box();
+    box_waiting = false;
     grid = beneath;
     grid_mark_all_changed(grid);
 }

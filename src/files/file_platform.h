@@ -72,6 +72,11 @@ bool file_system_name(const char* gbk_name, char* out, std::size_t out_size);
 // a name too; this tells why.
 bool file_name_kept_by_system(const char* gbk_name);
 
+// GBK text for standard error, in the charset it is read in (POSIX: the
+// locale's; Windows: the console's code page). False when it cannot be
+// shown there.
+bool file_message_text(const char* gbk_text, char* out, std::size_t out_size);
+
 // The system's own text for system_code, in GBK ('?' for what GBK lacks).
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size);
 

@@ -22,7 +22,7 @@ void print_exit_report()
 // where the locale cannot show it.
 void for_the_terminal(const char* gbk, const char* fallback, char* out, std::size_t size)
 {
-    if (!file_system_name(gbk, out, size))
+    if (!file_message_text(gbk, out, size))
         std::snprintf(out, size, "%s", fallback);
 }
 

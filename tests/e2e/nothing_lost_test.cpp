@@ -422,3 +422,28 @@ TEST(NothingLost, IAFailedSaveSaysSo)
         std::string::npos);
     EXPECT_EQ(tmux.read_file("list.txt"), list);
 }
+
+// Esc at the size notice quits as Esc on the list screen does: a list that
+// cannot be written gives its box once the terminal is large enough again,
+// and status 1.
+TEST(NothingLost, IAListNotWrittenAtTheSizeNoticeSaysSoToo)
+{
+    tmux_session tmux;
+    const std::string list = list_of({"doc"});
+    ASSERT_TRUE(
+        write_nobodys_document_and_list(tmux, crlf_lines({"1", "0", "old", "row", "here"}), list));
+    ASSERT_EQ(chmod(tmux.directory().c_str(), 0755), 0);  // nobody may not write here
+    nobody_copy copy;
+    std::string why;
+    if (!start_as_nobody(tmux, copy, &why))
+        GTEST_SKIP() << why;
+    tmux.resize(100, 24);
+    ASSERT_TRUE(tmux.wait_for_text("Press Esc to quit"));
+    tmux.press("Escape");
+    tmux.resize(120, 30);
+    ASSERT_TRUE(dismiss_failure_box(tmux, "list.txt"));
+    EXPECT_EQ(tmux.recorded_exit_status(), 1);
+    EXPECT_NE(tmux.recorded_output().find("tasknote: list.txt was not saved: 没有写入权限"),
+        std::string::npos);
+    EXPECT_EQ(tmux.read_file("list.txt"), list);
+}

@@ -218,6 +218,11 @@ bool file_name_kept_by_system(const char*)
     return false;  // any name the charset holds is a file name here
 }
 
+bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
+{
+    return file_system_name(gbk_text, out, out_size);  // a name is text of the locale too
+}
+
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     convert_to_gbk(std::strerror(system_code), gbk_out, out_size);
