@@ -18,12 +18,9 @@ file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
   list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/${posix_only}\\.cpp$")
 endforeach()
-# The tests type keys as a terminal sends them; its decoder is plain byte
-# work and builds anywhere.
-foreach(decoder_file key_decoder key_event_sink typed_text escape_sequences csi_parameters
-    xterm_modifiers key_reader)
-  list(APPEND UNIT_TEST_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/${decoder_file}.cpp)
-endforeach()
+# The tests type keys as a terminal sends them.
+include(${PROJECT_SOURCE_DIR}/src/terminal/key_decoder_sources.cmake)
+list(APPEND UNIT_TEST_SOURCES ${TASKNOTE_KEY_DECODER_SOURCES})
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit ${PROJECT_SOURCE_DIR}/src/windows
   ${PROJECT_SOURCE_DIR}/src/terminal)

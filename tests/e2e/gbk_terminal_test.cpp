@@ -4,6 +4,7 @@
 // The locales are generated into the build tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,9 @@ namespace {
 
 const std::string locale_directory = TEST_LOCALE_DIR;
 
-bool have_luit()
-{
-    int status = 0;
-    run_command({"sh", "-c", "command -v luit"}, &status);
-    return status == 0;
-}
-
 bool have_locale(const std::string& name)
 {
-    int status = 0;
-    run_command({"test", "-f", locale_directory + "/" + name + "/LC_CTYPE"}, &status);
-    return status == 0;
+    return std::filesystem::exists(locale_directory + "/" + name + "/LC_CTYPE");
 }
 
 // tasknote under the locale, behind luit for the character set; luit turns
@@ -39,7 +31,7 @@ std::vector<std::string> under_luit(const char* encoding, const char* locale)
 }
 
 #define SKIP_WITHOUT(encoding, locale)                                                             \
-    if (!have_luit())                                                                              \
+    if (!program_installed("luit"))                                                                \
         GTEST_SKIP() << "luit is not installed (Debian package luit): no " encoding                \
                         " terminal to test on";                                                    \
     if (!have_locale(locale))                                                                      \

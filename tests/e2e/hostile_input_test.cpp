@@ -134,14 +134,6 @@ protected:
         EXPECT_EQ(outside_work(), outside_before);
     }
 
-    bool file_holds(const std::string& name, const std::string& bytes)
-    {
-        bool holds = tmux.wait_until(
-            [&] { return document(name) == bytes; }, name + " holding the expected bytes");
-        EXPECT_EQ(document(name), bytes) << name;
-        return holds;
-    }
-
     // Long text typed in pieces that tmux takes in one command each, cut
     // between characters.
     void type_long(const std::string& text)
@@ -163,26 +155,6 @@ protected:
         tmux.write_file(std::string(input) + "/paste", text);
         tmux.tmux({"load-buffer", "-b", "hostile", tmux.path(std::string(input) + "/paste")});
         tmux.tmux({"paste-buffer", "-d", "-b", "hostile", "-t", "e2e"});
-    }
-
-    bool cursor_at(int row, int column)
-    {
-        return tmux.wait_until(
-            [&] {
-                cursor_position at = tmux.cursor();
-                return at.row == row && at.column == column;
-            },
-            "cursor at " + std::to_string(row) + "," + std::to_string(column));
-    }
-
-    // In the editor: moves the cursor down and right by key presses.
-    bool move_by(int down, int right, int to_row, int to_column)
-    {
-        std::vector<std::string> keys(down, ".");
-        keys.insert(keys.end(), right, "/");
-        if (!keys.empty())
-            tmux.send_keys(keys);
-        return cursor_at(to_row, to_column);
     }
 
     bool open_entry(const std::string& digit)
@@ -271,19 +243,19 @@ TEST_F(HostileInput, A10000CharacterLineAtEveryPrompt)
 
     // Row 4 of keep, each cell given 10,000 characters.
     ASSERT_TRUE(open_entry("1"));
-    ASSERT_TRUE(move_by(6, 0, 6, 0));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 6, 0));
     ASSERT_TRUE(change_cell("任务名称 4:", [&] {
         type_long(long_line);
         tmux.press("Enter");
     }));
     expect_running("a 10,000 character name cell");
-    ASSERT_TRUE(move_by(0, 18, 6, 18));
+    ASSERT_TRUE(move_cursor(tmux, 6, 0, 6, 18));
     ASSERT_TRUE(change_cell("说明 4:", [&] {
         type_long(long_line);
         tmux.press("Enter");
     }));
     expect_running("a 10,000 character description cell");
-    ASSERT_TRUE(move_by(0, 51, 6, 69));
+    ASSERT_TRUE(move_cursor(tmux, 6, 18, 6, 69));
     ASSERT_TRUE(change_cell("备注 4:", [&] {
         type_long(long_line);
         tmux.press("Enter");
@@ -293,7 +265,7 @@ TEST_F(HostileInput, A10000CharacterLineAtEveryPrompt)
     // back with Backspace, then a short name.
     tmux.send_keys({"."});
     tmux.tmux({"send-keys", "-t", "e2e", "-N", "69", ","});
-    ASSERT_TRUE(cursor_at(7, 0));
+    ASSERT_TRUE(cursor_is_at(tmux, 7, 0));
     ASSERT_TRUE(change_cell("任务名称 5:", [&] {
         type_long(long_line);
         tmux.tmux({"send-keys", "-t", "e2e", "-N", "10000", "BSpace"});
@@ -308,7 +280,7 @@ TEST_F(HostileInput, A10000CharacterLineAtEveryPrompt)
                                          "gamma\r\nthree\r\nz\r\n"
         + kept_gbk(100) + "\r\n" + kept_gbk(500) + "\r\n" + kept_gbk(500) + "\r\n"
         + "short\r\n\xBF\xD5\r\n\xBF\xD5\r\n";  // kong, "empty"
-    ASSERT_TRUE(file_holds("keep", keep_with_rows_4_and_5));
+    ASSERT_TRUE(file_holds(tmux, in_work("keep"), keep_with_rows_4_and_5));
 
     // A new document named with 10,000 characters.
     ASSERT_TRUE(back_to_list("1    | keep"));
@@ -316,7 +288,7 @@ TEST_F(HostileInput, A10000CharacterLineAtEveryPrompt)
     ASSERT_TRUE(tmux.wait_for_text_at(2, 0, "3    | "));
     type_long(long_line);
     tmux.press("Enter");
-    ASSERT_TRUE(file_holds("list.txt", list_file({"keep", "other", kept_gbk(100)})));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file({"keep", "other", kept_gbk(100)})));
     EXPECT_EQ(document(kept_utf8(100)), "0");
     expect_running("a 10,000 character document name");
 
@@ -351,9 +323,9 @@ TEST_F(HostileInput, APasted100KbLine)
     ASSERT_TRUE(tmux.wait_for_text_at(0, 91, "光标位置：1,0"));
     expect_running("100 KB pasted in the editor");
 
-    ASSERT_TRUE(move_by(5, 0, 7, 0));
+    ASSERT_TRUE(move_cursor(tmux, 2, 0, 7, 0));
     ASSERT_TRUE(change_cell("任务名称 5:", [&] { paste(pasted_line); }));
-    ASSERT_TRUE(move_by(0, 18, 7, 18));
+    ASSERT_TRUE(move_cursor(tmux, 7, 0, 7, 18));
     ASSERT_TRUE(change_cell("说明 5:", [&] { paste(pasted_line); }));
     expect_running("100 KB pasted at two cell prompts");
     tmux.press("C-s");
@@ -363,13 +335,13 @@ TEST_F(HostileInput, APasted100KbLine)
                                   "gamma\r\nthree\r\nz\r\n"
         + kept_gbk(100) + "\r\n" + kept_gbk(500) + "\r\n"
         + "\xBF\xD5\r\n";  // kong, "empty": the remark was never typed
-    ASSERT_TRUE(file_holds("keep", keep_with_row_4));
+    ASSERT_TRUE(file_holds(tmux, in_work("keep"), keep_with_row_4));
 
     ASSERT_TRUE(back_to_list("1    | keep"));
     tmux.press("C-n");
     ASSERT_TRUE(tmux.wait_for_text_at(2, 0, "3    | "));
     paste(pasted_line);
-    ASSERT_TRUE(file_holds("list.txt", list_file({"keep", "other", kept_gbk(100)})));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file({"keep", "other", kept_gbk(100)})));
     EXPECT_EQ(document(kept_utf8(100)), "0");
     expect_running("100 KB pasted as a document name");
 
@@ -436,7 +408,7 @@ TEST_F(HostileInput, NamesThatArePathsControlCharactersOrChinese)
             ASSERT_TRUE(tmux.wait_for_text_at(row, 0, each.notice)) << each.typed;
         } else {
             listed.push_back(each.listed_gbk);
-            ASSERT_TRUE(file_holds("list.txt", list_file(listed))) << each.typed;
+            ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file(listed))) << each.typed;
         }
         EXPECT_EQ(document("list.txt"), list_file(listed)) << each.typed;
         expect_running("the name " + each.typed);
@@ -487,7 +459,7 @@ TEST_F(HostileInput, OneHundredAndTwentyDocumentsInARow)
     for (int number = 1; number <= 99; number++)
         listed.push_back(name_of(number));
     create_range(1, 99);
-    ASSERT_TRUE(file_holds("list.txt", list_file(listed)));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file(listed)));
     // "…" takes two columns in GBK and one in a UTF-8 terminal: a blank
     // fills the second.
     ASSERT_TRUE(tmux.wait_for_row(27, "…  还有 72 个文档"));
@@ -500,11 +472,11 @@ TEST_F(HostileInput, OneHundredAndTwentyDocumentsInARow)
     tmux.type("50");
     tmux.press("Enter");
     listed.erase(listed.begin() + 49);
-    ASSERT_TRUE(file_holds("list.txt", list_file(listed)));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file(listed)));
     ASSERT_TRUE(tmux.wait_for_row(27, "…  还有 71 个文档"));
     tmux.send_keys({"C-n", "after", "Enter"});
     listed.push_back("after");
-    ASSERT_TRUE(file_holds("list.txt", list_file(listed)));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), list_file(listed)));
     tmux.send_keys({"C-n", "late", "Enter"});
     ASSERT_TRUE(tmux.wait_for_row(28, "未添加：列表里已有 99 个文档"));
     expect_running("120 documents and two more");
@@ -556,7 +528,7 @@ TEST_F(HostileInput, RemovalAnswersThatAreNotNumbersThenNormalUse)
     tmux.type("中文");
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(0, "中文"));
-    ASSERT_TRUE(cursor_at(1, 0));
+    ASSERT_TRUE(cursor_is_at(tmux, 1, 0));
     EXPECT_EQ(document("list.txt"), three);
     expect_running("the removal answer 中文");
 
@@ -565,20 +537,21 @@ TEST_F(HostileInput, RemovalAnswersThatAreNotNumbersThenNormalUse)
     ASSERT_TRUE(tmux.wait_for_text_at(3, 0, "4    | "));
     tmux.type("after");
     tmux.press("Enter");
-    ASSERT_TRUE(file_holds("list.txt", "4\r\nkeep\r\nother\r\nthird\r\nafter\r\n"));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), "4\r\nkeep\r\nother\r\nthird\r\nafter\r\n"));
     ASSERT_TRUE(start_removal());
     tmux.type("2");
     tmux.press("Enter");
-    ASSERT_TRUE(file_holds("list.txt", "3\r\nkeep\r\nthird\r\nafter\r\n"));
+    ASSERT_TRUE(file_holds(tmux, in_work("list.txt"), "3\r\nkeep\r\nthird\r\nafter\r\n"));
     ASSERT_TRUE(tmux.wait_for_text_at(2, 0, "3    | after"));
     ASSERT_TRUE(open_entry("3"));
-    ASSERT_TRUE(move_by(3, 0, 3, 0));
-    ASSERT_TRUE(change_cell("任务名称 1:", [&] {
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    ASSERT_TRUE(change_cell(cell_prompt(1), [&] {
         tmux.type("written");
         tmux.press("Enter");
     }));
     tmux.press("C-s");
-    ASSERT_TRUE(file_holds("after", "1\r\n0\r\nwritten\r\n\xBF\xD5\r\n\xBF\xD5\r\n"));  // kong
+    ASSERT_TRUE(file_holds(
+        tmux, in_work("after"), "1\r\n0\r\nwritten\r\n\xBF\xD5\r\n\xBF\xD5\r\n"));  // kong
 
     EXPECT_EQ(document("keep"), keep_document);
     EXPECT_EQ(document("other"), other_document);

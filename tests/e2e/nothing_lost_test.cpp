@@ -53,6 +53,9 @@ std::string list_of(const std::vector<std::string>& names)
     return crlf_lines(lines);
 }
 
+// Why the cases that give files to the user nobody cannot run here.
+const char needs_root[] = "only root can give files to the user nobody";
+
 // A document "doc" of one row and the list.txt naming it, both owned by
 // nobody, the user start_as_nobody runs tasknote as.
 bool write_nobodys_document_and_list(
@@ -210,6 +213,8 @@ TEST(NothingLost, BAFileThatIsNotADocumentIsHeld)
 // c. A write-protected document or list.txt is not rewritten.
 TEST(NothingLost, CAWriteProtectedFileIsNotReplaced)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
     const std::string list = list_of({"doc"});
@@ -235,6 +240,8 @@ TEST(NothingLost, CAWriteProtectedFileIsNotReplaced)
 // d. Links stay links; a file of another owner stays its owner's.
 TEST(NothingLost, DLinksOwnerAndModeAreKept)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
     fs::create_directory(tmux.path("real"));
@@ -399,6 +406,8 @@ TEST(NothingLost, HNamesLikeTemporariesAreNeverDocumentsAndNeverCleared)
 // status 1 and the reason on standard error.
 TEST(NothingLost, IAFailedSaveSaysSo)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
     const std::string list = list_of({"doc"});
@@ -428,6 +437,8 @@ TEST(NothingLost, IAFailedSaveSaysSo)
 // and status 1.
 TEST(NothingLost, IAListNotWrittenAtTheSizeNoticeSaysSoToo)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string list = list_of({"doc"});
     ASSERT_TRUE(

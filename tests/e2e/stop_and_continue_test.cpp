@@ -71,7 +71,7 @@ TEST_P(StopAndContinue, FgBringsRawKeysTheKeyboardModeAndTheScreenBack)
     // fg left the terminal cooked and the shell's lines on the screen; all of
     // it is tasknote's again.
     ASSERT_TRUE(tmux.wait_for_row(3, table_row("milk", "shop", "today")));
-    EXPECT_TRUE(tmux.wait_for_text_at(12, 91, "[Ctrl + l] -> list"));
+    EXPECT_TRUE(tmux.wait_for_text_at(12, 91, list_label));
     EXPECT_EQ(tmux.screen_text().find("$ "), std::string::npos) << "nothing of the shell's";
     std::string settings = terminal_settings(tmux);
     EXPECT_TRUE(has_setting(settings, "-icanon")) << settings;
@@ -80,7 +80,7 @@ TEST_P(StopAndContinue, FgBringsRawKeysTheKeyboardModeAndTheScreenBack)
 
     // Keys are raw again: Ctrl+N's prompt ends with Enter (CR), no echo.
     EXPECT_TRUE(cursor_is_at(tmux, 3, 0));
-    ASSERT_TRUE(change_cell(tmux, "任务名称 1:", "bread", 3, table_row("bread", "shop", "today")));
+    ASSERT_TRUE(change_cell(tmux, cell_prompt(1), "bread", 3, table_row("bread", "shop", "today")));
     tmux.stop_recording();
     EXPECT_NE(tmux.read_file("after-fg").find("\033[>4;1m"), std::string::npos)
         << "modifyOtherKeys asked for again";

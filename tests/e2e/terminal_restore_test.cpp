@@ -115,10 +115,10 @@ protected:
             return tmux.wait_for_text("请按任意键继续");
         }
         tmux.send_keys({".", ".", ".", "C-n"});
-        if (!tmux.wait_for_text("任务名称 1:"))
+        if (!tmux.wait_for_text(cell_prompt(1)))
             return false;
         tmux.type("half");  // typed, Enter not yet pressed
-        return tmux.wait_for_text("任务名称 1: half");
+        return tmux.wait_for_text(cell_prompt(1) + " half");
     }
 };
 
@@ -213,10 +213,7 @@ protected:
 TEST_P(PaneClosed, TheProcessEndsWithoutSpinning)
 {
     const closing& each = GetParam();
-    int status = 0;
-    if (each.own_session)
-        run_command({"sh", "-c", "command -v setsid"}, &status);
-    if (status != 0)
+    if (each.own_session && !program_installed("setsid"))
         GTEST_SKIP() << "no setsid here to give tasknote a session of its own";
     std::filesystem::create_directory(tmux.path("work"));
     tmux.write_file("work/list.txt", "1\r\nkeep\r\n");

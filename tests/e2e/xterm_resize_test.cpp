@@ -23,13 +23,6 @@ extern char** environ;
 
 namespace {
 
-bool installed(const char* program)
-{
-    int status = 0;
-    run_command({"sh", "-c", std::string("command -v ") + program}, &status);
-    return status == 0;
-}
-
 // Polls every 25 ms up to the deadline.
 bool wait_until(const std::function<bool()>& condition, int timeout_ms = 10000)
 {
@@ -120,7 +113,7 @@ const char xterm_shell[] = "tty > tty.txt\n"
 
 TEST(XtermResize, ASmallXtermIsAskedToGrowAndGivenItsSizeBackAtTheEnd)
 {
-    if (!installed("xterm") || !installed("Xvfb"))
+    if (!program_installed("xterm") || !program_installed("Xvfb"))
         GTEST_SKIP() << "xterm or Xvfb is not installed (Debian packages xterm, xvfb): "
                         "the window size request is not tried on a real xterm";
     virtual_display display;

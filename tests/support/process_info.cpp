@@ -7,7 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
-static bool read_whole_file(const std::string& path, std::string& text)
+namespace {
+
+bool read_whole_file(const std::string& path, std::string& text)
 {
     std::ifstream file(path);
     if (!file)
@@ -18,11 +20,14 @@ static bool read_whole_file(const std::string& path, std::string& text)
     return true;
 }
 
-static std::string proc_path(int pid, const char* name)
+std::string proc_path(int pid, const char* name)
 {
     return "/proc/" + std::to_string(pid) + "/" + name;
 }
 
+// The fields of /proc/PID/stat after the command name (which may hold
+// spaces): [0] is the state, field 3 of the file; [11] and [12] are utime and
+// stime, fields 14 and 15. Empty when the process is gone.
 std::vector<std::string> process_stat_fields(int pid)
 {
     std::vector<std::string> fields;
@@ -37,6 +42,8 @@ std::vector<std::string> process_stat_fields(int pid)
         fields.push_back(field);
     return fields;
 }
+
+}  // namespace
 
 char process_state(int pid)
 {

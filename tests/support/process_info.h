@@ -6,11 +6,6 @@
 #include <string>
 #include <vector>
 
-// The fields of /proc/PID/stat after the command name (which may hold
-// spaces): [0] is the state, field 3 of the file; [11] and [12] are utime and
-// stime, fields 14 and 15. Empty when the process is gone.
-std::vector<std::string> process_stat_fields(int pid);
-
 // The state letter ('S' sleeping, 'R' running, 'Z' a zombie), 0 once gone.
 char process_state(int pid);
 

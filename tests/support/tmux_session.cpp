@@ -437,17 +437,6 @@ cell_colours tmux_session::colours(int row, int column)
     return cells[row][column].colours;
 }
 
-std::vector<cell_colours> tmux_session::row_colours(int row)
-{
-    std::vector<std::vector<cell>> cells = capture();
-    std::vector<cell_colours> result;
-    if (row >= 0 && row < static_cast<int>(cells.size())) {
-        for (const cell& each : cells[row])
-            result.push_back(each.colours);
-    }
-    return result;
-}
-
 cursor_position tmux_session::cursor()
 {
     std::string position = tmux({"display", "-p", "-t", session_name, "#{cursor_y},#{cursor_x}"});
@@ -632,20 +621,19 @@ std::string run_command(const std::vector<std::string>& argv, int* status, std::
     return run_program(argv, status, errors ? errors : &ignored);
 }
 
+bool program_installed(const std::string& program)
+{
+    int status = 0;
+    run_command({"sh", "-c", "command -v " + program}, &status);
+    return status == 0;
+}
+
 std::string to_gbk(const std::string& utf8)
 {
     std::string gbk;
     if (!gbk_from_utf8(utf8, gbk))
         ADD_FAILURE() << "text not convertible to GBK: " << utf8;
     return gbk;
-}
-
-std::string from_gbk(const std::string& gbk)
-{
-    std::string utf8;
-    if (!utf8_from_gbk(gbk, utf8))
-        ADD_FAILURE() << "text not convertible from GBK: " << gbk;
-    return utf8;
 }
 
 std::string crlf_lines(const std::vector<std::string>& lines)

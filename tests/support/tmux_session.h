@@ -97,7 +97,6 @@ public:
     std::string text(int row, int first_column, int end_column);
     std::vector<std::string> rows(int first_row, int end_row);  // trailing blanks dropped
     cell_colours colours(int row, int column);
-    std::vector<cell_colours> row_colours(int row);
     cursor_position cursor();
     int width();
     int height();
@@ -142,10 +141,11 @@ private:
 // when it could not start or was killed by a signal.
 std::string run_command(
     const std::vector<std::string>& argv, int* status, std::string* errors = nullptr);
+// Whether a program of this name is on the PATH.
+bool program_installed(const std::string& program);
 
 // Text in the document files and list.txt is GBK; tests are written in UTF-8.
 // Text that does not convert fails the test.
 std::string to_gbk(const std::string& utf8);
-std::string from_gbk(const std::string& gbk);
 // Lines joined with CR LF, the last one ended too, as the program writes files.
 std::string crlf_lines(const std::vector<std::string>& lines);

@@ -16,11 +16,6 @@ namespace {
 
 class WindowsFiles : public scratch_directory { };
 
-std::wstring wide(const wchar_t* text)
-{
-    return std::wstring(text);
-}
-
 // The bytes of a file named in UTF-16.
 std::string bytes_of(const std::wstring& name)
 {
@@ -69,7 +64,7 @@ TEST_F(WindowsFiles, AChineseNameIsTheSameCharactersOnDisk)
 {
     ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
     // 家务 in UTF-16, whatever the ANSI code page of the system is.
-    EXPECT_EQ(bytes_of(wide(L"\x5BB6\x52A1")), "1\r\n1\r\n扫地 厨房 今天\r\n");
+    EXPECT_EQ(bytes_of(L"\x5BB6\x52A1"), "1\r\n1\r\n扫地 厨房 今天\r\n");
     EXPECT_TRUE(file_name_taken(u8"\u5BB6\u52A1"));
 }
 

@@ -72,7 +72,7 @@ TEST(Wine, AChineseDocumentNameAndCell)
     EXPECT_TRUE(file_holds(tmux, "list.txt", "1\r\n\xBC\xD2\xCE\xF1\r\n"));
     ASSERT_TRUE(open_entry(tmux, "1"));
     ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
-    ASSERT_TRUE(change_cell(tmux, "任务名称 1:", "扫地", 3, table_row("扫地", "", "")));
+    ASSERT_TRUE(change_cell(tmux, cell_prompt(1), "扫地", 3, table_row("扫地", "", "")));
     tmux.press("C-s");
     EXPECT_TRUE(file_holds(tmux, "家务",
         "1\r\n0\r\n\xC9\xA8\xB5\xD8\r\n\xBF\xD5\r\n\xBF\xD5\r\n"));  // 扫地 空 空
