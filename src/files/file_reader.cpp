@@ -207,3 +207,51 @@ file_fingerprint fingerprint_of(const char* file_name)
     close_reader(reader);
     return print;
 }
+
+long long reader_offset(const file_reader& reader)
+{
+    long long in_buffer = static_cast<long long>(reader.length - reader.position);
+    return reader.taken.size - in_buffer;
+}
+
+void open_line_counter(line_counter& counter, const char* file_name)
+{
+    open_reader(counter.reader, file_name);
+    counter.offset = 0;
+    counter.line = 1;
+    counter.after_break = false;
+}
+
+long long line_at(line_counter& counter, long long offset)
+{
+    file_reader& reader = counter.reader;
+    while (counter.offset < offset) {
+        int byte = peek_byte(reader);
+        if (byte < 0)
+            break;
+        reader.position++;
+        counter.offset++;
+        counter.after_break = byte == '\n' || (byte == '\r' && peek_byte(reader) != '\n');
+        if (counter.after_break)
+            counter.line++;
+    }
+    // A line break that ends the file ends the last line rather than
+    // beginning an empty one.
+    if (counter.after_break && peek_byte(reader) < 0)
+        return counter.line - 1;
+    return counter.line;
+}
+
+void close_line_counter(line_counter& counter)
+{
+    close_reader(counter.reader);
+}
+
+long long file_line_at(const char* file_name, long long offset)
+{
+    line_counter counter;
+    open_line_counter(counter, file_name);
+    long long line = line_at(counter, offset);
+    close_line_counter(counter);
+    return line;
+}
