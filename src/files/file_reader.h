@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "file_platform.h"
+#include "file_outcome.h"
 
 // What a file held: its length and two independent 64-bit hashes of its
 // bytes. Two contents with the same fingerprint are taken to be the same.

@@ -309,14 +309,13 @@ bool write_merged(file_fingerprint* found, file_fingerprint* written)
         write_number_value(save, kept + additions);
         file_fingerprint again;
         int kept_again = 0;
-        if (!pass_over_disk(&save, &kept_again, &again, &problem) || kept_again != kept
-            || !same_content(again, content))
-            save.failed = true;  // changed between the passes: from the start
-        write_additions(save);
-        if (save.failed && save.outcome.problem == file_fine) {
-            finish_replacement(save);
-            continue;
+        bool changed = !pass_over_disk(&save, &kept_again, &again, &problem) || kept_again != kept
+            || !same_content(again, content);
+        if (changed && save.outcome.problem == file_fine) {
+            abandon_replacement(save);
+            continue;  // changed between the passes: from the start
         }
+        write_additions(save);
         if (finish_replacement(save)) {
             *found = content;
             *written = save.written;
