@@ -243,6 +243,8 @@ int run_request(int argc, char** argv, const request& asked)
     if (command == nullptr) {
         if (asked.operands > 0)
             return usage_error("'%s' is not an option", asked.first_operand);
+        if (asked.format == nullptr && asked.encoding == nullptr)
+            return usage_error("no option given%s", "");
         return usage_error(
             "--%s goes with --print", asked.format != nullptr ? "format" : "encoding");
     }
