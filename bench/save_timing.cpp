@@ -74,6 +74,7 @@ struct timed_rounds {
 bool time_round(session& run, const std::string& keys, const screen_test& answered,
     timed_rounds& rounds, const std::string& what)
 {
+    pty_wait_quiet(run.child, 20, 5000);  // what came before is all in, and out of the count
     catch_up(run);
     std::size_t offset = run.child.output.size();
     io_sample before = io_of(run.child);
