@@ -86,21 +86,24 @@ void clear_in_old_colours()
 
 // --- ways out -----------------------------------------------------------------
 
-// Runs on a thread of its own. Ending here could cut a save in half, so the
-// request only wakes the program's wait, which ends the process; a closing
-// window is not waited for beyond that, so the handler keeps it open until
-// then.
+// Runs on a thread of its own. Ctrl+C is a key like any other: with
+// processed input off the console gives it as the key 3, yet some consoles
+// (wine's) still send the event, which is taken and does nothing. Ending
+// here could cut a save in half, so the other events only wake the
+// program's wait, which ends the process; a closing window is not waited
+// for beyond that, so the handler keeps it open until then.
 BOOL WINAPI on_control_event(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
+        return TRUE;
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         InterlockedExchange(&ending_requested, 1);
         SetEvent(handles.wake);
-        if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+        if (event == CTRL_BREAK_EVENT)
             return TRUE;
         Sleep(INFINITE);  // the main thread's exit ends this thread too
         return TRUE;

@@ -1,8 +1,8 @@
 // Taking the console over and giving it back. At open the code pages, the
 // input and output modes, the colours and the size of the screen buffer and
 // window are noted; restoring puts every one of them back. Restoring runs on
-// every way out of the process: a normal exit, Ctrl+C, Ctrl+Break, closing
-// the window, logging off, and a crash.
+// every way out of the process: a normal exit, Ctrl+Break, closing the
+// window, logging off, and a crash. Ctrl+C is a key, not a way out.
 #pragma once
 
 #include <windows.h>
@@ -29,10 +29,10 @@ void console_session_restore();
 // Attributes the console had when the session opened.
 WORD console_session_original_attributes();
 
-// The request to end that a console control event made (Ctrl+C, Ctrl+Break,
-// closing the window), or none.
+// The request to end that a console control event made (Ctrl+Break, closing
+// the window, logging off, shutting down), or none.
 bool console_session_ending_requested();
 
-// Gives the console back and ends the process as Ctrl+C ends a console
+// Gives the console back and ends the process as Ctrl+Break ends a console
 // program: with status STATUS_CONTROL_C_EXIT, nothing saved.
 [[noreturn]] void console_session_end_by_request();

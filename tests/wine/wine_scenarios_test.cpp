@@ -79,24 +79,30 @@ TEST(Wine, AChineseDocumentNameAndCell)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(Wine, EscEndsWithStatus0AndCtrlCAsAnInterrupt)
+TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
 {
-    {
-        tmux_session tmux;
-        ASSERT_TRUE(start_exe_at_list(tmux));
-        ASSERT_TRUE(quit_with_esc(tmux));
-    }
     // wine delivers Ctrl+C as the console's interrupt even with processed
-    // input off (Windows gives the program key 3 then): it ends the program
-    // through its control handler, with STATUS_CONTROL_C_EXIT, nothing saved.
+    // input off, where Windows gives the program the key 3: either way it
+    // changes nothing on the screen and ends nothing.
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
     new_document(tmux, "kept");
     ASSERT_TRUE(tmux.wait_for_row(0, entry_with_label("1    | kept", new_label)));
+    std::vector<std::string> before = tmux.screen();
     tmux.press("C-c");
-    int status = tmux.recorded_exit_status();
-    EXPECT_EQ(status, 0xC000013A & 0xFF);
-    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nkept\r\n");
+    // The next document shows once the interrupt has long arrived; the
+    // screen is the one before apart from its row.
+    new_document(tmux, "later");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | later"));
+    std::vector<std::string> after = tmux.screen();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t row = 0; row < before.size(); row++) {
+        if (row != 1) {
+            EXPECT_EQ(after[row], before[row]) << "row " << row;
+        }
+    }
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nkept\r\nlater\r\n");
 }
 
 TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
