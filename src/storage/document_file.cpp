@@ -6,7 +6,9 @@
 #include "console.h"
 #include "document_names.h"
 #include "file_reader.h"
+#include "file_readings.h"
 #include "file_replacement.h"
+#include "held_line.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -28,6 +30,8 @@ struct loaded_document {
     char name[file_name_size];    // txtname at the load
     file_fingerprint content;     // what the file held when last read or written
     int carried_words;            // values past row 99, written back after the tables
+    long long carried_offset;     // where in the file they begin
+    bool carried_lines;           // there already one word and CR LF a line
     char held[reason_size + 32];  // the "只读" line, "" when read whole
 };
 
@@ -53,13 +57,19 @@ void clear_rows()
 struct document_reading {
     file_reader reader;
     const char* held;
+    long long held_at;  // where in the file it was found
     int carried_words;
+    long long carried_offset;  // where the rows past the tables begin
+    bool carried_lines;        // one word and CR LF a line from there on
+    row_sink each_row;         // given every row read, when not null
 };
 
 void hold(document_reading& reading, const char* reason)
 {
-    if (reading.held == nullptr)
-        reading.held = reason;
+    if (reading.held != nullptr)
+        return;
+    reading.held = reason;
+    reading.held_at = reader_offset(reading.reader);
 }
 
 // A number that must be a whole word of its own, within 32 bits.
@@ -81,7 +91,7 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 }
 
 // Rows past the tables are checked as the rows in them are, then only
-// counted: a save copies them from the file.
+// counted: a save copies them from the file. A row sink sees them all.
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
     static const char* const too_long[3] = {
@@ -89,22 +99,36 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         "只读：有超过 499 字节的说明",
         "只读：有超过 499 字节的备注",
     };
-    char scratch[text_size];
+    static char outside[3][text_size];  // a row that goes into no slot
+    const std::size_t sizes[3] = {name_size, text_size, text_size};
     for (int i = 1; i <= count && !reading.reader.failed; i++) {
-        bool in_slot = into_tables && i <= max_rows;
-        char* cells[3] = {
-            name[i < row_slots ? i : 0], thing[i < row_slots ? i : 0], ps[i < row_slots ? i : 0]};
-        const std::size_t sizes[3] = {name_size, text_size, text_size};
+        char* cells[3] = {outside[0], outside[1], outside[2]};
+        if (into_tables && i <= max_rows) {
+            cells[0] = name[i];
+            cells[1] = thing[i];
+            cells[2] = ps[i];
+        } else {
+            for (char* cell : outside)
+                cell[0] = '\0';
+        }
         int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, in_slot ? cells[k] : scratch, sizes[k], too_long[k]))
+            if (read_cell(reading, cells[k], sizes[k], too_long[k]))
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
+        if (got > 0 && reading.each_row != nullptr)
+            reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
         // this program's (which writes every cell), as in a file of numbers.
         if (got > 0 && got < 3)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
+        if (i == max_rows) {
+            // The carried rows begin with the next word.
+            reading.reader.lines_only = true;
+            file_only_space_left(reading.reader);
+            reading.carried_offset = reader_offset(reading.reader);
+        }
     }
 }
 
@@ -136,6 +160,7 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
         hold(reading, "只读：读取文件时出错");
     else if (!file_only_space_left(reader))
         hold(reading, "只读：行数之后还有别的内容");
+    reading.carried_lines = reader.lines_only;
 }
 
 // Why a file that exists cannot be read, as its "只读" line.
@@ -162,6 +187,8 @@ void load_document()
     loaded.known = true;
     std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
     loaded.carried_words = 0;
+    loaded.carried_offset = 0;
+    loaded.carried_lines = false;
     loaded.held[0] = '\0';
     loaded.content = file_fingerprint{};
     char file_name[file_system_name_size];
@@ -182,8 +209,11 @@ void load_document()
     close_reader(reading.reader);
     if (reading.held != nullptr)
         std::snprintf(loaded.held, sizeof loaded.held, "%s", reading.held);
-    else
+    else {
         loaded.carried_words = reading.carried_words;
+        loaded.carried_offset = reading.carried_offset;
+        loaded.carried_lines = reading.carried_lines;
+    }
 }
 
 void read_header(const char* file_name)
@@ -238,22 +268,39 @@ const char* cell_or_empty_word(const char* cell)
     return cell[0] != '\0' ? cell : empty_cell_word;
 }
 
-// The carried words, copied from the file as it was read (the save checks
-// before it is put in place that the file still holds that content).
-void write_carried_words(file_replacement& save, const char* file_name, int words)
+// The carried words, copied in one pass from where they begin in the file
+// as it was last read or written (the save checks before it is put in place
+// that the file still holds that content): as they are where they are
+// already one to a line, otherwise a word at a time.
+void write_carried_words(file_replacement& save, const char* file_name)
 {
     file_reader reader;
-    open_reader(reader, file_name);
-    int value = 0;
-    file_read_number(reader, &value);
-    file_read_number(reader, &value);
-    char word[text_size];
-    for (int i = 0; i < 3 * max_rows; i++)
-        file_read_word(reader, word, sizeof word);
-    for (int i = 0; i < words && file_read_word(reader, word, sizeof word); i++)
-        write_value(save, word);
+    open_reader_at(reader, file_name, loaded.carried_offset);
+    if (loaded.carried_lines) {
+        long long left = loaded.content.size - loaded.carried_offset;
+        char last = '\n';
+        std::size_t length;
+        for (const unsigned char* block; left > 0 && (block = file_read_block(reader, &length));) {
+            std::size_t part
+                = static_cast<long long>(length) < left ? length : static_cast<std::size_t>(left);
+            replacement_write(save, reinterpret_cast<const char*>(block), part);
+            last = static_cast<char>(block[part - 1]);
+            left -= static_cast<long long>(part);
+        }
+        if (last != '\n')
+            replacement_write(save, "\r\n");  // the file ended in the last word
+    } else {
+        static char lines[2 * sizeof reader.buffer + 2];
+        int words_left = loaded.carried_words;
+        for (std::size_t got;
+             (got = file_read_lines(reader, lines, sizeof lines, &words_left)) > 0;)
+            replacement_write(save, lines, got);
+    }
     close_reader(reader);
 }
+
+// Why the last file of read_document_rows did not open, as its "只读" line.
+char not_opened[reason_size + 32];
 
 bool refuse(const char* reason, const char* advice = nullptr)
 {
@@ -311,8 +358,9 @@ bool end()
         write_value(save, cell_or_empty_word(thing[i]));
         write_value(save, cell_or_empty_word(ps[i]));
     }
+    long long carried_offset = save.written.size;
     if (carried > 0)
-        write_carried_words(save, file_name, carried);
+        write_carried_words(save, file_name);
     if (!finish_replacement(save)) {
         char reason[reason_size];
         failure_reason(save.outcome, reason);
@@ -321,8 +369,11 @@ bool end()
             : nullptr;
         return refuse(reason, advice);
     }
-    if (checked)
+    if (checked) {
         loaded.content = save.written;
+        loaded.carried_offset = carried_offset;
+        loaded.carried_lines = true;
+    }
     return true;
 }
 
@@ -358,6 +409,45 @@ new_document_result create_document(const char* gbk_name)
     failure_reason(why, reason);
     show_save_failure(gbk_name, reason);
     return new_document_failed;
+}
+
+void read_document_rows(const char* file_name, row_sink each_row, file_reading& report)
+{
+    report = file_reading{true, 0, nullptr, 0};
+    document_reading reading{};
+    reading.each_row = each_row;
+    open_reader(reading.reader, file_name);
+    file_outcome opened = reading.reader.opened;
+    if (opened.problem == file_fine) {
+        int rows = 0;
+        read_document(reading, false, &rows, &report.theme);
+    }
+    close_reader(reading.reader);
+    if (opened.problem != file_fine) {
+        report.found = file_name_taken(file_name);
+        if (report.found) {
+            held_for_not_opening(opened, not_opened, sizeof not_opened);
+            report.problem = held_reason(not_opened);
+        }
+    } else if (reading.held != nullptr) {
+        report.problem = held_reason(reading.held);
+        report.line = file_line_at(file_name, reading.held_at);
+    }
+}
+
+void read_listed_document(const char* gbk_name, row_sink each_row, file_reading& report)
+{
+    char file_name[file_system_name_size];
+    if (document_file_name(gbk_name, file_name)) {
+        read_document_rows(file_name, each_row, report);
+        return;
+    }
+    report = file_reading{true, 0, unusable_name_reason(gbk_name), 0};
+}
+
+bool cell_holds_empty_word(const char* cell)
+{
+    return std::strcmp(cell, empty_cell_word) == 0;
 }
 
 void forget_document()

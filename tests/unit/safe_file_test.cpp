@@ -1,6 +1,7 @@
 // The file layer: stream-style reading, names on disk, replace-whole saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "document_names.h"
+#include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
 #include "scratch_directory.h"
@@ -169,6 +171,41 @@ TEST_F(FileLayer, ALargeFileIsStreamedWhole)
     close_reader(reader);
 }
 
+file_fingerprint fingerprint_in_pieces(const std::string& bytes, std::size_t piece)
+{
+    file_fingerprint print = empty_fingerprint();
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        fingerprint_bytes(print, bytes.data() + at, std::min(piece, bytes.size() - at));
+    return print;
+}
+
+// The fingerprint is of the bytes alone, however they are handed over (a
+// read gives what the system gives, a save hands over value by value), and
+// tells apart contents that differ in a byte, in their order or in length.
+TEST_F(FileLayer, AFingerprintIsOfTheBytesHoweverTheyArrive)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; i++)
+        bytes += static_cast<char>((i * 37 + i / 9) & 0xFF);
+    write_file("content", bytes);
+    const file_fingerprint whole = fingerprint_in_pieces(bytes, bytes.size());
+    EXPECT_TRUE(same_content(fingerprint_of("content"), whole));
+    for (std::size_t piece : {1, 3, 7, 8, 9, 64, 999})
+        EXPECT_TRUE(same_content(fingerprint_in_pieces(bytes, piece), whole)) << piece;
+
+    std::vector<std::string> others;
+    for (std::size_t at : {0, 7, 8, 500, 999})
+        for (int flip : {0x01, 0x80}) {
+            others.push_back(bytes);
+            others.back()[at] = static_cast<char>(others.back()[at] ^ flip);
+        }
+    others.push_back(bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16));
+    others.push_back(bytes.substr(0, 999));
+    others.push_back(bytes + '\0');
+    for (std::size_t i = 0; i < others.size(); i++)
+        EXPECT_FALSE(same_content(fingerprint_in_pieces(others[i], 5), whole)) << "other " << i;
+}
+
 TEST_F(FileLayer, WholeNumbersAreToldFromWordsStartingWithDigits)
 {
     write_file("f", "12 12abc \r\n");
@@ -301,8 +338,9 @@ void look_before_rename(const char* temporary, const char* target)
 TEST_F(FileLayer, TheOldFileStaysWholeUntilTheNewOneIsComplete)
 {
     write_file("doc", old_content);
-    save_faults faults{-1, false, false, false, look_before_rename};
-    set_save_faults(&faults);
+    file_faults faults;
+    faults.before_replace = look_before_rename;
+    arm_file_faults(faults);
     std::string content = large_content();
     EXPECT_TRUE(save_bytes("doc", content));
     EXPECT_EQ(seen_target, old_content);
@@ -312,7 +350,7 @@ TEST_F(FileLayer, TheOldFileStaysWholeUntilTheNewOneIsComplete)
 
 struct fault_case {
     const char* what;
-    save_faults faults;
+    file_faults faults;
 };
 
 void PrintTo(const fault_case& c, std::ostream* out)
@@ -325,7 +363,7 @@ class FailedSave : public FileLayer, public ::testing::WithParamInterface<fault_
 TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile)
 {
     write_file("doc", old_content);
-    set_save_faults(&GetParam().faults);
+    arm_file_faults(GetParam().faults);
     EXPECT_FALSE(save_bytes("doc", large_content()));
     EXPECT_EQ(read_file("doc"), old_content);
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
@@ -333,18 +371,20 @@ TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile)
 
 TEST_P(FailedSave, OfANewFileLeavesNothing)
 {
-    set_save_faults(&GetParam().faults);
+    arm_file_faults(GetParam().faults);
     EXPECT_FALSE(save_bytes("doc", large_content()));
     EXPECT_TRUE(files_here().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave,
-    ::testing::Values(fault_case{"no room at all", {0, false, false, false, nullptr}},
-        fault_case{"full after 10 bytes", {10, false, false, false, nullptr}},
-        fault_case{"full after the first buffer", {4096, false, false, false, nullptr}},
-        fault_case{"cannot create", {-1, true, false, false, nullptr}},
-        fault_case{"cannot sync", {-1, false, true, false, nullptr}},
-        fault_case{"cannot rename", {-1, false, false, true, nullptr}}),
+    ::testing::Values(fault_case{"no room at all", full_disk_after(0)},
+        fault_case{"full after 10 bytes", full_disk_after(10)},
+        fault_case{"full after the first buffer", full_disk_after(4096)},
+        fault_case{"the second write fails", failing_write(2)},
+        fault_case{"cannot create", failing(&file_faults::fail_create)},
+        fault_case{"cannot lock", failing(&file_faults::fail_lock)},
+        fault_case{"cannot sync", failing(&file_faults::fail_sync)},
+        fault_case{"cannot rename", failing(&file_faults::fail_replace)}),
     [](const ::testing::TestParamInfo<fault_case>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -357,8 +397,7 @@ TEST_F(FileLayer, ASaveOneByteShortOfItsContentFails)
 {
     write_file("doc", old_content);
     std::string content = large_content();
-    save_faults faults{static_cast<long>(content.size()) - 1, false, false, false, nullptr};
-    set_save_faults(&faults);
+    arm_file_faults(full_disk_after(static_cast<long>(content.size()) - 1));
     EXPECT_FALSE(save_bytes("doc", content));
     EXPECT_EQ(read_file("doc"), old_content);
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
@@ -404,11 +443,9 @@ TEST_F(FileLayer, ANewFileIsCreatedOnceAndNeverOverAnother)
 
 TEST_F(FileLayer, ANewFileThatCannotBeWrittenIsRemoved)
 {
-    save_faults full{0, false, false, false, nullptr};
-    set_save_faults(&full);
+    arm_file_faults(full_disk_after(0));
     EXPECT_FALSE(create_new_file("doc", "0", 1));
-    save_faults no_sync{-1, false, true, false, nullptr};
-    set_save_faults(&no_sync);
+    arm_file_faults(failing(&file_faults::fail_sync));
     EXPECT_FALSE(create_new_file("doc", "0", 1));
     EXPECT_TRUE(files_here().empty());
 }
