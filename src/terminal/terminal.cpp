@@ -16,7 +16,7 @@
 
 #include "console_platform.h"
 #include "fatal_signal_restore.h"
-#include "notice_keys.h"
+#include "size_notice.h"
 #include "terminal_input.h"
 #include "terminal_locale.h"
 #include "terminal_output.h"
@@ -49,6 +49,16 @@ long long now_ms()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+
+// Only the wake pipe: keys typed meanwhile stay in the terminal.
+void rest(int timeout_ms)
+{
+    handle_signal_flags();
+    struct pollfd wake = {wake_pipe_read_end(), POLLIN, 0};
+    poll(&wake, 1, timeout_ms);
+}
+
+const size_notice_waits terminal_waits = {read_presses, rest, now_ms};
 
 }  // namespace
 
@@ -141,37 +151,14 @@ void platform_open()
 
 void platform_sleep(int milliseconds)
 {
-    long long deadline = now_ms() + milliseconds;
-    while (!notice_quit_pending()) {
-        long long remaining = deadline - now_ms();
-        if (remaining <= 0)
-            break;
-        if (size_notice_shown()) {
-            // Keys typed at the notice are dropped now, and an Esc among
-            // them ends the sleep.
-            key_press presses[64];
-            int count = read_presses(presses, 64, static_cast<int>(remaining));
-            notice_drop_keys(presses, count);
-            continue;
-        }
-        handle_signal_flags();
-        // Only the wake pipe: keys typed meanwhile stay in the terminal.
-        struct pollfd wake = {wake_pipe_read_end(), POLLIN, 0};
-        poll(&wake, 1, static_cast<int>(remaining));
-    }
+    size_notice_sleep(milliseconds, terminal_waits);
     handle_signal_flags();
     web_opener_reap();
 }
 
 int platform_read_keys(key_press* out, int capacity)
 {
-    if (!notice_quit_pending()) {
-        int count = read_presses(out, capacity, -1);
-        if (!size_notice_shown())
-            return count;
-        notice_drop_keys(out, count);
-    }
-    return notice_take_quit() ? platform_quit_request : 0;
+    return size_notice_read_keys(out, capacity, terminal_waits);
 }
 
 void platform_open_web_page(const char* address)

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include "console_platform.h"
+#include "gbk.h"
 #include "screen_grid.h"
+#include "size_notice.h"
 #include "terminal.h"
 #include "terminal_colours.h"
 #include "terminal_row.h"
-#include "terminal_size.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ void paint_row(const screen_grid& grid, int row)
     waddnwstr(stdscr, characters, count);
 }
 
-void paint_grid(screen_grid& grid, bool every_row)
+void paint_grid(screen_grid& grid)
 {
     for (int row = 0; row < screen_rows; row++) {
-        if (every_row || grid.row_changed[row])
+        if (grid.row_changed[row])
             paint_row(grid, row);
         grid.row_changed[row] = false;
     }
@@ -48,6 +49,42 @@ void paint_grid(screen_grid& grid, bool every_row)
     wnoutrefresh(stdscr);
     doupdate();
 }
+
+// The notice's GBK lines as the wide characters curses draws.
+void show_size_notice()
+{
+    werase(stdscr);
+    size_notice_text notice
+        = size_notice_lay_out(LINES, COLS, platform_can_show_chinese(), {"终端", "terminal"});
+    for (int i = 0; i < notice.count; i++) {
+        const size_notice_line& line = notice.lines[i];
+        wchar_t wide[sizeof line.text];
+        int count = 0;
+        for (int at = 0; at < line.length; at++) {
+            unsigned char lead = static_cast<unsigned char>(line.text[at]);
+            unsigned char trail = 0;
+            if (gbk_lead_byte(lead) && at + 1 < line.length)
+                trail = static_cast<unsigned char>(line.text[++at]);
+            wide[count++] = static_cast<wchar_t>(gbk_to_unicode(lead, trail));
+        }
+        mvwaddnwstr(stdscr, line.row, line.column, wide, count);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+bool terminal_too_small()
+{
+    return LINES < screen_rows || COLS < screen_columns;
+}
+
+void blank_screen()
+{
+    werase(stdscr);
+}
+
+const size_notice_screen terminal_screen
+    = {terminal_too_small, show_size_notice, blank_screen, paint_grid};
 
 }  // namespace
 
@@ -79,12 +116,8 @@ void repaint_everything()
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(size.ws_row, size.ws_col);
     clearok(curscr, TRUE);
-    if (shown_grid && !terminal_too_small()) {
-        werase(stdscr);
-        size_notice_cleared();
-        paint_grid(*shown_grid, true);
-    } else if (shown_grid) {
-        show_size_notice();
+    if (shown_grid) {
+        size_notice_show(*shown_grid, true, terminal_screen);
     } else {
         wnoutrefresh(stdscr);
         doupdate();
@@ -104,16 +137,6 @@ void platform_set_colours(int background, int foreground)
 void platform_show(screen_grid& grid)
 {
     shown_grid = &grid;
-    if (!terminal_is_open())
-        return;
-    if (terminal_too_small()) {
-        show_size_notice();
-        return;
-    }
-    bool every_row = size_notice_shown();
-    if (every_row) {
-        werase(stdscr);
-        size_notice_cleared();
-    }
-    paint_grid(grid, every_row);
+    if (terminal_is_open())
+        size_notice_show(grid, false, terminal_screen);
 }

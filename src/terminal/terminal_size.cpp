@@ -6,14 +6,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "console_platform.h"
 #include "screen_grid.h"
-#include "size_notice.h"
 #include "terminal_output.h"
 
 namespace {
-
-bool showing_size_notice;
 
 // The size the terminal had at the start when it was asked to grow; asked
 // back at the end.
@@ -58,27 +54,4 @@ bool format_size_at_start_request(char* out, std::size_t size)
         return false;
     format_size_request(out, size, size_at_start_rows, size_at_start_columns);
     return true;
-}
-
-bool terminal_too_small()
-{
-    return LINES < screen_rows || COLS < screen_columns;
-}
-
-void show_size_notice()
-{
-    draw_size_notice(LINES, COLS, platform_can_show_chinese());
-    wnoutrefresh(stdscr);
-    doupdate();
-    showing_size_notice = true;
-}
-
-bool size_notice_shown()
-{
-    return showing_size_notice;
-}
-
-void size_notice_cleared()
-{
-    showing_size_notice = false;
 }

@@ -1,6 +1,5 @@
-// The terminal's size against the screen's 120 x 30: the request to grow
-// (and to shrink back at the end), and the size notice shown instead of the
-// screen while the terminal is too small.
+// The terminal's size against the screen's 120 x 30: the request to grow,
+// and to shrink back at the end.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +14,3 @@ void ask_for_size_at_start();
 // The request ask_for_size_at_start writes, into out; false when there is
 // none to make.
 bool format_size_at_start_request(char* out, std::size_t size);
-
-bool terminal_too_small();
-
-// Erases the screen and shows the notice, at once.
-void show_size_notice();
-
-// The notice is on the screen.
-bool size_notice_shown();
-
-// The screen was erased: the notice is gone.
-void size_notice_cleared();

@@ -1,6 +1,7 @@
 // The file layer: stream-style reading, names on disk, replace-whole saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -172,6 +173,41 @@ TEST_F(FileLayer, ALargeFileIsStreamedWhole)
     EXPECT_TRUE(file_read_number(reader, &value));
     EXPECT_EQ(value, 42);
     close_reader(reader);
+}
+
+file_fingerprint fingerprint_in_pieces(const std::string& bytes, std::size_t piece)
+{
+    file_fingerprint print = empty_fingerprint();
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        fingerprint_bytes(print, bytes.data() + at, std::min(piece, bytes.size() - at));
+    return print;
+}
+
+// The fingerprint is of the bytes alone, however they are handed over (a
+// read gives what the system gives, a save hands over value by value), and
+// tells apart contents that differ in a byte, in their order or in length.
+TEST_F(FileLayer, AFingerprintIsOfTheBytesHoweverTheyArrive)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; i++)
+        bytes += static_cast<char>((i * 37 + i / 9) & 0xFF);
+    write_file("content", bytes);
+    const file_fingerprint whole = fingerprint_in_pieces(bytes, bytes.size());
+    EXPECT_TRUE(same_content(fingerprint_of("content"), whole));
+    for (std::size_t piece : {1, 3, 7, 8, 9, 64, 999})
+        EXPECT_TRUE(same_content(fingerprint_in_pieces(bytes, piece), whole)) << piece;
+
+    std::vector<std::string> others;
+    for (std::size_t at : {0, 7, 8, 500, 999})
+        for (int flip : {0x01, 0x80}) {
+            others.push_back(bytes);
+            others.back()[at] = static_cast<char>(others.back()[at] ^ flip);
+        }
+    others.push_back(bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16));
+    others.push_back(bytes.substr(0, 999));
+    others.push_back(bytes + '\0');
+    for (std::size_t i = 0; i < others.size(); i++)
+        EXPECT_FALSE(same_content(fingerprint_in_pieces(others[i], 5), whole)) << "other " << i;
 }
 
 TEST_F(FileLayer, WholeNumbersAreToldFromWordsStartingWithDigits)

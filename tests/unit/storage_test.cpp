@@ -205,6 +205,64 @@ TEST_F(Storage, ACountAbove99Loads99RowsAndCarriesTheRest)
     EXPECT_NE(read_file("doc").find("n150\r\nt150\r\np150\r\n"), std::string::npos);
 }
 
+// Rows past 99 in the forms a file may hold them, carried through saves
+// that follow one another without a reload: each save copies them from
+// where the last one put them, which moves when rows above them are left
+// out.
+struct carried_case {
+    const char* what;
+    int count;         // the file's row count
+    int present;       // rows in the file
+    const char* line;  // what follows every value
+    bool final_break;  // the last value is followed by `line` too
+};
+
+void PrintTo(const carried_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class CarriedRows : public Storage, public ::testing::WithParamInterface<carried_case> { };
+
+std::string numbered_row(int i, const std::string& line)
+{
+    std::string number = std::to_string(i);
+    return "n" + number + line + "t" + number + line + "p" + number + line;
+}
+
+TEST_P(CarriedRows, StayThroughSavesWithoutAReload)
+{
+    const carried_case& c = GetParam();
+    std::string bytes = std::to_string(c.count) + c.line + "1" + c.line;
+    for (int i = 1; i <= c.present; i++)
+        bytes += numbered_row(i, c.line);
+    if (!c.final_break)
+        bytes.resize(bytes.size() - std::strlen(c.line));
+    write_file("doc", bytes);
+    set_txtname("doc");
+    init_txt(1);
+    ASSERT_EQ(document_held_reason(), nullptr);
+
+    // Each save leaves out one more of the first rows.
+    for (int left_out = 1; left_out <= 3; left_out++) {
+        name[left_out][0] = '\0';
+        ASSERT_TRUE(end()) << "save " << left_out;
+        std::string expected = std::to_string(99 - left_out + c.present - 99) + "\r\n1\r\n";
+        for (int i = left_out + 1; i <= c.present; i++)
+            expected += numbered_row(i, "\r\n");
+        EXPECT_EQ(read_file("doc"), expected) << "save " << left_out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CarriedRows,
+    ::testing::Values(carried_case{"CR LF lines", 101, 101, "\r\n", true},
+        carried_case{"no final line break", 101, 101, "\r\n", false},
+        carried_case{"bare LF", 120, 120, "\n", true},
+        carried_case{"spaces and tabs", 101, 101, " \t", false},
+        carried_case{"fewer rows than counted", 150, 120, "\r\n", true},
+        carried_case{"CR LF lines over many read buffers", 6000, 6000, "\r\n", true},
+        carried_case{"bare LF over many read buffers", 6000, 6000, "\n", true}));
+
 // Cells keep their first 99 or 499 bytes without splitting a character, and
 // the cut-off rest of a word never shifts the values after it.
 TEST_F(Storage, WordsBeyondACellKeepWholeCharacters)
