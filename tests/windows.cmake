@@ -30,3 +30,9 @@ target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage taskn
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+# console_report.exe, beside tasknote.exe: the state of the console it runs
+# in, for the scenarios under wine that compare the user's console before
+# and after tasknote.exe (tests/wine).
+add_executable(console_report ${CMAKE_CURRENT_SOURCE_DIR}/wine/console_report.cpp)
+set_target_properties(console_report PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
