@@ -35,3 +35,9 @@ set(TASKNOTE_POSIX_ONLY_CASES ScratchProgram.AFileThatExistsButCannotBeReadIsHel
 list(JOIN TASKNOTE_POSIX_ONLY_CASES ":" posix_only_cases)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${posix_only_cases}"
   PROPERTIES LABELS unit)
+
+# console_report.exe, beside tasknote.exe: the state of the console it runs
+# in, for the scenarios under wine that compare the user's console before
+# and after tasknote.exe (tests/wine).
+add_executable(console_report ${CMAKE_CURRENT_SOURCE_DIR}/wine/console_report.cpp)
+set_target_properties(console_report PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
