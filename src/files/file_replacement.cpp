@@ -1,7 +1,9 @@
 #include "file_replacement.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "document_history.h"
 #include "file_platform.h"
 
 namespace {
@@ -130,10 +132,22 @@ file_outcome put_in_place(file_replacement& save)
     bool keeps_everything = existing
         ? old.links == 1 && platform().take_attributes(save.temporary_file, &old)
         : platform().take_attributes(save.temporary_file, nullptr);
-    if (!existing || keeps_everything)
-        return platform().replace(save.temporary, save.final_target);
-    save.rewritten_in_place = true;
-    return rewrite_in_place(save);
+    char version[file_system_name_size] = "";
+    if (existing && save.version_of[0] != '\0')
+        save.version_outcome
+            = keep_version(save.version_of, save.final_target, keeps_everything, version);
+    file_outcome placed;
+    if (!existing || keeps_everything) {
+        placed = platform().replace(save.temporary, save.final_target);
+    } else {
+        save.rewritten_in_place = true;
+        placed = rewrite_in_place(save);
+    }
+    if (placed.problem != file_fine && version[0] != '\0')
+        platform().remove(version);  // the content it holds is still the document's
+    if (placed.problem == file_fine && version[0] != '\0')
+        drop_old_versions(save.version_of);
+    return placed;
 }
 
 void flush_buffer(file_replacement& save)
@@ -167,6 +181,8 @@ void begin_replacement(
     save.final_target[0] = '\0';
     save.temporary[0] = '\0';
     save.rewritten_in_place = false;
+    save.version_of[0] = '\0';
+    save.version_outcome = fine();
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
@@ -279,4 +295,14 @@ bool create_new_file(
         return false;
     }
     return true;
+}
+
+file_outcome copy_file_content(const char* from, platform_file to, long long* size)
+{
+    return copy_content(from, to, size);
+}
+
+void keep_replaced_version(file_replacement& save, const char* document_file)
+{
+    std::snprintf(save.version_of, sizeof save.version_of, "%s", document_file);
 }

@@ -29,6 +29,12 @@ struct file_replacement {
     file_fingerprint expected;
     file_fingerprint written;  // of the new content so far
     bool rewritten_in_place;   // the temporary is still there after success
+    // A document's save keeps the content it replaces as a version
+    // (document_history.h): the document's file name, "" for no version.
+    char version_of[file_system_name_size];
+    // After a save that went through: file_fine, or why the old content was
+    // not kept as a version (the save went through all the same).
+    file_outcome version_outcome;
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -37,6 +43,10 @@ struct file_replacement {
 // writes nothing and fails.
 void begin_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
+// The save of the document `document_file` (the name begin_replacement()
+// was given) keeps the content it replaces as the newest version.
+void keep_replaced_version(file_replacement& save, const char* document_file);
+
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length);
 void replacement_write(file_replacement& save, const char* text);
 // Flushes, syncs, checks and replaces. Returns true when the target now
@@ -49,6 +59,10 @@ bool finish_replacement(file_replacement& save);
 // finish_replacement() returns false. save.outcome keeps any failure met
 // before (file_fine when there was none).
 void abandon_replacement(file_replacement& save);
+
+// Copies a file's whole content to an open file from its current position;
+// *size is how many bytes it copied.
+file_outcome copy_file_content(const char* from, platform_file to, long long* size);
 
 // Creates a file that does not exist yet with the given content; never
 // touches an existing file. On a failed write the new file is removed.
