@@ -7,6 +7,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
+add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/file_platforms)
 
 # The terminal backend's tests and those of POSIX files (permissions, file
 # size limits, processes, mounts) have no Windows counterpart.
@@ -27,7 +28,7 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit $
 target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
-  tasknote_state gtest_main)
+  tasknote_state tasknote_test_file_platforms gtest_main)
 # Single tests of shared files that need what Windows lacks: symbolic links
 # (mingw's std::filesystem has none).
 set(TASKNOTE_POSIX_ONLY_CASES ScratchProgram.AFileThatExistsButCannotBeReadIsHeld)

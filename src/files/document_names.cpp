@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "file_platform.h"
+
 namespace {
 
 // The longest name list.txt and the list screen hold.
@@ -38,9 +40,9 @@ const char* converted_name_problem(const char* gbk_name, char file_name[file_sys
         return "名字是空的";
     if (std::strlen(gbk_name) > longest_name)
         return "名字超过 99 字节";
-    if (file_name_kept_by_system(gbk_name))
+    if (platform_calls().name_kept_by_system(gbk_name))
         return "系统不能用这个名字作文件名（设备名，或有 < > : \" \\ | ? *，或以点、空格结尾）";
-    if (!file_system_name(gbk_name, file_name, file_system_name_size))
+    if (!platform_calls().system_name(gbk_name, file_name, file_system_name_size))
         return "名字里有系统字符集不能表示的字符";
     return plain_file_problem(file_name);
 }
@@ -56,4 +58,9 @@ const char* unusable_name_reason(const char* gbk_name)
 bool document_file_name(const char* gbk_name, char out[file_system_name_size])
 {
     return converted_name_problem(gbk_name, out) == nullptr;
+}
+
+bool file_name_taken(const char* file_name)
+{
+    return platform_calls().name_taken(file_name);
 }

@@ -2,7 +2,7 @@
 // and as list.txt holds it; on disk it is in the file system's charset.
 #pragma once
 
-#include "file_platform.h"
+#include "file_outcome.h"
 
 // Converts a GBK document name to its file name and checks that the result
 // names a plain file in the working directory. Returns false when refused;
@@ -16,3 +16,7 @@ bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
 // name holds; a character the file system's charset cannot hold (under the
 // C locale every non-ASCII name).
 const char* unusable_name_reason(const char* gbk_name);
+
+// True when anything has this file name: a file, a directory, a link (even a
+// broken one).
+bool file_name_taken(const char* file_name);

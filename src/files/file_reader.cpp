@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "extraction.h"
+#include "file_platform.h"
 #include "put_word.h"
 
 namespace {
@@ -22,14 +23,16 @@ constexpr unsigned long long other_prime = 0xBF58476D1CE4E5B9ull;
 bool refill(file_reader& reader)
 {
     while (!reader.at_end) {
-        long got = file_read_some(reader.file, reader.buffer, sizeof reader.buffer);
-        if (got > 0) {
-            reader.length = static_cast<std::size_t>(got);
+        std::size_t got = 0;
+        file_outcome read
+            = platform_calls().read_some(reader.file, reader.buffer, sizeof reader.buffer, &got);
+        if (read.problem == file_fine && got > 0) {
+            reader.length = got;
             reader.position = 0;
             fingerprint_bytes(reader.taken, reader.buffer, reader.length);
             return true;
         }
-        if (got < 0)
+        if (read.problem != file_fine)
             reader.read_error = true;
         reader.at_end = true;
     }
@@ -95,7 +98,7 @@ void open_reader(file_reader& reader, const char* file_name)
     reader.opened = file_outcome{file_missing, 0};
     if (file_name == nullptr)
         return;
-    reader.opened = file_open_for_reading(file_name, &reader.file);
+    reader.opened = platform_calls().open_for_reading(file_name, &reader.file);
     if (reader.opened.problem != file_fine)
         return;
     reader.at_end = false;
@@ -104,7 +107,7 @@ void open_reader(file_reader& reader, const char* file_name)
 
 void close_reader(file_reader& reader)
 {
-    file_close(reader.file);
+    platform_calls().close(reader.file);
     reader.file = no_platform_file;
     reader.at_end = true;
 }
@@ -203,4 +206,52 @@ file_fingerprint fingerprint_of(const char* file_name)
     file_fingerprint print = reader_fingerprint(reader);
     close_reader(reader);
     return print;
+}
+
+long long reader_offset(const file_reader& reader)
+{
+    long long in_buffer = static_cast<long long>(reader.length - reader.position);
+    return reader.taken.size - in_buffer;
+}
+
+void open_line_counter(line_counter& counter, const char* file_name)
+{
+    open_reader(counter.reader, file_name);
+    counter.offset = 0;
+    counter.line = 1;
+    counter.after_break = false;
+}
+
+long long line_at(line_counter& counter, long long offset)
+{
+    file_reader& reader = counter.reader;
+    while (counter.offset < offset) {
+        int byte = peek_byte(reader);
+        if (byte < 0)
+            break;
+        reader.position++;
+        counter.offset++;
+        counter.after_break = byte == '\n' || (byte == '\r' && peek_byte(reader) != '\n');
+        if (counter.after_break)
+            counter.line++;
+    }
+    // A line break that ends the file ends the last line rather than
+    // beginning an empty one.
+    if (counter.after_break && peek_byte(reader) < 0)
+        return counter.line - 1;
+    return counter.line;
+}
+
+void close_line_counter(line_counter& counter)
+{
+    close_reader(counter.reader);
+}
+
+long long file_line_at(const char* file_name, long long offset)
+{
+    line_counter counter;
+    open_line_counter(counter, file_name);
+    long long line = line_at(counter, offset);
+    close_line_counter(counter);
+    return line;
 }

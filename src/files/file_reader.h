@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "file_platform.h"
+#include "file_outcome.h"
 
 // What a file held: its length and two independent 64-bit hashes of its
 // bytes. Two contents with the same fingerprint are taken to be the same.
@@ -73,3 +73,26 @@ file_fingerprint reader_fingerprint(file_reader& reader);
 
 // The fingerprint of a file's content now (opens, reads and closes it).
 file_fingerprint fingerprint_of(const char* file_name);
+
+// Where the reader is in the file: the offset of the next byte it hands out.
+long long reader_offset(const file_reader& reader);
+
+// The lines of a file as a text editor counts them (LF, CR LF and a lone CR
+// each end a line; a break at the very end starts no new line), asked for
+// at offsets in increasing order, in one pass over the file however many
+// are asked.
+struct line_counter {
+    file_reader reader;
+    long long offset;  // of the next byte the counter looks at
+    long long line;    // the line that byte is on, from 1
+    bool after_break;  // the byte before it ended a line
+};
+
+void open_line_counter(line_counter& counter, const char* file_name);
+// The line of the byte at `offset` (at or past the end: the last line).
+// Offsets smaller than the last one asked give that one's line.
+long long line_at(line_counter& counter, long long offset);
+void close_line_counter(line_counter& counter);
+
+// The line of one offset (opens, counts and closes).
+long long file_line_at(const char* file_name, long long offset);

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-#include "file_platform.h"
+#include "file_outcome.h"
 #include "file_reader.h"
 
 struct file_replacement {
@@ -45,23 +45,12 @@ void replacement_write(file_replacement& save, const char* text);
 // open for writing is not replaced (file_no_permission).
 bool finish_replacement(file_replacement& save);
 
+// Gives the save up: the temporary goes, the target stays as it is, and
+// finish_replacement() returns false. save.outcome keeps any failure met
+// before (file_fine when there was none).
+void abandon_replacement(file_replacement& save);
+
 // Creates a file that does not exist yet with the given content; never
 // touches an existing file. On a failed write the new file is removed.
 bool create_new_file(
     const char* file_name, const char* bytes, std::size_t length, file_outcome* why = nullptr);
-
-// --- fault injection for tests ----------------------------------------------
-// Makes the file layer fail as a full disk, a failing device or a refused
-// rename would. Counts apply to each save (or creation) separately.
-struct save_faults {
-    long fail_after_bytes;  // < 0: off; otherwise bytes beyond this many are not written
-    bool fail_create;       // the temporary (or new) file cannot be created
-    bool fail_sync;         // flushing to disk fails
-    bool fail_rename;       // putting the new content in place fails
-    // Called just before the new content is put in place, with the temporary
-    // and target names (lets a test look at both files mid-save). May be null.
-    void (*before_rename)(const char* temporary, const char* target);
-};
-
-// Null switches every fault off (the default).
-void set_save_faults(const save_faults* faults);

@@ -6,7 +6,9 @@
 #include "console.h"
 #include "document_names.h"
 #include "file_reader.h"
+#include "file_readings.h"
 #include "file_replacement.h"
+#include "held_line.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -53,13 +55,17 @@ void clear_rows()
 struct document_reading {
     file_reader reader;
     const char* held;
+    long long held_at;  // where in the file it was found
     int carried_words;
+    row_sink each_row;  // given every row read, when not null
 };
 
 void hold(document_reading& reading, const char* reason)
 {
-    if (reading.held == nullptr)
-        reading.held = reason;
+    if (reading.held != nullptr)
+        return;
+    reading.held = reason;
+    reading.held_at = reader_offset(reading.reader);
 }
 
 // A number that must be a whole word of its own, within 32 bits.
@@ -81,7 +87,7 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 }
 
 // Rows past the tables are checked as the rows in them are, then only
-// counted: a save copies them from the file.
+// counted: a save copies them from the file. A row sink sees them all.
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
     static const char* const too_long[3] = {
@@ -89,18 +95,26 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         "只读：有超过 499 字节的说明",
         "只读：有超过 499 字节的备注",
     };
-    char scratch[text_size];
+    static char outside[3][text_size];  // a row that goes into no slot
+    const std::size_t sizes[3] = {name_size, text_size, text_size};
     for (int i = 1; i <= count && !reading.reader.failed; i++) {
-        bool in_slot = into_tables && i <= max_rows;
-        char* cells[3] = {
-            name[i < row_slots ? i : 0], thing[i < row_slots ? i : 0], ps[i < row_slots ? i : 0]};
-        const std::size_t sizes[3] = {name_size, text_size, text_size};
+        char* cells[3] = {outside[0], outside[1], outside[2]};
+        if (into_tables && i <= max_rows) {
+            cells[0] = name[i];
+            cells[1] = thing[i];
+            cells[2] = ps[i];
+        } else {
+            for (char* cell : outside)
+                cell[0] = '\0';
+        }
         int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, in_slot ? cells[k] : scratch, sizes[k], too_long[k]))
+            if (read_cell(reading, cells[k], sizes[k], too_long[k]))
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
+        if (got > 0 && reading.each_row != nullptr)
+            reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
         // this program's (which writes every cell), as in a file of numbers.
         if (got > 0 && got < 3)
@@ -255,6 +269,9 @@ void write_carried_words(file_replacement& save, const char* file_name, int word
     close_reader(reader);
 }
 
+// Why the last file of read_document_rows did not open, as its "只读" line.
+char not_opened[reason_size + 32];
+
 bool refuse(const char* reason, const char* advice = nullptr)
 {
     show_save_failure(txtname, reason, advice);
@@ -358,6 +375,45 @@ new_document_result create_document(const char* gbk_name)
     failure_reason(why, reason);
     show_save_failure(gbk_name, reason);
     return new_document_failed;
+}
+
+void read_document_rows(const char* file_name, row_sink each_row, file_reading& report)
+{
+    report = file_reading{true, 0, nullptr, 0};
+    document_reading reading{};
+    reading.each_row = each_row;
+    open_reader(reading.reader, file_name);
+    file_outcome opened = reading.reader.opened;
+    if (opened.problem == file_fine) {
+        int rows = 0;
+        read_document(reading, false, &rows, &report.theme);
+    }
+    close_reader(reading.reader);
+    if (opened.problem != file_fine) {
+        report.found = file_name_taken(file_name);
+        if (report.found) {
+            held_for_not_opening(opened, not_opened, sizeof not_opened);
+            report.problem = held_reason(not_opened);
+        }
+    } else if (reading.held != nullptr) {
+        report.problem = held_reason(reading.held);
+        report.line = file_line_at(file_name, reading.held_at);
+    }
+}
+
+void read_listed_document(const char* gbk_name, row_sink each_row, file_reading& report)
+{
+    char file_name[file_system_name_size];
+    if (document_file_name(gbk_name, file_name)) {
+        read_document_rows(file_name, each_row, report);
+        return;
+    }
+    report = file_reading{true, 0, unusable_name_reason(gbk_name), 0};
+}
+
+bool cell_holds_empty_word(const char* cell)
+{
+    return std::strcmp(cell, empty_cell_word) == 0;
 }
 
 void forget_document()

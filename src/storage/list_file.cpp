@@ -7,7 +7,9 @@
 #include "console.h"
 #include "document_names.h"
 #include "file_reader.h"
+#include "file_readings.h"
 #include "file_replacement.h"
+#include "held_line.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -57,12 +59,15 @@ struct list_reading {
     file_reader reader;
     int count;
     const char* problem;
+    long long problem_at;  // where in the file it was found
 };
 
 void note(list_reading& reading, const char* problem)
 {
-    if (reading.problem == nullptr)
-        reading.problem = problem;
+    if (reading.problem != nullptr)
+        return;
+    reading.problem = problem;
+    reading.problem_at = reader_offset(reading.reader);
 }
 
 bool read_count(list_reading& reading)
@@ -90,6 +95,13 @@ bool read_name(list_reading& reading, char* cell, bool* whole)
     if (read && !*whole)
         note(reading, "只读：list.txt 里有超过 99 字节的名字");
     return read;
+}
+
+// Why an entry cannot be opened: its name was cut on reading, or it cannot
+// be a document's file.
+const char* entry_problem(const char* entry_name, bool cut)
+{
+    return cut ? "名字超过 99 字节（或含有 NUL 字节）" : unusable_name_reason(entry_name);
 }
 
 void finish_reading(list_reading& reading)
@@ -297,14 +309,13 @@ bool write_merged(file_fingerprint* found, file_fingerprint* written)
         write_number_value(save, kept + additions);
         file_fingerprint again;
         int kept_again = 0;
-        if (!pass_over_disk(&save, &kept_again, &again, &problem) || kept_again != kept
-            || !same_content(again, content))
-            save.failed = true;  // changed between the passes: from the start
-        write_additions(save);
-        if (save.failed && save.outcome.problem == file_fine) {
-            finish_replacement(save);
-            continue;
+        bool changed = !pass_over_disk(&save, &kept_again, &again, &problem) || kept_again != kept
+            || !same_content(again, content);
+        if (changed && save.outcome.problem == file_fine) {
+            abandon_replacement(save);
+            continue;  // changed between the passes: from the start
         }
+        write_additions(save);
         if (finish_replacement(save)) {
             *found = content;
             *written = save.written;
@@ -399,9 +410,7 @@ const char* list_entry_problem(int slot)
 {
     if (slot < 1 || slot > max_documents)
         return "没有这个文档";
-    if (loaded.known && loaded.cut[slot])
-        return "名字超过 99 字节（或含有 NUL 字节）";
-    return unusable_name_reason(list_name[slot]);
+    return entry_problem(list_name[slot], loaded.known && loaded.cut[slot]);
 }
 
 bool entry_can_be_opened(int slot)
@@ -434,6 +443,35 @@ void leave_program()
 void prepare_storage()
 {
     prepare_exit_report();
+}
+
+void read_list_entries(entry_sink each_entry, file_reading& report)
+{
+    report = file_reading{true, 0, nullptr, 0};
+    list_reading reading{};
+    open_reader(reading.reader, list_file);
+    bool opened = reading.reader.opened.problem == file_fine;
+    line_counter lines;
+    open_line_counter(lines, list_file);
+    if (!opened) {
+        report.found = file_name_taken(list_file);
+        if (report.found)
+            note(reading, "只读：list.txt 无法读取");
+    } else if (read_count(reading)) {
+        char entry_name[file_name_size];
+        bool whole = true;
+        for (int i = 1; i <= reading.count && read_name(reading, entry_name, &whole); i++) {
+            long long line = line_at(lines, reader_offset(reading.reader));
+            each_entry(i, entry_name, entry_problem(entry_name, !whole), line);
+        }
+        finish_reading(reading);
+    }
+    close_line_counter(lines);
+    close_reader(reading.reader);
+    if (reading.problem != nullptr) {
+        report.problem = held_reason(reading.problem);
+        report.line = opened ? file_line_at(list_file, reading.problem_at) : 0;
+    }
 }
 
 void forget_list()

@@ -44,7 +44,7 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
         std::snprintf(out, reason_size, "不是普通文件");
         return;
     default:
-        file_error_text(outcome.system_code, out, reason_size);
+        file_outcome_text(outcome, out, reason_size);
         return;
     }
 }

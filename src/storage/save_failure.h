@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "file_platform.h"
+#include "file_outcome.h"
 
 constexpr std::size_t reason_size = 300;
 

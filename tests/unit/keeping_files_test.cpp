@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "faulty_file_platform.h"
 #include "file_replacement.h"
 #include "put_word.h"
 #include "scratch_directory.h"
@@ -95,10 +96,9 @@ TEST_F(KeepingFiles, AFailedRewriteInPlacePutsTheOldContentBack)
     load_and_change("doc");
     for (long cut : {0L, 5L, static_cast<long>(old_document.size()) + 3}) {
         SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
-        save_faults faults{cut, false, false, false, nullptr};
-        set_save_faults(&faults);
+        arm_file_faults(full_disk_after(cut));
         EXPECT_FALSE(end());
-        set_save_faults(nullptr);
+        disarm_file_faults();
         EXPECT_EQ(read_file("doc"), old_document);
         EXPECT_EQ(read_file("other-name"), old_document);
         EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));

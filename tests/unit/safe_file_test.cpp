@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document_names.h"
+#include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
 #include "scratch_directory.h"
@@ -301,8 +302,9 @@ void look_before_rename(const char* temporary, const char* target)
 TEST_F(FileLayer, TheOldFileStaysWholeUntilTheNewOneIsComplete)
 {
     write_file("doc", old_content);
-    save_faults faults{-1, false, false, false, look_before_rename};
-    set_save_faults(&faults);
+    file_faults faults;
+    faults.before_replace = look_before_rename;
+    arm_file_faults(faults);
     std::string content = large_content();
     EXPECT_TRUE(save_bytes("doc", content));
     EXPECT_EQ(seen_target, old_content);
@@ -312,7 +314,7 @@ TEST_F(FileLayer, TheOldFileStaysWholeUntilTheNewOneIsComplete)
 
 struct fault_case {
     const char* what;
-    save_faults faults;
+    file_faults faults;
 };
 
 void PrintTo(const fault_case& c, std::ostream* out)
@@ -325,7 +327,7 @@ class FailedSave : public FileLayer, public ::testing::WithParamInterface<fault_
 TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile)
 {
     write_file("doc", old_content);
-    set_save_faults(&GetParam().faults);
+    arm_file_faults(GetParam().faults);
     EXPECT_FALSE(save_bytes("doc", large_content()));
     EXPECT_EQ(read_file("doc"), old_content);
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
@@ -333,18 +335,20 @@ TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile)
 
 TEST_P(FailedSave, OfANewFileLeavesNothing)
 {
-    set_save_faults(&GetParam().faults);
+    arm_file_faults(GetParam().faults);
     EXPECT_FALSE(save_bytes("doc", large_content()));
     EXPECT_TRUE(files_here().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave,
-    ::testing::Values(fault_case{"no room at all", {0, false, false, false, nullptr}},
-        fault_case{"full after 10 bytes", {10, false, false, false, nullptr}},
-        fault_case{"full after the first buffer", {4096, false, false, false, nullptr}},
-        fault_case{"cannot create", {-1, true, false, false, nullptr}},
-        fault_case{"cannot sync", {-1, false, true, false, nullptr}},
-        fault_case{"cannot rename", {-1, false, false, true, nullptr}}),
+    ::testing::Values(fault_case{"no room at all", full_disk_after(0)},
+        fault_case{"full after 10 bytes", full_disk_after(10)},
+        fault_case{"full after the first buffer", full_disk_after(4096)},
+        fault_case{"the second write fails", failing_write(2)},
+        fault_case{"cannot create", failing(&file_faults::fail_create)},
+        fault_case{"cannot lock", failing(&file_faults::fail_lock)},
+        fault_case{"cannot sync", failing(&file_faults::fail_sync)},
+        fault_case{"cannot rename", failing(&file_faults::fail_replace)}),
     [](const ::testing::TestParamInfo<fault_case>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -357,8 +361,7 @@ TEST_F(FileLayer, ASaveOneByteShortOfItsContentFails)
 {
     write_file("doc", old_content);
     std::string content = large_content();
-    save_faults faults{static_cast<long>(content.size()) - 1, false, false, false, nullptr};
-    set_save_faults(&faults);
+    arm_file_faults(full_disk_after(static_cast<long>(content.size()) - 1));
     EXPECT_FALSE(save_bytes("doc", content));
     EXPECT_EQ(read_file("doc"), old_content);
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
@@ -404,11 +407,9 @@ TEST_F(FileLayer, ANewFileIsCreatedOnceAndNeverOverAnother)
 
 TEST_F(FileLayer, ANewFileThatCannotBeWrittenIsRemoved)
 {
-    save_faults full{0, false, false, false, nullptr};
-    set_save_faults(&full);
+    arm_file_faults(full_disk_after(0));
     EXPECT_FALSE(create_new_file("doc", "0", 1));
-    save_faults no_sync{-1, false, true, false, nullptr};
-    set_save_faults(&no_sync);
+    arm_file_faults(failing(&file_faults::fail_sync));
     EXPECT_FALSE(create_new_file("doc", "0", 1));
     EXPECT_TRUE(files_here().empty());
 }

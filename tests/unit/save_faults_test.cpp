@@ -2,15 +2,14 @@
 // old content or gets the new one whole, never a mix and never nothing, and no
 // temporary file stays behind.
 //
-// The faults come from the file layer's seam, which sits in the only path a
-// save takes: the byte limit is applied where the bytes are handed to the
+// The faults come from a test platform behind the file layer's seam, which
+// sees every call a save makes: the byte limit is applied where the bytes are handed to the
 // system, and the hook runs right before the rename. A save that went back to
 // writing in place would truncate the file first, so every cut below would
 // leave a part of the new content; the hook would never run, and the file
 // would keep its inode. Each of these is checked.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "document_names.h"
+#include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
 #include "put_word.h"
@@ -106,7 +106,7 @@ protected:
 
 struct fault_case {
     const char* what;
-    save_faults faults;
+    file_faults faults;
 };
 
 std::ostream& operator<<(std::ostream& out, const fault_case& c)
@@ -114,41 +114,33 @@ std::ostream& operator<<(std::ostream& out, const fault_case& c)
     return out << c.what;
 }
 
-save_faults no_faults()
-{
-    return save_faults{-1, false, false, false, nullptr};
-}
-
-save_faults cut_after(long bytes)
-{
-    save_faults faults = no_faults();
-    faults.fail_after_bytes = bytes;
-    return faults;
-}
-
 class EachFault : public FailingSaves, public ::testing::WithParamInterface<fault_case> { };
 
 TEST_P(EachFault, LeavesTheOldDocumentAndListWhole)
 {
-    set_save_faults(&GetParam().faults);
+    arm_file_faults(GetParam().faults);
     end();
     end_list(0);
     expect_old_files_only();
     EXPECT_EQ(n, 30);  // a failed save still counts the rows it meant to write
 }
 
-// The file layer hands the system one 4096-byte buffer per write: cutting at
-// k times 4096 bytes makes write number k + 1 fail outright.
+// The file layer hands the system one 4096-byte buffer per write: a full
+// disk at k times 4096 bytes makes write number k + 1 write nothing.
 INSTANTIATE_TEST_SUITE_P(Faults, EachFault,
-    ::testing::Values(fault_case{"first_write_fails", cut_after(0)},
-        fault_case{"second_write_fails", cut_after(4096)},
-        fault_case{"third_write_fails", cut_after(2 * 4096)},
-        fault_case{"full_after_one_byte", cut_after(1)},
-        fault_case{"full_inside_the_first_buffer", cut_after(4095)},
-        fault_case{"full_inside_the_second_buffer", cut_after(4097)},
-        fault_case{"sync_fails", {-1, false, true, false, nullptr}},
-        fault_case{"rename_fails", {-1, false, false, true, nullptr}},
-        fault_case{"temporary_file_refused", {-1, true, false, false, nullptr}}),
+    ::testing::Values(fault_case{"first_write_fails", failing_write(1)},
+        fault_case{"second_write_fails", failing_write(2)},
+        fault_case{"third_write_fails", failing_write(3)},
+        fault_case{"full_before_the_second_write", full_disk_after(4096)},
+        fault_case{"full_before_the_third_write", full_disk_after(2 * 4096)},
+        fault_case{"no_room_at_all", full_disk_after(0)},
+        fault_case{"full_after_one_byte", full_disk_after(1)},
+        fault_case{"full_inside_the_first_buffer", full_disk_after(4095)},
+        fault_case{"full_inside_the_second_buffer", full_disk_after(4097)},
+        fault_case{"sync_fails", failing(&file_faults::fail_sync)},
+        fault_case{"rename_fails", failing(&file_faults::fail_replace)},
+        fault_case{"temporary_file_refused", failing(&file_faults::fail_create)},
+        fault_case{"temporary_file_not_locked", failing(&file_faults::fail_lock)}),
     [](const ::testing::TestParamInfo<fault_case>& info) { return std::string(info.param.what); });
 
 // A full disk at every point of the content: before the first byte, inside
@@ -170,10 +162,9 @@ TEST_F(FailingSaves, ADiskFullAtAnyByteLeavesTheOldFileOrTheWholeNewOne)
     for (long cut : cuts) {
         SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
         write_file(document_name, old_document);
-        save_faults faults = cut_after(cut);
-        set_save_faults(&faults);
+        arm_file_faults(full_disk_after(cut));
         end();
-        set_save_faults(nullptr);
+        disarm_file_faults();
         EXPECT_EQ(read_file(document_name), cut >= size ? new_document : old_document);
         EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
     }
@@ -185,10 +176,9 @@ TEST_F(FailingSaves, AListCutAtAnyByteLeavesTheOldListOrTheWholeNewOne)
     for (long cut = 0; cut <= size; cut += (cut < 40 || cut > size - 4) ? 1 : 61) {
         SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
         write_file("list.txt", old_list);
-        save_faults faults = cut_after(cut);
-        set_save_faults(&faults);
+        arm_file_faults(full_disk_after(cut));
         end_list(0);
-        set_save_faults(nullptr);
+        disarm_file_faults();
         EXPECT_EQ(read_file("list.txt"), cut >= size ? new_list : old_list);
         EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
     }
@@ -219,14 +209,14 @@ TEST_F(FailingSaves, ASaveWritesBesideTheFileAndRenamesOverIt)
         SCOPED_TRACE(file_name);
         seen = mid_save_view{};
         ino_t before = inode_of(file_name);
-        save_faults faults = no_faults();
-        faults.before_rename = look_before_rename;
-        set_save_faults(&faults);
+        file_faults faults;
+        faults.before_replace = look_before_rename;
+        arm_file_faults(faults);
         if (list)
             end_list(0);
         else
             end();
-        set_save_faults(nullptr);
+        disarm_file_faults();
         const std::string& new_content = list ? new_list : new_document;
         EXPECT_EQ(seen.calls, 1);
         EXPECT_EQ(seen.target, list ? old_list : old_document);
@@ -251,9 +241,9 @@ void save_killed_before_rename(void (*save)())
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        save_faults faults = no_faults();
-        faults.before_rename = kill_self_before_rename;
-        set_save_faults(&faults);
+        file_faults faults;
+        faults.before_replace = kill_self_before_rename;
+        arm_file_faults(faults);
         save();
         _exit(0);  // not reached: the hook kills the process
     }

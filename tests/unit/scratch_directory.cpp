@@ -14,7 +14,7 @@
 #endif
 
 #include "console.h"
-#include "file_replacement.h"
+#include "faulty_file_platform.h"
 #include "state.h"
 #include "storage.h"
 
@@ -73,7 +73,7 @@ void scratch_directory::SetUp()
 
 void scratch_directory::TearDown()
 {
-    set_save_faults(nullptr);
+    disarm_file_faults();
     fs::current_path(previous);
 #ifdef _WIN32
     if (death_test_child())

@@ -15,7 +15,7 @@
 void reset_program_state();
 
 // Each test runs in a fresh directory under /tmp, entered before the test
-// and left and removed afterwards; a save fault the test armed is disarmed.
+// and left and removed afterwards; file faults the test armed are disarmed.
 class scratch_directory : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "document_names.h"
+#include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
 #include "put_word.h"
@@ -490,8 +491,7 @@ TEST_F(Storage, NamesTakenByOtherKindsOfFileAreRefusedAndLeft)
 
 TEST_F(Storage, ADocumentThatCannotBeCreatedLeavesNoFile)
 {
-    save_faults full{0, false, false, false, nullptr};
-    set_save_faults(&full);
+    arm_file_faults(full_disk_after(0));
     EXPECT_EQ(create_document("doc"), new_document_failed);
     EXPECT_TRUE(files_here().empty());
 }
@@ -523,16 +523,15 @@ TEST_F(Storage, AFailedSaveOfTheListLeavesTheOldList)
     read_list(nullptr);
     lists = 3;
     std::strcpy(list_name[3], "new");
-    const save_faults faults[]
-        = {{8, false, false, false, nullptr}, {-1, true, false, false, nullptr},
-            {-1, false, true, false, nullptr}, {-1, false, false, true, nullptr}};
-    for (const save_faults& fault : faults) {
-        set_save_faults(&fault);
+    const file_faults faults[] = {full_disk_after(8), failing(&file_faults::fail_create),
+        failing(&file_faults::fail_sync), failing(&file_faults::fail_replace)};
+    for (const file_faults& fault : faults) {
+        arm_file_faults(fault);
         end_list(0);
         EXPECT_EQ(read_file("list.txt"), old_list);
         EXPECT_EQ(files_here(), std::set<std::string>{"list.txt"});
     }
-    set_save_faults(nullptr);
+    disarm_file_faults();
     end_list(0);
     EXPECT_EQ(read_file("list.txt"), "3\r\nwork\r\nhome\r\nnew\r\n");
 }

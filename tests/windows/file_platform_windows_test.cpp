@@ -16,6 +16,9 @@ namespace {
 
 class WindowsFiles : public scratch_directory { };
 
+// The Windows platform's own calls, as the file layer makes them.
+const file_platform& windows = system_file_platform;
+
 // The bytes of a file named in UTF-16.
 std::string bytes_of(const std::wstring& name)
 {
@@ -65,7 +68,7 @@ TEST_F(WindowsFiles, AChineseNameIsTheSameCharactersOnDisk)
     ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
     // 家务 in UTF-16, whatever the ANSI code page of the system is.
     EXPECT_EQ(bytes_of(L"\x5BB6\x52A1"), "1\r\n1\r\n扫地 厨房 今天\r\n");
-    EXPECT_TRUE(file_name_taken(u8"\u5BB6\u52A1"));
+    EXPECT_TRUE(windows.name_taken(u8"\u5BB6\u52A1"));
 }
 
 TEST_F(WindowsFiles, ASaveReplacesTheWholeFileAndLeavesNoTemporary)
@@ -84,11 +87,11 @@ TEST_F(WindowsFiles, TheReadOnlyAttributeIsRespected)
 {
     ASSERT_TRUE(save("doc", "old"));
     ASSERT_TRUE(SetFileAttributesW(L"doc", FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(file_check_writable("doc").problem, file_no_permission);
+    EXPECT_EQ(windows.check_writable("doc").problem, file_no_permission);
     EXPECT_FALSE(save("doc", "new"));
     EXPECT_EQ(bytes_of(L"doc"), "old");
     file_status status;
-    ASSERT_EQ(file_status_of("doc", &status).problem, file_fine);
+    ASSERT_EQ(windows.status_of("doc", &status).problem, file_fine);
     EXPECT_EQ(status.mode, 0444u);
     SetFileAttributesW(L"doc", FILE_ATTRIBUTE_NORMAL);
 }
@@ -97,35 +100,37 @@ TEST_F(WindowsFiles, ADirectoryOrADeviceIsNotADocument)
 {
     ASSERT_TRUE(CreateDirectoryW(L"folder", nullptr));
     platform_file file;
-    EXPECT_EQ(file_open_for_reading("folder", &file).problem, file_not_regular);
+    EXPECT_EQ(windows.open_for_reading("folder", &file).problem, file_not_regular);
     file_status status;
-    EXPECT_EQ(file_status_of("folder", &status).problem, file_not_regular);
-    EXPECT_EQ(file_open_for_reading("missing", &file).problem, file_missing);
+    EXPECT_EQ(windows.status_of("folder", &status).problem, file_not_regular);
+    EXPECT_EQ(windows.open_for_reading("missing", &file).problem, file_missing);
 }
 
 TEST_F(WindowsFiles, ALockedTemporaryStaysAndALeftoverGoes)
 {
     char live[file_system_name_size];
     platform_file held;
-    ASSERT_EQ(file_create_temporary("doc", save_temporary_prefix, live, sizeof live, &held).problem,
+    ASSERT_EQ(
+        windows.create_temporary("doc", save_temporary_prefix, live, sizeof live, &held).problem,
         file_fine);
+    ASSERT_EQ(windows.lock(held, false).problem, file_fine);
     char dead[file_system_name_size];
     platform_file closed;
     ASSERT_EQ(
-        file_create_temporary("doc", save_temporary_prefix, dead, sizeof dead, &closed).problem,
+        windows.create_temporary("doc", save_temporary_prefix, dead, sizeof dead, &closed).problem,
         file_fine);
-    file_close(closed);  // as a save killed before its rename leaves it
-    file_clear_leftovers("doc");
-    EXPECT_TRUE(file_name_taken(live));
-    EXPECT_FALSE(file_name_taken(dead));
-    file_close(held);
-    file_remove(live);
+    windows.close(closed);  // as a save killed before its rename leaves it
+    windows.clear_leftovers("doc");
+    EXPECT_TRUE(windows.name_taken(live));
+    EXPECT_FALSE(windows.name_taken(dead));
+    windows.close(held);
+    windows.remove(live);
 }
 
 TEST_F(WindowsFiles, SystemErrorsReadAsText)
 {
     char text[256];
-    file_error_text(ERROR_FILE_NOT_FOUND, text, sizeof text);
+    windows.error_text(ERROR_FILE_NOT_FOUND, text, sizeof text);
     EXPECT_GT(std::strlen(text), 0u);
     EXPECT_EQ(std::strchr(text, '\n'), nullptr);
 }
@@ -138,7 +143,7 @@ TEST_F(WindowsFiles, TextForStandardErrorKeepsWhatANameMayNotHold)
     ASSERT_TRUE(file_message_text("Access is denied: why? <see> \"a|b\".", out, sizeof out));
     EXPECT_STREQ(out, "Access is denied: why? <see> \"a|b\".");
     char error[256];
-    file_error_text(ERROR_ACCESS_DENIED, error, sizeof error);
+    windows.error_text(ERROR_ACCESS_DENIED, error, sizeof error);
     EXPECT_TRUE(file_message_text(error, out, sizeof out)) << error;
 }
 

@@ -149,7 +149,7 @@ void directory_of(const char* name, char* out, std::size_t out_size)
 // An open file description lock where the system has one (it conflicts with
 // any other open of the file, even in the same process); a process-wide
 // record lock otherwise. Both are seen across PID namespaces and over NFS.
-bool lock_whole_file(int descriptor, bool wait)
+file_outcome lock_whole_file(platform_file file, bool wait)
 {
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
@@ -161,17 +161,18 @@ bool lock_whole_file(int descriptor, bool wait)
     int command = wait ? F_SETLKW : F_SETLK;
 #endif
     for (;;) {
-        if (fcntl(descriptor, command, &lock) == 0)
-            return true;
+        if (fcntl(descriptor_of(file), command, &lock) == 0)
+            return fine();
         if (errno != EINTR)
-            return false;
+            return last_error();
     }
 }
 
 // The name still leads to the open file: nobody removed or replaced it
 // between the open and the lock.
-bool name_is_file(const char* name, int descriptor)
+bool name_is_file(const char* name, platform_file file)
 {
+    int descriptor = descriptor_of(file);
     struct stat by_name;
     struct stat by_descriptor;
     return lstat(name, &by_name) == 0 && fstat(descriptor, &by_descriptor) == 0
@@ -198,8 +199,6 @@ void sync_directory_of(const char* name)
     close(descriptor);
 }
 
-}  // namespace
-
 // --- names ------------------------------------------------------------------
 
 bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
@@ -218,7 +217,7 @@ bool file_name_kept_by_system(const char*)
     return false;  // any name the charset holds is a file name here
 }
 
-bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
+bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
 {
     return file_system_name(gbk_text, out, out_size);  // a name is text of the locale too
 }
@@ -281,8 +280,6 @@ file_outcome file_check_writable(const char* name)
 
 // --- reading ----------------------------------------------------------------
 
-namespace {
-
 // Opens a regular file only. O_NONBLOCK: a pipe must not make the program
 // wait; regular files ignore it.
 file_outcome open_regular(const char* name, int access, platform_file* file)
@@ -300,21 +297,22 @@ file_outcome open_regular(const char* name, int access, platform_file* file)
     return fine();
 }
 
-}  // namespace
-
 file_outcome file_open_for_reading(const char* name, platform_file* file)
 {
     return open_regular(name, O_RDONLY, file);
 }
 
-long file_read_some(platform_file file, void* buffer, std::size_t size)
+file_outcome file_read_some(platform_file file, void* buffer, std::size_t size, std::size_t* got)
 {
+    *got = 0;
     for (;;) {
-        ssize_t got = read(descriptor_of(file), buffer, size);
-        if (got >= 0)
-            return static_cast<long>(got);
+        ssize_t read_now = read(descriptor_of(file), buffer, size);
+        if (read_now >= 0) {
+            *got = static_cast<std::size_t>(read_now);
+            return fine();
+        }
         if (errno != EINTR)
-            return -1;
+            return last_error();
     }
 }
 
@@ -348,18 +346,12 @@ file_outcome file_create_temporary(
         if (length < 0 || static_cast<std::size_t>(length) >= out_size)
             return from_errno(ENAMETOOLONG);
         int descriptor = open(out, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
-            if (errno == EEXIST)
-                continue;
-            return last_error();
-        }
-        // A clearing of leftovers may have taken the unlocked file away
-        // between the create and the lock: then it starts again.
-        if (lock_whole_file(descriptor, true) && name_is_file(out, descriptor)) {
+        if (descriptor >= 0) {
             *file = file_of(descriptor);
             return fine();
         }
-        close(descriptor);
+        if (errno != EEXIST)
+            return last_error();
     }
     return from_errno(EEXIST);
 }
@@ -451,9 +443,38 @@ void file_clear_leftovers(const char* beside)
         int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0)
             continue;  // not ours to look at: it stays
-        if (lock_whole_file(descriptor, false) && name_is_file(name, descriptor))
+        platform_file file = file_of(descriptor);
+        if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
             unlink(name);
         close(descriptor);
     }
     closedir(listing);
 }
+
+}  // namespace
+
+const file_platform system_file_platform = {
+    file_system_name,
+    file_name_kept_by_system,
+    text_for_standard_error,
+    file_error_text,
+    file_name_taken,
+    file_status_of,
+    file_final_name,
+    file_check_writable,
+    file_open_for_reading,
+    file_read_some,
+    file_close,
+    file_create_new,
+    file_create_temporary,
+    lock_whole_file,
+    name_is_file,
+    file_open_for_rewriting,
+    file_write_all,
+    file_set_size,
+    file_sync,
+    file_take_attributes,
+    file_replace,
+    file_remove,
+    file_clear_leftovers,
+};

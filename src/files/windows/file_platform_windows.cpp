@@ -159,11 +159,11 @@ bool name_leads_to(const wchar_t* name, HANDLE handle)
     return same;
 }
 
-bool lock_without_waiting(HANDLE handle)
+bool lock_whole(HANDLE handle, bool wait)
 {
     OVERLAPPED whole = {};
-    return LockFileEx(
-        handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+    DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    return LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole);
 }
 
 // Only files on a disk are documents: not directories, and not the
@@ -199,8 +199,6 @@ bool read_only(const wchar_t* name)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-}  // namespace
-
 // --- names ------------------------------------------------------------------
 
 bool file_system_name(const char* gbk_name, char* out, std::size_t out_size)
@@ -225,7 +223,7 @@ bool file_name_kept_by_system(const char* gbk_name)
     return windows_cannot_hold(wide);
 }
 
-bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
+bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
 {
     // Unlike a file name, any character goes: "Access is denied." too.
     wchar_t wide[2048];
@@ -344,13 +342,17 @@ file_outcome file_open_for_reading(const char* name, platform_file* file)
     return open_regular_file(wide, GENERIC_READ, file);
 }
 
-long file_read_some(platform_file file, void* buffer, std::size_t size)
+file_outcome file_read_some(platform_file file, void* buffer, std::size_t size, std::size_t* got)
 {
     DWORD wanted = static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
-    DWORD got = 0;
-    if (!ReadFile(handle_of(file), buffer, wanted, &got, nullptr))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-    return static_cast<long>(got);
+    DWORD read_now = 0;
+    *got = 0;
+    if (!ReadFile(handle_of(file), buffer, wanted, &read_now, nullptr)) {
+        DWORD error = GetLastError();
+        return error == ERROR_HANDLE_EOF ? fine() : from_error(error);
+    }
+    *got = read_now;
+    return fine();
 }
 
 void file_close(platform_file file)
@@ -402,10 +404,6 @@ file_outcome file_create_temporary(
             if (outcome.problem == file_taken)
                 continue;
             return outcome;
-        }
-        if (!lock_without_waiting(handle) || !name_leads_to(name, handle)) {
-            CloseHandle(handle);
-            continue;  // a cleaner took it between the create and the lock
         }
         if (!utf8_of(name, out, out_size)) {
             CloseHandle(handle);
@@ -527,7 +525,7 @@ void file_clear_leftovers(const char* beside)
             = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
         if (handle == INVALID_HANDLE_VALUE)
             continue;
-        if (lock_without_waiting(handle) && name_leads_to(name, handle)) {
+        if (lock_whole(handle, false) && name_leads_to(name, handle)) {
             FILE_DISPOSITION_INFO disposition = {TRUE};
             if (!SetFileInformationByHandle(
                     handle, FileDispositionInfo, &disposition, sizeof disposition)) {
@@ -540,3 +538,42 @@ void file_clear_leftovers(const char* beside)
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
+
+file_outcome file_lock(platform_file file, bool wait)
+{
+    return lock_whole(handle_of(file), wait) ? fine() : last_error();
+}
+
+bool file_still_named(const char* name, platform_file file)
+{
+    wchar_t wide[wide_name_size];
+    return wide_of(name, wide) && name_leads_to(wide, handle_of(file));
+}
+
+}  // namespace
+
+const file_platform system_file_platform = {
+    file_system_name,
+    file_name_kept_by_system,
+    text_for_standard_error,
+    file_error_text,
+    file_name_taken,
+    file_status_of,
+    file_final_name,
+    file_check_writable,
+    file_open_for_reading,
+    file_read_some,
+    file_close,
+    file_create_new,
+    file_create_temporary,
+    file_lock,
+    file_still_named,
+    file_open_for_rewriting,
+    file_write_all,
+    file_set_size,
+    file_sync,
+    file_take_attributes,
+    file_replace,
+    file_remove,
+    file_clear_leftovers,
+};

@@ -1,0 +1,43 @@
+#include "file_outcome.h"
+
+#include <cstdio>
+
+#include "file_platform.h"
+
+namespace {
+
+// For outcomes the file layer itself gives, which carry no system code.
+const char* own_text(file_problem problem)
+{
+    switch (problem) {
+    case file_missing:
+        return "文件不存在";
+    case file_no_permission:
+        return "没有权限";
+    case file_disk_full:
+        return "磁盘已满";
+    case file_taken:
+        return "文件名已被占用";
+    case file_not_regular:
+        return "不是普通文件";
+    case file_changed:
+        return "文件已被其他程序修改";
+    default:
+        return "文件操作失败";
+    }
+}
+
+}  // namespace
+
+void file_outcome_text(const file_outcome& outcome, char* gbk_out, std::size_t out_size)
+{
+    if (outcome.system_code != 0)
+        platform_calls().error_text(outcome.system_code, gbk_out, out_size);
+    else if (out_size > 0)
+        std::snprintf(gbk_out, out_size, "%s", own_text(outcome.problem));
+}
+
+bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
+{
+    return platform_calls().message_text(gbk_text, out, out_size);
+}

@@ -1,0 +1,43 @@
+// What the file layer's calls hand out and tell: an open file, why a call
+// failed, and the system's texts for the user. The codes are the platform's
+// own (POSIX's error numbers, GetLastError() on Windows); only the platform
+// knows what they mean, so only it turns them into text.
+#pragma once
+
+#include <cstddef>
+
+// Room for a file name or path in the file system's charset.
+constexpr std::size_t file_system_name_size = 1024;
+
+// Why a file operation failed, in the terms the program tells the user.
+enum file_problem {
+    file_fine,
+    file_missing,        // no such file (or directory on the way)
+    file_no_permission,  // refused: access rights, a read-only file system
+    file_disk_full,      // no space, quota exhausted
+    file_taken,          // an exclusive create met an existing name
+    file_not_regular,    // a directory, a pipe, a device
+    file_failed,         // anything else: see system_code
+    file_changed,        // the file layer's own: the file no longer holds what was read
+};
+
+struct file_outcome {
+    file_problem problem;
+    int system_code;  // the platform's code; 0 when fine or when the problem says it all
+};
+
+// An open file: a descriptor on POSIX, a HANDLE on Windows.
+struct platform_file {
+    long long handle;  // -1: none
+};
+constexpr platform_file no_platform_file = {-1};
+
+// The system's own text for why the outcome failed, in GBK ('?' for what
+// GBK lacks); a few words of the program's own where the outcome has no
+// system code.
+void file_outcome_text(const file_outcome& outcome, char* gbk_out, std::size_t out_size);
+
+// GBK text for standard error, in the charset it is read in (POSIX: the
+// locale's; Windows: the console's code page). False when it cannot be
+// shown there.
+bool file_message_text(const char* gbk_text, char* out, std::size_t out_size);

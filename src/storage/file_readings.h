@@ -1,0 +1,40 @@
+// The document files and list.txt read for the command line by the readers
+// a load uses, so that what they tell is what the program would show:
+// every row and every entry, also those past the tables' 99 slots, handed
+// out in the order of the file, and for a file that does not read whole
+// why and the line where reading stopped. The tables are not touched and
+// nothing is written.
+#pragma once
+
+// What a reading found.
+struct file_reading {
+    bool found;           // false: no such file (the program takes that as empty)
+    int theme;            // a document's theme number; 0 when it has none
+    const char* problem;  // GBK: why the file is held (what its "只读" line says),
+                          // or null when it read whole
+    long long line;       // the line where reading stopped, counted as a text
+                          // editor counts them; 0 when the file did not open
+};
+
+// A row as a load puts it into the tables: the cells the file gave, a cell
+// that is missing empty, a word too long for its cell cut.
+using row_sink = void (*)(const char* name, const char* description, const char* remark);
+
+// Reads the document file `file_name` (a file name or path in the file
+// system's charset, any file) and hands every row to each_row. The theme
+// is in `report` before the first row.
+void read_document_rows(const char* file_name, row_sink each_row, file_reading& report);
+
+// The same for the document `gbk_name` of the list; a name that cannot be
+// a document's file is reported as its problem, with no line.
+void read_listed_document(const char* gbk_name, row_sink each_row, file_reading& report);
+
+// An entry of list.txt: its number from 1, its name as a load takes it
+// (GBK), why the program cannot open it (null when it can) and its line.
+using entry_sink = void (*)(int number, const char* name, const char* problem, long long line);
+
+// Reads list.txt and hands every entry to each_entry.
+void read_list_entries(entry_sink each_entry, file_reading& report);
+
+// True for the word a saved row holds for an empty description or remark.
+bool cell_holds_empty_word(const char* cell);

@@ -1,0 +1,14 @@
+// The line a held file shows under its table or list: the label "只读"
+// (read-only), then why.
+#pragma once
+
+#include <cstring>
+
+constexpr char held_label[] = "只读：";
+
+// The reason of a held line, without its label.
+inline const char* held_reason(const char* held_line)
+{
+    std::size_t label = sizeof held_label - 1;
+    return std::strncmp(held_line, held_label, label) == 0 ? held_line + label : held_line;
+}

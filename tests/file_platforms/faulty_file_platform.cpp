@@ -1,0 +1,206 @@
+#include "faulty_file_platform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const file_platform* under = &system_file_platform;
+const file_platform* before_arming = nullptr;  // null: not armed
+file_faults faults;
+
+long room_used;  // of full_after_bytes, this save
+long writes;     // this save
+
+// Where each open file is written and how long it is, for the room.
+struct open_file {
+    long long position;
+    long long size;
+};
+std::map<long long, open_file> open_files;
+
+file_outcome injected(file_problem problem)
+{
+    return file_outcome{problem, injected_fault_code};
+}
+
+void start_save()
+{
+    room_used = 0;
+    writes = 0;
+}
+
+void track(platform_file file, long long size)
+{
+    open_files[file.handle] = open_file{0, size};
+}
+
+long long size_of(const char* name)
+{
+    platform_file file;
+    if (under->open_for_reading(name, &file).problem != file_fine)
+        return 0;
+    char buffer[4096];
+    long long size = 0;
+    std::size_t got = 0;
+    while (under->read_some(file, buffer, sizeof buffer, &got).problem == file_fine && got > 0)
+        size += static_cast<long long>(got);
+    under->close(file);
+    return size;
+}
+
+void error_text(int system_code, char* gbk_out, std::size_t out_size)
+{
+    if (system_code == injected_fault_code)
+        std::snprintf(gbk_out, out_size, "injected fault");
+    else
+        under->error_text(system_code, gbk_out, out_size);
+}
+
+void close(platform_file file)
+{
+    open_files.erase(file.handle);
+    under->close(file);
+}
+
+file_outcome create_new(const char* name, platform_file* file)
+{
+    start_save();
+    if (faults.fail_create)
+        return injected(file_no_permission);
+    file_outcome outcome = under->create_new(name, file);
+    if (outcome.problem == file_fine)
+        track(*file, 0);
+    return outcome;
+}
+
+file_outcome create_temporary(
+    const char* beside, const char* prefix, char* out, std::size_t out_size, platform_file* file)
+{
+    if (std::strcmp(prefix, save_temporary_prefix) == 0)
+        start_save();
+    if (faults.fail_create)
+        return injected(file_no_permission);
+    file_outcome outcome = under->create_temporary(beside, prefix, out, out_size, file);
+    if (outcome.problem == file_fine)
+        track(*file, 0);
+    return outcome;
+}
+
+file_outcome lock(platform_file file, bool wait)
+{
+    return faults.fail_lock ? injected(file_failed) : under->lock(file, wait);
+}
+
+file_outcome open_for_rewriting(const char* name, platform_file* file)
+{
+    long long size = size_of(name);
+    file_outcome outcome = under->open_for_rewriting(name, file);
+    if (outcome.problem == file_fine)
+        track(*file, size);
+    return outcome;
+}
+
+file_outcome write_all(platform_file file, const void* bytes, std::size_t length)
+{
+    long number = ++writes;
+    if (faults.before_write != nullptr)
+        faults.before_write(number);
+    if (number == faults.fail_write)
+        return injected(file_failed);
+    open_file& place = open_files[file.handle];
+    long long end = place.position + static_cast<long long>(length);
+    long long growth = end > place.size ? end - place.size : 0;
+    bool full = false;
+    if (faults.full_after_bytes >= 0 && growth > faults.full_after_bytes - room_used) {
+        long long fits = place.size + faults.full_after_bytes - room_used - place.position;
+        length = fits > 0 ? static_cast<std::size_t>(fits) : 0;
+        end = place.position + static_cast<long long>(length);
+        growth = end > place.size ? end - place.size : 0;
+        full = true;
+    }
+    file_outcome outcome = length > 0 ? under->write_all(file, bytes, length) : file_outcome{};
+    if (outcome.problem != file_fine)
+        return outcome;
+    room_used += static_cast<long>(growth);
+    place.position += static_cast<long long>(length);
+    if (place.position > place.size)
+        place.size = place.position;
+    return full ? injected(file_disk_full) : outcome;
+}
+
+file_outcome set_size(platform_file file, long long size)
+{
+    file_outcome outcome = under->set_size(file, size);
+    if (outcome.problem == file_fine)
+        open_files[file.handle].size = size;
+    return outcome;
+}
+
+file_outcome sync(platform_file file)
+{
+    return faults.fail_sync ? injected(file_failed) : under->sync(file);
+}
+
+file_outcome replace(const char* temporary, const char* target)
+{
+    if (faults.before_replace != nullptr)
+        faults.before_replace(temporary, target);
+    return faults.fail_replace ? injected(file_failed) : under->replace(temporary, target);
+}
+
+file_platform faulty;
+
+}  // namespace
+
+file_faults full_disk_after(long bytes)
+{
+    file_faults faults;
+    faults.full_after_bytes = bytes;
+    return faults;
+}
+
+file_faults failing_write(long number)
+{
+    file_faults faults;
+    faults.fail_write = number;
+    return faults;
+}
+
+file_faults failing(bool file_faults::*step)
+{
+    file_faults faults;
+    faults.*step = true;
+    return faults;
+}
+
+void arm_file_faults(const file_faults& armed, const file_platform* platform)
+{
+    if (before_arming == nullptr)
+        before_arming = &platform_calls();
+    under = platform != nullptr ? platform : &system_file_platform;
+    faults = armed;
+    start_save();
+    open_files.clear();
+    faulty = *under;
+    faulty.error_text = error_text;
+    faulty.close = close;
+    faulty.create_new = create_new;
+    faulty.create_temporary = create_temporary;
+    faulty.lock = lock;
+    faulty.open_for_rewriting = open_for_rewriting;
+    faulty.write_all = write_all;
+    faulty.set_size = set_size;
+    faulty.sync = sync;
+    faulty.replace = replace;
+    use_file_platform(&faulty);
+}
+
+void disarm_file_faults()
+{
+    if (before_arming == nullptr)
+        return;
+    use_file_platform(before_arming);
+    before_arming = nullptr;
+}
