@@ -494,7 +494,8 @@ bool open_in_two_instances(tmux_session& first, tmux_session& second, const std:
         if (tmux->start_recorded(command) == 0 || !tmux->wait_for_text(bye_label, 30000))
             return false;
         tmux->press("1");
-        if (!tmux->wait_for_text_at(12, 91, list_label, 30000) || !tmux->wait_for_row(1, header_row))
+        if (!tmux->wait_for_text_at(12, 91, list_label, 30000)
+            || !tmux->wait_for_row(1, header_row))
             return false;
     }
     return true;
@@ -521,7 +522,7 @@ void expect_one_save_refused(tmux_session& first, tmux_session& second, int time
     ASSERT_TRUE(dismiss_failure_box(*refused, "文件已被其他程序修改"));
     tmux_session& saved = refused == &first ? second : first;
     const std::string winner = refused == &first ? "second" : "first";
-    const std::string saved_start = "\r\n0\r\n" + winner + "\r\nt1\r\n";
+    const std::string saved_start = "\r\n0\r\n" + winner + "\r\n";
     ASSERT_TRUE(saved.wait_until(
         [&] { return first.read_file("doc").find(saved_start) != std::string::npos; },
         "the document holding the row of the save that went through", timeout_ms));

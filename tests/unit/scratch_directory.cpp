@@ -111,12 +111,18 @@ std::string read_file(const std::string& file_name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::set<std::string> files_here()
+std::set<std::string> files_in(const std::string& directory)
 {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
+    for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());
+    names.erase(notebook_lock_name);
     return names;
+}
+
+std::set<std::string> files_here()
+{
+    return files_in(".");
 }
 
 ::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action)

@@ -43,7 +43,9 @@ void write_file(const std::string& file_name, const std::string& bytes);
 // The file's bytes; empty when it cannot be read.
 std::string read_file(const std::string& file_name);
 
-// The names of everything in the working directory.
+// The names of everything in a directory (the working directory), but for
+// the folder's lock file, which stays once a save has taken the lock.
+std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
 
 // Runs `action` while the process may write no file beyond `bytes`, a limit
