@@ -202,6 +202,76 @@ TEST(ScreenDifference, CountsWhatLooksDifferentAndWhatItCosts)
     EXPECT_EQ(screen_cells_changed(screen_after(" \033[H"), blank_red), 0);
 }
 
+struct move_case {
+    const char* name;
+    int row, column;
+    bool pending_wrap;
+    int to_row, to_column;
+    long bytes;
+};
+
+TEST(ScreenDifference, FindsTheShortestCursorMove)
+{
+    const move_case cases[] = {
+        {"staying", 4, 7, false, 4, 7, 0},
+        {"from nowhere to home: ESC [ H", -1, -1, false, 0, 0, 3},
+        {"from nowhere: ESC [ 10 ; 10 H", -1, -1, false, 9, 9, 8},
+        {"to the next row's start: CR LF", 5, 3, false, 6, 0, 2},
+        {"to the row's start: CR", 5, 3, false, 5, 0, 1},
+        {"one back: BS", 5, 3, false, 5, 2, 1},
+        {"one down: LF", 3, 10, false, 4, 10, 1},
+        {"far down: ESC [ 17 B or ESC [ 21 d", 3, 10, false, 20, 10, 5},
+        {"forward on the row: ESC [ 5 C", 0, 0, false, 0, 5, 4},
+        {"up and across: ESC [ 2 ; 70 H", 9, 3, false, 1, 69, 7},
+        {"a wrap that is pending goes on by itself", 3, 119, true, 4, 0, 0},
+    };
+    for (const move_case& each : cases)
+        EXPECT_EQ(cursor_move_bytes(
+                      each.row, each.column, each.pending_wrap, each.to_row, each.to_column),
+            each.bytes)
+            << each.name;
+}
+
+struct floor_case {
+    const char* name;
+    std::string bytes;  // what draws the screen
+    long floor;
+};
+
+TEST(ScreenDifference, PutsARepaintsFloorAtTheTextAndTheShortestMoves)
+{
+    const floor_case cases[] = {
+        // ESC [ 2 J, ESC [ H, "ab", ESC [ 8 C, "cd"; the cursor already after them.
+        {"two runs apart on a row", "ab\033[11Gcd", 4 + 3 + 2 + 4 + 2},
+        // A gap of one blank is cheaper written than jumped.
+        {"a short gap written over", "a\033[3Gb", 4 + 3 + 1 + 1 + 1},
+        // ... ESC [ H "x", CR LF "y", and the cursor back to (0, 0): ESC [ H.
+        {"two rows and the cursor sent home", "x\r\ny\033[H", 4 + 3 + 1 + 2 + 1 + 3},
+        // The background everywhere: ESC [ 107 m and the erase, ESC [ H, ESC [ 30 m, "ab".
+        {"a coloured screen", "\033[107m\033[2J\033[H\033[30mab", 6 + 4 + 3 + 5 + 2},
+        // A wide character is its three UTF-8 bytes.
+        {"a wide character", "光", 4 + 3 + 3},
+    };
+    for (const floor_case& each : cases)
+        EXPECT_EQ(screen_paint_floor(screen_after(each.bytes)), each.floor) << each.name;
+}
+
+TEST(ScreenDifference, ChangesThePenWithTheShortestSgr)
+{
+    cell_look plain, red, red_on_white, bold_red;
+    red.foreground = 1;
+    red_on_white = red;
+    red_on_white.background = 15;
+    bold_red = red;
+    bold_red.attributes = look_bold;
+    EXPECT_EQ(pen_change_bytes(plain, plain), 0);
+    EXPECT_EQ(pen_change_bytes(plain, red), 5);              // ESC [ 31 m
+    EXPECT_EQ(pen_change_bytes(red, red_on_white), 6);       // ESC [ 107 m
+    EXPECT_EQ(pen_change_bytes(bold_red, red), 5);           // ESC [ 22 m
+    EXPECT_EQ(pen_change_bytes(red_on_white, plain), 3);     // ESC [ m
+    EXPECT_EQ(pen_change_bytes(red_on_white, bold_red), 7);  // ESC [ 1 ; 49 m
+}
+
 TEST(PtyDriver, GivesTheChildTheTerminalItPromises)
 {
     pty_child child;

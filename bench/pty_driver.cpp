@@ -79,7 +79,7 @@ static std::vector<char*> pointers_to(std::vector<std::string>& strings)
 }
 
 bool pty_start(pty_child& child, const std::vector<std::string>& argv, int rows, int columns,
-    std::string& error)
+    std::string& error, const std::function<bool(const std::string& directory)>& prepare)
 {
     const char* temporary = std::getenv("TMPDIR");
     std::string pattern
@@ -89,6 +89,11 @@ bool pty_start(pty_child& child, const std::vector<std::string>& argv, int rows,
         return false;
     }
     child.directory = pattern;
+    if (prepare && !prepare(child.directory)) {
+        error = "cannot prepare the files in " + child.directory;
+        pty_finish(child, 0);
+        return false;
+    }
     std::vector<std::string> environment = child_environment();
 
     int report[2];

@@ -28,10 +28,11 @@ double now_seconds();
 
 // Starts `argv` (argv[0] looked up as given, not in PATH) on a rows x columns
 // terminal with TERM=xterm-256color and LANG=C.UTF-8, in a new temporary
-// directory (under TMPDIR, else /tmp). Returns false and fills `error` when
-// it cannot.
+// directory (under TMPDIR, else /tmp), where `prepare` (if given) first
+// puts the files the program is to find. Returns false and fills `error`
+// when it cannot.
 bool pty_start(pty_child& child, const std::vector<std::string>& argv, int rows, int columns,
-    std::string& error);
+    std::string& error, const std::function<bool(const std::string& directory)>& prepare = {});
 
 void pty_send(pty_child& child, const std::string& bytes);
 

@@ -188,3 +188,161 @@ long screen_update_bytes_needed(const screen_model& before, const screen_model& 
         + updates_bytes(after, non_blank, erase_pen, true, 0, 0);
     return std::min(by_difference, by_erasing);
 }
+
+// ------------------------------------------------------------- the floor of a repaint
+
+// CSI with one count, left out when it is 1: ESC [ n C.
+static long counted_sequence_bytes(int count)
+{
+    return 3 + (count == 1 ? 0 : digits(count));
+}
+
+// CSI with one position (0-based), left out when it is the first: ESC [ n G.
+static long positioned_sequence_bytes(int position)
+{
+    return 3 + (position == 0 ? 0 : digits(position + 1));
+}
+
+static long vertical_move_bytes(int row, int to_row)
+{
+    if (row == to_row)
+        return 0;
+    long relative = to_row > row
+        ? std::min<long>(to_row - row, counted_sequence_bytes(to_row - row))
+        : counted_sequence_bytes(row - to_row);                    // line feeds, CUD, CUU
+    return std::min(relative, positioned_sequence_bytes(to_row));  // VPA
+}
+
+static long horizontal_move_bytes(int column, int to_column)
+{
+    if (column == to_column)
+        return 0;
+    if (to_column == 0)
+        return 1;  // carriage return
+    long relative = to_column > column ? counted_sequence_bytes(to_column - column)  // CUF
+                                       : std::min<long>(column - to_column,
+                                           counted_sequence_bytes(column - to_column));  // BS, CUB
+    return std::min({relative, 1 + counted_sequence_bytes(to_column),                    // CR, CUF
+        positioned_sequence_bytes(to_column)});                                          // HPA
+}
+
+long cursor_move_bytes(int row, int column, bool pending_wrap, int to_row, int to_column)
+{
+    long address = to_column == 0
+        ? positioned_sequence_bytes(to_row)  // ESC [ r H
+        : 4 + (to_row == 0 ? 0 : digits(to_row + 1)) + digits(to_column + 1);
+    if (row < 0 || column < 0)
+        return address;
+    if (pending_wrap && to_row == row + 1 && to_column == 0)
+        return 0;  // the next character wraps there by itself
+    if (!pending_wrap && row == to_row && column == to_column)
+        return 0;
+    long horizontal = pending_wrap && row == to_row && column == to_column
+        ? positioned_sequence_bytes(to_column)
+        : horizontal_move_bytes(column, to_column);
+    return std::min(address, vertical_move_bytes(row, to_row) + horizontal);
+}
+
+// The SGR parameter that sets a colour: 3N/4N, 9N/10N, 38;5;N, a direct
+// colour as 38;2;R;G;B at its longest, 39/49 for the default.
+static long colour_parameter_bytes(int colour, bool background)
+{
+    if (colour < 0)
+        return 2;
+    if (colour < 8)
+        return 2;
+    if (colour < 16)
+        return background ? 3 : 2;
+    if (colour < 256)
+        return 5 + digits(colour);
+    return 16;
+}
+
+static long parameters_bytes(const std::vector<long>& lengths)
+{
+    long bytes = 0;
+    for (long each : lengths)
+        bytes += each;
+    return bytes + static_cast<long>(lengths.size());  // a separator or the final byte each
+}
+
+long pen_change_bytes(const cell_look& from, const cell_look& to)
+{
+    if (from == to)
+        return 0;
+    // Only what changes: attributes switched on take one digit (1 3 4 5 7 9),
+    // switched off two (22 23 24 25 27 29).
+    std::vector<long> changes;
+    cell_look plain;
+    std::vector<long> from_plain;  // after a reset (the empty first parameter)
+    for (unsigned char bit = 1; bit < 64; bit <<= 1) {
+        bool was = from.attributes & bit, is = to.attributes & bit;
+        if (was != is)
+            changes.push_back(is ? 1 : 2);
+        if (is)
+            from_plain.push_back(1);
+    }
+    if (from.foreground != to.foreground)
+        changes.push_back(colour_parameter_bytes(to.foreground, false));
+    if (from.background != to.background)
+        changes.push_back(colour_parameter_bytes(to.background, true));
+    if (to.foreground != plain.foreground)
+        from_plain.push_back(colour_parameter_bytes(to.foreground, false));
+    if (to.background != plain.background)
+        from_plain.push_back(colour_parameter_bytes(to.background, true));
+    long changed_only = 2 + parameters_bytes(changes);
+    long reset_first = 3 + parameters_bytes(from_plain);  // ESC [ ; ... m, or ESC [ m
+    return std::min(changed_only, reset_first);
+}
+
+long screen_paint_floor(const screen_model& after)
+{
+    std::vector<int> count_of(260, 0);
+    for (const screen_cell& each : after.cells)
+        count_of[static_cast<std::size_t>(each.look.background + 1)]++;
+    cell_look erase_pen;
+    erase_pen.background = static_cast<short>(
+        std::max_element(count_of.begin(), count_of.end()) - count_of.begin() - 1);
+    screen_cell erased;
+    erased.look = erase_pen;
+    const appearance blank = appearance_of(erased);
+
+    long bytes = pen_change_bytes(cell_look(), erase_pen) + 4;  // ESC [ 2 J
+    cell_look pen = erase_pen;
+    bool placed = false;  // where the cursor is after the erase is not known
+    int row = 0, column = 0;
+    bool pending_wrap = false;
+    auto move_to = [&](int to_row, int to_column) {
+        long move = placed ? cursor_move_bytes(row, column, pending_wrap, to_row, to_column)
+                           : cursor_move_bytes(-1, -1, false, to_row, to_column);
+        if (placed && !pending_wrap && to_row == row && to_column > column) {
+            // Or write the blanks between in the pen of the last character.
+            screen_cell space;
+            space.look = pen;
+            if (appearance_of(space) == blank)
+                move = std::min<long>(move, to_column - column);
+        }
+        bytes += move;
+        placed = true;
+        row = to_row;
+        column = to_column;
+        pending_wrap = false;
+    };
+    for (int r = 0; r < after.rows; r++) {
+        for (int c = 0; c < after.columns; c++) {
+            const screen_cell& cell = screen_at(after, r, c);
+            if (cell.width == 0 || appearance_of(cell) == blank)
+                continue;
+            move_to(r, c);
+            bytes += pen_change_bytes(pen, cell.look) + static_cast<long>(cell.text.size());
+            pen = cell.look;
+            column += cell.width;
+            if (column >= after.columns) {
+                column = after.columns - 1;
+                pending_wrap = true;
+            }
+        }
+    }
+    move_to(after.row, after.column);
+    return bytes;
+}

@@ -88,3 +88,23 @@ int screen_cells_changed(const screen_model& before, const screen_model& after);
 // cursor address before each, colours set where they change, or the whole
 // screen erased and its non-blank cells written, whichever is cheaper.
 long screen_update_bytes_needed(const screen_model& before, const screen_model& after);
+
+// The fewest bytes that take an xterm's cursor from (row, column) to
+// (to_row, to_column): a cursor address, or a row move (line feeds, CUD,
+// CUU, VPA) and a column move (carriage return, backspaces, CUF, CUB,
+// HPA). `pending_wrap`: the last character went into the last column, so
+// the next one goes to the start of the next row by itself. A row or column
+// below 0 stands for a place not known, which only an address leaves.
+long cursor_move_bytes(int row, int column, bool pending_wrap, int to_row, int to_column);
+
+// The shortest SGR sequence that turns the pen `from` into `to`: only the
+// changed parameters, or a reset and every parameter of `to`.
+long pen_change_bytes(const cell_look& from, const cell_look& to);
+
+// The floor of a full repaint: the screen erased in its most common
+// background (the SGR for it and ESC [ 2 J), then every cell that does not
+// look erased written in reading order, its UTF-8 bytes and a pen change
+// where the look changes, with the shortest cursor move before each run
+// (cursor_move_bytes, or writing the blanks between two runs of a row where
+// that is shorter), and the cursor moved to where `after` has it.
+long screen_paint_floor(const screen_model& after);

@@ -15,27 +15,21 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "pty_driver.h"
-#include "screen_model.h"
+#include "bench_session.h"
+#include "save_timing.h"
 #include "screen_texts.h"
 
 #ifndef TASKNOTE_BINARY
 #define TASKNOTE_BINARY "tasknote"
 #endif
 
-constexpr int terminal_rows = 30;
-constexpr int terminal_columns = 120;
-
-// Table rows 1 to 20 are screen rows 3 to 22; the moves stay inside them so
-// that the cursor is always visible.
-constexpr int first_table_row = 3;
-constexpr int last_table_row = 22;
-constexpr int name_column = 1;
-
 struct options {
     std::string binary = TASKNOTE_BINARY;
     double idle_seconds = 30;
     int moves = 1000;
+    int typed = 10000;  // characters typed at a prompt
+    long large_rows = 1000000;
+    int save_rounds = 5;
     bool json = false;
     std::string record;  // file for the bytes of every step, or empty
 };
@@ -57,6 +51,17 @@ struct traffic_figure {
     int cells_changed = 0;
     long diff_estimate = 0;        // what sending only the changed cells would take
     std::vector<long> parts = {};  // bytes of each step, for a figure of several steps
+    long floor = 0;                // for a full repaint: screen_paint_floor of the result
+};
+
+// Typing at a prompt until it has scrolled: the bytes against their floor
+// (typing_floor_bytes).
+struct typing_figure {
+    bool measured = false;
+    int characters = 0;
+    int scrolls = 0;
+    long bytes = 0;
+    long floor = 0;
 };
 
 struct latency_figure {
@@ -71,7 +76,10 @@ struct results {
     double list_screen_ms = -1;  // start to the document list
     idle_figure idle_list, idle_editor;
     std::vector<traffic_figure> traffic;
-    traffic_figure full_repaint{"full repaint (resize back to 120 x 30)"};
+    traffic_figure plain_repaint{"full repaint, no theme (resize back)"};
+    traffic_figure full_repaint{"full repaint, Github theme (resize back)"};
+    typing_figure typing;
+    save_figures saves;
     traffic_figure first_paint{"editor's first paint (from the list)"};
     long blank_to_editor_estimate = 0;  // the estimate for painting the editor on a blank screen
     latency_figure latency;
@@ -84,92 +92,13 @@ struct results {
 
 // ------------------------------------------------------------- driving
 
-struct session {
-    pty_child child;
-    terminal_model terminal{terminal_rows, terminal_columns};
-    std::size_t fed = 0;  // bytes of child.output already in the terminal model
+struct bench_run : session {
     results* report = nullptr;
-    FILE* record = nullptr;  // --record: every step's bytes, readable
 };
-
-using screen_test = std::function<bool(const screen_model&)>;
-
-static void catch_up(session& run)
-{
-    const std::string& output = run.child.output;
-    if (run.fed < output.size()) {
-        run.terminal.feed(output.data() + run.fed, output.size() - run.fed);
-        run.fed = output.size();
-    }
-}
-
-static bool wait_for_screen(session& run, const screen_test& test, int timeout_ms)
-{
-    return pty_wait_until(
-        run.child,
-        [&] {
-            catch_up(run);
-            return test(run.terminal.screen());
-        },
-        timeout_ms);
-}
-
-// Writes the step's bytes with escapes and control bytes made visible, one
-// line per escape sequence start, for reading what the program sent.
-static void record_step(session& run, const std::string& name, std::size_t from)
-{
-    if (!run.record)
-        return;
-    std::fprintf(run.record, "== %s (%zu bytes)\n", name.c_str(), run.child.output.size() - from);
-    std::string line;
-    for (std::size_t i = from; i < run.child.output.size(); i++) {
-        unsigned char byte = static_cast<unsigned char>(run.child.output[i]);
-        if (byte == 0x1b) {
-            if (!line.empty())
-                std::fprintf(run.record, "%s\n", line.c_str());
-            line = "ESC";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "<%02x>", byte);
-            line += escaped;
-        } else {
-            line += static_cast<char>(byte);
-        }
-    }
-    if (!line.empty())
-        std::fprintf(run.record, "%s\n", line.c_str());
-}
-
-static void failed(session& run, const std::string& what)
-{
-    run.report->failures.push_back(what);
-}
-
-static screen_test shows(const std::string& text)
-{
-    return [text](const screen_model& screen) { return screen_shows(screen, text); };
-}
-
-static bool editor_frame_shown(const screen_model& screen)
-{
-    return screen_shows(screen, scenario::list_label) && screen_shows(screen, scenario::header_row);
-}
-
-// The editor after a key that moved the cursor from (row, column) to
-// (new_row, new_column): the status line shows the position from before the
-// key, and the terminal's cursor is at the new one.
-static screen_test editor_moved(int row, int column, int new_row, int new_column)
-{
-    std::string status = scenario::status_text(row, column) + " ";
-    return [=](const screen_model& screen) {
-        return screen.row == new_row && screen.column == new_column
-            && screen_row_text(screen, 0).find(status) != std::string::npos;
-    };
-}
 
 // Sends keys, waits for the screen the test expects and then for quiet, and
 // adds the traffic to `figure`.
-static bool traffic_step(session& run, const std::string& keys, const screen_test& expected,
+static bool traffic_step(bench_run& run, const std::string& keys, const screen_test& expected,
     traffic_figure& figure, int quiet_ms = 150)
 {
     catch_up(run);
@@ -192,7 +121,7 @@ static bool traffic_step(session& run, const std::string& keys, const screen_tes
     return shown;
 }
 
-static void measure_idle(session& run, double seconds, idle_figure& figure)
+static void measure_idle(bench_run& run, double seconds, idle_figure& figure)
 {
     pty_wait_quiet(run.child, 300, 5000);
     process_sample before, after;
@@ -227,7 +156,7 @@ static char next_move(cursor_walk& walk)
     return walk.going_down ? '.' : ';';
 }
 
-static bool move_once(session& run, cursor_walk& walk, traffic_figure& figure)
+static bool move_once(bench_run& run, cursor_walk& walk, traffic_figure& figure)
 {
     cursor_walk next = walk;
     char key = next_move(next);
@@ -263,7 +192,7 @@ static void summarise(const std::vector<double>& latencies, long bytes, latency_
 // Key to screen: from the write of the key to the arrival of the last byte
 // of its response, the response being complete once the screen shows the
 // new status and cursor and nothing more follows within a few milliseconds.
-static void measure_latency(session& run, cursor_walk& walk, int moves, latency_figure& figure)
+static void measure_latency(bench_run& run, cursor_walk& walk, int moves, latency_figure& figure)
 {
     std::vector<double> latencies;
     long bytes = 0;
@@ -325,7 +254,7 @@ static bool file_exists(const std::string& path)
 }
 
 // Start, splash, list screen; idle there; a new document; the editor.
-static bool reach_editor(session& run, const options& settings)
+static bool reach_editor(bench_run& run, const options& settings)
 {
     results& report = *run.report;
     std::string error;
@@ -370,7 +299,7 @@ static bool reach_editor(session& run, const options& settings)
 
 // The cursor starts at (0, 0) on the top border: three rows down and one
 // column right is the name cell of table row 1, where the walk begins.
-static bool reach_first_table_row(session& run, const cursor_walk& walk)
+static bool reach_first_table_row(bench_run& run, const cursor_walk& walk)
 {
     traffic_figure getting_there{"getting to table row 1"};
     int row = 0, column = 0;
@@ -392,7 +321,7 @@ static traffic_figure& new_traffic(results& report, const std::string& name)
     return report.traffic.back();
 }
 
-static void measure_moves(session& run, cursor_walk& walk, const options& settings)
+static void measure_moves(bench_run& run, cursor_walk& walk, const options& settings)
 {
     results& report = *run.report;
     traffic_figure& one = new_traffic(report, "one cursor move");
@@ -421,7 +350,80 @@ static void measure_moves(session& run, cursor_walk& walk, const options& settin
     measure_pty_floor(settings.moves, report.pty_floor);
 }
 
-static void measure_screens(session& run, cursor_walk& walk)
+// A whole repaint: shrink the terminal, which replaces the screen with a
+// notice, then give it its size back.
+static bool measure_full_repaint(bench_run& run, traffic_figure& figure)
+{
+    pty_resize(run.child, terminal_rows - 1, terminal_columns);
+    pty_wait_quiet(run.child, 300, 5000);
+    pty_resize(run.child, terminal_rows, terminal_columns);
+    if (!traffic_step(run, "", editor_frame_shown, figure, 300))
+        return false;
+    figure.floor = screen_paint_floor(run.terminal.screen());
+    if (figure.bytes == 0) {
+        failed(run, "no repaint after the terminal got its size back");
+        return false;
+    }
+    return true;
+}
+
+// The floor of typing at a prompt: one byte for each character typed (all
+// ASCII here), and for each one that fills the last column of a row the
+// cursor moved to the start of the next row, CR LF, two bytes, which on the
+// bottom row also scroll the screen by one line. (The program's cursor goes
+// there at once; a terminal would wait in the last column for the next
+// character.)
+static long typing_floor_bytes(int characters, int start_column)
+{
+    long row_ends = (start_column + characters) / terminal_columns;
+    return characters + 2 * row_ends;
+}
+
+// Ctrl+N, then `count` letters typed one at a time, each sent once the
+// screen shows the one before it and the cursor after it, until the prompt
+// has filled the screen and scrolled; Enter ends it (not counted).
+static bool measure_typing(
+    bench_run& run, const cursor_walk& walk, int count, typing_figure& figure)
+{
+    traffic_figure opening{"typing: the prompt"};
+    if (!traffic_step(run, "\x0e", shows(scenario::cell_prompt(walk.row - 2) + " "), opening))
+        return false;
+    catch_up(run);
+    const screen_model& start = run.terminal.screen();
+    long first = static_cast<long>(start.row) * terminal_columns + start.column;
+    int start_column = start.column;
+    std::size_t offset = run.child.output.size();
+    long scrolled = 0;
+    for (int i = 0; i < count; i++) {
+        std::string letter(1, static_cast<char>('a' + i % 26));
+        // Places on a screen that never scrolls, less the rows scrolled away.
+        long at = first + i, cursor = at + 1;
+        scrolled = std::max(0L, cursor / terminal_columns - (terminal_rows - 1));
+        int letter_row = static_cast<int>(at / terminal_columns - scrolled);
+        int letter_column = static_cast<int>(at % terminal_columns);
+        int cursor_row = static_cast<int>(cursor / terminal_columns - scrolled);
+        int cursor_column = static_cast<int>(cursor % terminal_columns);
+        auto echoed = [&](const screen_model& screen) {
+            return screen.row == cursor_row && screen.column == cursor_column
+                && screen_at(screen, letter_row, letter_column).text == letter;
+        };
+        pty_send(run.child, letter);
+        if (!wait_for_screen(run, echoed, 2000)) {
+            failed(run, "typing: character " + std::to_string(i + 1) + " never showed in place");
+            return false;
+        }
+    }
+    pty_wait_quiet(run.child, 150, 5000);
+    record_step(run, "typing at a prompt", offset);
+    figure.measured = true;
+    figure.characters = count;
+    figure.scrolls = static_cast<int>(scrolled);
+    figure.bytes = static_cast<long>(run.child.output.size() - offset);
+    figure.floor = typing_floor_bytes(count, start_column);
+    return traffic_step(run, "\r", editor_frame_shown, opening);
+}
+
+static void measure_screens(bench_run& run, cursor_walk& walk, const options& settings)
 {
     results& report = *run.report;
     std::string prompt = scenario::cell_prompt(walk.row - 2) + " ";
@@ -432,7 +434,9 @@ static void measure_screens(session& run, cursor_walk& walk)
     };
     if (!traffic_step(run, "\x0e", shows(prompt), change)
         || !traffic_step(run, "changed", shows(prompt + "changed"), change)
-        || !traffic_step(run, "\r", changed, change))
+        || !traffic_step(run, "\r", changed, change)
+        || !measure_full_repaint(run, report.plain_repaint)
+        || !measure_typing(run, walk, settings.typed, report.typing))
         return;
 
     traffic_figure& theme = new_traffic(report, "theme change (Ctrl+T, 1)");
@@ -448,17 +452,10 @@ static void measure_screens(session& run, cursor_walk& walk)
         || !traffic_step(run, " ", editor_frame_shown, help))
         return;
 
-    // A whole repaint for comparison: shrink the terminal, which replaces
-    // the screen with a notice, then give it its size back.
-    pty_resize(run.child, terminal_rows - 1, terminal_columns);
-    pty_wait_quiet(run.child, 300, 5000);
-    pty_resize(run.child, terminal_rows, terminal_columns);
-    traffic_step(run, "", editor_frame_shown, report.full_repaint, 300);
-    if (report.full_repaint.bytes == 0)
-        failed(run, "no repaint after the terminal got its size back");
+    measure_full_repaint(run, report.full_repaint);
 }
 
-static void finish(session& run)
+static void finish(bench_run& run)
 {
     results& report = *run.report;
     if (run.child.pid <= 0)
@@ -556,6 +553,83 @@ static void print_traffic_row(
         figure.cells_changed, figure.diff_estimate, judged, note.c_str()));
 }
 
+static void print_floor_row(const std::string& label, bool measured, long bytes, long floor,
+    double goal, const std::string& note)
+{
+    double ratio = floor > 0 ? static_cast<double>(bytes) / static_cast<double>(floor) : 0;
+    print_line(formatted("  %-40s %7ld %7ld %6.2f x  %4.2f x  %-7s %s", label.c_str(), bytes, floor,
+        ratio, goal, verdict(measured && floor > 0, ratio <= goal), note.c_str()));
+}
+
+static void print_floor_table(const results& report)
+{
+    print_line(formatted("\n%-42s %7s %7s %8s  %-6s", "Bytes against their floor", "bytes", "floor",
+        "ratio", "goal"));
+    for (const traffic_figure* figure : {&report.plain_repaint, &report.full_repaint})
+        print_floor_row(figure->name, figure->measured, figure->bytes, figure->floor, 1.05, "");
+    const typing_figure& typing = report.typing;
+    print_floor_row(formatted("%d characters typed at a prompt", typing.characters),
+        typing.measured, typing.bytes, typing.floor, 1.1,
+        formatted("(%d lines scrolled)", typing.scrolls));
+    std::printf("  repaint floor: erase in the commonest background, then each cell that does not\n"
+                "  look erased, its UTF-8 bytes and the shortest SGR where the look changes, with\n"
+                "  the shortest cursor move (or the blanks) between runs. Typing floor: a byte a\n"
+                "  character and CR LF (which scrolls on the bottom row) after each full row.\n");
+}
+
+static std::string in_bytes(double bytes)
+{
+    double size = bytes < 0 ? -bytes : bytes;
+    if (size >= 1e6)
+        return formatted("%.1f MB", bytes / 1e6);
+    if (size >= 1e3)
+        return formatted("%.1f kB", bytes / 1e3);
+    return formatted("%.0f B", bytes);
+}
+
+static std::string save_note(const save_timing& timing)
+{
+    if (!timing.measured)
+        return "";
+    return formatted("best %.1f ms; read %s, wrote %s a save", timing.best_ms,
+        in_bytes(timing.bytes_read).c_str(), in_bytes(timing.bytes_written).c_str());
+}
+
+static std::string milliseconds_of(const save_timing& timing)
+{
+    return timing.measured ? formatted("%.1f ms", timing.median_ms) : "-";
+}
+
+static void print_saves_table(const save_figures& saves)
+{
+    print_heading("Saves, key to screen (median)", "", "goal");
+    const save_timing& vim = saves.vim_write;
+    bool compared = !saves.vim.empty();
+    for (auto [name, timing] :
+        {std::pair<const char*, const save_timing*>{"Ctrl+S", &saves.large_save},
+            {"Ctrl+D", &saves.large_delete}}) {
+        bool met = timing->median_ms <= vim.median_ms;
+        print_row(formatted("%ld rows, %s: %s", saves.large_rows,
+                      in_bytes(static_cast<double>(saves.large_file_bytes)).c_str(), name),
+            milliseconds_of(*timing), compared ? "vim's :w" : "-",
+            compared ? verdict(timing->measured && vim.measured, met) : "-", save_note(*timing));
+    }
+    if (compared)
+        print_row("vim -u NONE, :w of the same file", milliseconds_of(vim), "", "", save_note(vim));
+    else
+        print_row(
+            "vim -u NONE, :w of the same file", "-", "", "", "vim is not installed: no comparison");
+    // Rows up to 99 are all in the tables: nothing to carry, and a save that
+    // knows the file untouched since it was read reads none of it again.
+    const save_timing& small = saves.small_save;
+    print_row(formatted("%ld rows: Ctrl+S", small_document_rows), milliseconds_of(small),
+        "reads 0 B", verdict(small.measured, small.bytes_read < 1), save_note(small));
+    print_row("1 row: Ctrl+S, for comparison", milliseconds_of(saves.one_row_save), "", "",
+        save_note(saves.one_row_save));
+    print_row("peak resident memory, large document",
+        saves.peak_rss_kb > 0 ? formatted("%.1f MB", saves.peak_rss_kb / 1024.0) : "-", "", "", "");
+}
+
 static void print_table(const results& report, const options& settings)
 {
     std::printf("tasknote benchmark: %s\non a %d x %d pseudo-terminal, TERM=xterm-256color, "
@@ -582,7 +656,8 @@ static void print_table(const results& report, const options& settings)
             single ? "(goal: under 40 bytes)" : parts_of(figure));
     }
     std::printf("  for comparison:\n");
-    for (const traffic_figure* figure : {&report.first_paint, &report.full_repaint})
+    for (const traffic_figure* figure :
+        {&report.first_paint, &report.plain_repaint, &report.full_repaint})
         print_traffic_row(*figure, figure->measured ? "" : "failed", "");
     print_line(formatted("  %-40s %6s %6s %9ld", "the editor on a blank screen", "-", "-",
         report.blank_to_editor_estimate));
@@ -590,6 +665,8 @@ static void print_table(const results& report, const options& settings)
         "  cells: cells that look different afterwards; diff est.: bytes for sending just\n"
         "  those (cursor addressing, text, colour changes); a redraw meets the goal within\n"
         "  twice that or 64 bytes over it. Steps of one figure in parentheses.\n");
+
+    print_floor_table(report);
 
     const latency_figure& latency = report.latency;
     print_heading(formatted("Key to screen, %d cursor moves", latency.moves).c_str(), "", "goal");
@@ -602,6 +679,8 @@ static void print_table(const results& report, const options& settings)
     print_row("pty alone (raw cat): median, 99th",
         floor.measured ? formatted("%.3f, %.3f ms", floor.median_ms, floor.p99_ms) : "-", "", "",
         "");
+
+    print_saves_table(report.saves);
 
     print_heading("Start and memory", "", "goal");
     print_row(
@@ -650,9 +729,9 @@ static void print_idle_json(const char* name, const idle_figure& figure, bool la
 static void print_traffic_json(const traffic_figure& figure, bool last)
 {
     std::printf("    {\"name\": %s, \"measured\": %s, \"bytes\": %ld, \"cells_changed\": %d, "
-                "\"diff_estimate\": %ld}%s\n",
+                "\"diff_estimate\": %ld, \"floor\": %ld}%s\n",
         json_string(figure.name).c_str(), figure.measured ? "true" : "false", figure.bytes,
-        figure.cells_changed, figure.diff_estimate, last ? "" : ",");
+        figure.cells_changed, figure.diff_estimate, figure.floor, last ? "" : ",");
 }
 
 static void print_latency_json(const char* name, const latency_figure& latency)
@@ -662,6 +741,14 @@ static void print_latency_json(const char* name, const latency_figure& latency)
                 "%.2f},\n",
         name, latency.measured ? "true" : "false", latency.moves, latency.median_ms, latency.p99_ms,
         latency.mean_ms, latency.max_ms, latency.bytes_per_move);
+}
+
+static void print_save_json(const char* name, const save_timing& timing, bool last)
+{
+    std::printf("    \"%s\": {\"measured\": %s, \"rounds\": %d, \"median_ms\": %.3f, "
+                "\"best_ms\": %.3f, \"bytes_read\": %.0f, \"bytes_written\": %.0f}%s\n",
+        name, timing.measured ? "true" : "false", timing.rounds, timing.median_ms, timing.best_ms,
+        timing.bytes_read, timing.bytes_written, last ? "" : ",");
 }
 
 static void print_json(const results& report, const options& settings)
@@ -676,9 +763,26 @@ static void print_json(const results& report, const options& settings)
     for (const traffic_figure& figure : report.traffic)
         print_traffic_json(figure, false);
     print_traffic_json(report.first_paint, false);
+    print_traffic_json(report.plain_repaint, false);
     print_traffic_json(report.full_repaint, true);
     std::printf(
         "  ],\n  \"blank_to_editor_diff_estimate\": %ld,\n", report.blank_to_editor_estimate);
+    const typing_figure& typing = report.typing;
+    std::printf("  \"typing\": {\"measured\": %s, \"characters\": %d, \"scrolls\": %d, "
+                "\"bytes\": %ld, \"floor\": %ld},\n",
+        typing.measured ? "true" : "false", typing.characters, typing.scrolls, typing.bytes,
+        typing.floor);
+    const save_figures& saves = report.saves;
+    std::printf("  \"saves\": {\"large_rows\": %ld, \"large_file_bytes\": %lld, \"vim\": %s, "
+                "\"peak_rss_kb\": %ld,\n",
+        saves.large_rows, saves.large_file_bytes, json_string(saves.vim).c_str(),
+        saves.peak_rss_kb);
+    print_save_json("large_ctrl_s", saves.large_save, false);
+    print_save_json("large_ctrl_d", saves.large_delete, false);
+    print_save_json("vim_write", saves.vim_write, false);
+    print_save_json("small_ctrl_s", saves.small_save, false);
+    print_save_json("one_row_ctrl_s", saves.one_row_save, true);
+    std::printf("  },\n");
     print_latency_json("latency", report.latency);
     print_latency_json("pty_floor", report.pty_floor);
     std::printf("  \"splash_first_frame_ms\": %.2f,\n  \"list_screen_ms\": %.2f,\n",
@@ -696,14 +800,18 @@ static void print_json(const results& report, const options& settings)
 static void usage(FILE* stream)
 {
     std::fprintf(stream,
-        "Usage: tasknote_bench [--binary PATH] [--idle-seconds S] [--moves N] [--json]\n"
-        "                      [--record FILE]\n"
+        "Usage: tasknote_bench [--binary PATH] [--idle-seconds S] [--moves N] [--typed N]\n"
+        "                      [--large-rows N] [--save-rounds N] [--json] [--record FILE]\n"
         "Runs tasknote on a 120 x 30 pseudo-terminal and reports idle CPU time, the\n"
-        "bytes each kind of key sends to the terminal, key-to-screen latency, start-up\n"
-        "time and peak memory.\n"
+        "bytes each kind of key sends to the terminal (a full repaint and typing at a\n"
+        "prompt against their floor), key-to-screen latency, the time of a save (a large\n"
+        "document next to vim's :w), start-up time and peak memory.\n"
         "  --binary PATH     the tasknote to measure (default %s)\n"
         "  --idle-seconds S  how long to sit idle on each screen (default 30)\n"
         "  --moves N         cursor moves timed for the latency (default 1000)\n"
+        "  --typed N         characters typed at a prompt (default 10000)\n"
+        "  --large-rows N    rows of the large document saved (default 1000000)\n"
+        "  --save-rounds N   saves timed of the large document, and vim's (default 5)\n"
         "  --json            print JSON instead of the table\n"
         "  --record FILE     write the bytes of every step to FILE, readably\n",
         TASKNOTE_BINARY);
@@ -722,6 +830,12 @@ static bool parse_options(int argc, char** argv, options& settings)
             settings.idle_seconds = std::atof(argv[++i]);
         } else if (argument == "--moves" && has_value) {
             settings.moves = std::atoi(argv[++i]);
+        } else if (argument == "--typed" && has_value) {
+            settings.typed = std::atoi(argv[++i]);
+        } else if (argument == "--large-rows" && has_value) {
+            settings.large_rows = std::atol(argv[++i]);
+        } else if (argument == "--save-rounds" && has_value) {
+            settings.save_rounds = std::atoi(argv[++i]);
         } else if (argument == "--record" && has_value) {
             settings.record = argv[++i];
         } else if (argument == "--help") {
@@ -736,7 +850,8 @@ static bool parse_options(int argc, char** argv, options& settings)
     }
     // The program runs in a directory of its own: a relative path would miss.
     settings.binary = std::filesystem::absolute(settings.binary).string();
-    return settings.idle_seconds >= 0 && settings.moves >= 0;
+    return settings.idle_seconds >= 0 && settings.moves >= 0 && settings.typed >= 0
+        && settings.large_rows >= 1 && settings.save_rounds >= 1;
 }
 
 int main(int argc, char** argv)
@@ -745,8 +860,9 @@ int main(int argc, char** argv)
     if (!parse_options(argc, argv, settings))
         return 2;
     results report;
-    session run;
+    bench_run run;
     run.report = &report;
+    run.failures = &report.failures;
     if (!settings.record.empty() && !(run.record = std::fopen(settings.record.c_str(), "w"))) {
         std::fprintf(stderr, "tasknote_bench: cannot write %s\n", settings.record.c_str());
         return 2;
@@ -754,9 +870,14 @@ int main(int argc, char** argv)
     cursor_walk walk;
     if (reach_editor(run, settings) && reach_first_table_row(run, walk)) {
         measure_moves(run, walk, settings);
-        measure_screens(run, walk);
+        measure_screens(run, walk, settings);
     }
     finish(run);
+    save_settings saving;
+    saving.binary = settings.binary;
+    saving.large_rows = settings.large_rows;
+    saving.rounds = settings.save_rounds;
+    measure_saves(saving, report.saves, report.failures);
     if (run.record)
         std::fclose(run.record);
     if (settings.json)

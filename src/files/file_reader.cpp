@@ -11,12 +11,21 @@ namespace {
 // The largest cell a word is read into: a description or remark.
 constexpr std::size_t largest_word = 500;
 
-// FNV-1a and a multiply-add hash with another odd multiplier: two hashes
-// that do not fail together.
-constexpr unsigned long long fnv_offset = 1469598103934665603ull;
-constexpr unsigned long long fnv_prime = 1099511628211ull;
-constexpr unsigned long long other_offset = 0x9E3779B97F4A7C15ull;
-constexpr unsigned long long other_prime = 0xBF58476D1CE4E5B9ull;
+// Two hashes over the content's 64-bit words that do not fail together:
+// each mixes a word in with its own multiplier and shift, so a change of
+// any word changes both, and a collision of one is no collision of the other.
+constexpr unsigned long long offset_a = 0xCBF29CE484222325ull;
+constexpr unsigned long long offset_b = 0x9E3779B97F4A7C15ull;
+constexpr unsigned long long multiplier_a = 0xD6E8FEB86659FD93ull;
+constexpr unsigned long long multiplier_b = 0xBF58476D1CE4E5B9ull;
+
+void hash_word(file_fingerprint& print, unsigned long long word)
+{
+    print.hash_a = (print.hash_a ^ word) * multiplier_a;
+    print.hash_a ^= print.hash_a >> 32;
+    print.hash_b = (print.hash_b + word + 1) * multiplier_b;
+    print.hash_b ^= print.hash_b >> 29;
+}
 
 // Fills the buffer from the file; false at the end. A read error counts as
 // the end of the file, as it does for a stream, and is noted.
@@ -29,7 +38,10 @@ bool refill(file_reader& reader)
         if (read.problem == file_fine && got > 0) {
             reader.length = got;
             reader.position = 0;
-            fingerprint_bytes(reader.taken, reader.buffer, reader.length);
+            if (reader.fingerprinting)
+                fingerprint_bytes(reader.taken, reader.buffer, reader.length);
+            else
+                reader.taken.size += got;
             return true;
         }
         if (read.problem != file_fine)
@@ -47,13 +59,26 @@ int peek_byte(file_reader& reader)
     return refill(reader) ? reader.buffer[0] : -1;
 }
 
+// Skips whitespace, noting a run that is not exactly one CR LF.
+void skip_space(file_reader& reader)
+{
+    int run = 0;
+    bool line_end = true;
+    for (int byte = peek_byte(reader); stream_space(byte); byte = peek_byte(reader)) {
+        line_end = line_end && run < 2 && byte == (run == 0 ? '\r' : '\n');
+        run++;
+        reader.position++;
+    }
+    if (run > 0 && (run != 2 || !line_end))
+        reader.lines_only = false;
+}
+
 // Skips whitespace; false (and the reader failed) when nothing else is left.
 bool start_value(file_reader& reader)
 {
     if (reader.failed)
         return false;
-    while (stream_space(peek_byte(reader)))
-        reader.position++;
+    skip_space(reader);
     if (peek_byte(reader) < 0) {
         reader.failed = true;
         return false;
@@ -65,24 +90,41 @@ bool start_value(file_reader& reader)
 
 file_fingerprint empty_fingerprint()
 {
-    return file_fingerprint{true, 0, fnv_offset, other_offset};
+    return file_fingerprint{true, 0, offset_a, offset_b, 0};
 }
 
+// The words are the content's bytes in groups of eight from its first byte,
+// however the bytes arrive; a group not yet complete waits in `pending`.
 void fingerprint_bytes(file_fingerprint& print, const void* data, std::size_t length)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < length; i++) {
-        print.hash_a = (print.hash_a ^ bytes[i]) * fnv_prime;
-        print.hash_b = print.hash_b * other_prime + bytes[i] + 1;
-    }
+    std::size_t waiting = static_cast<std::size_t>(print.size % 8);
     print.size += static_cast<long long>(length);
+    while (waiting > 0 && length > 0) {
+        print.pending |= static_cast<unsigned long long>(*bytes++) << (8 * waiting);
+        length--;
+        if (++waiting == 8) {
+            hash_word(print, print.pending);
+            print.pending = 0;
+            waiting = 0;
+        }
+    }
+    for (; length >= 8; bytes += 8, length -= 8) {
+        unsigned long long word = 0;
+        for (int i = 7; i >= 0; i--)
+            word = word << 8 | bytes[i];
+        hash_word(print, word);
+    }
+    for (std::size_t i = 0; i < length; i++)
+        print.pending |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
 }
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b)
 {
     if (!a.present || !b.present)
         return a.present == b.present;
-    return a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b;
+    return a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b
+        && a.pending == b.pending;
 }
 
 void open_reader(file_reader& reader, const char* file_name)
@@ -95,6 +137,9 @@ void open_reader(file_reader& reader, const char* file_name)
     reader.read_error = false;
     reader.taken = empty_fingerprint();
     reader.taken.present = false;
+    reader.fingerprinting = true;
+    reader.in_word = false;
+    reader.lines_only = true;
     reader.opened = file_outcome{file_missing, 0};
     if (file_name == nullptr)
         return;
@@ -110,6 +155,65 @@ void close_reader(file_reader& reader)
     platform_calls().close(reader.file);
     reader.file = no_platform_file;
     reader.at_end = true;
+}
+
+void open_reader_at(file_reader& reader, const char* file_name, long long offset)
+{
+    open_reader(reader, file_name);
+    reader.fingerprinting = false;
+    while (reader.taken.size < offset && refill(reader))
+        reader.position = reader.length;
+    long long past = reader.taken.size - offset;  // bytes of the buffer at or after offset
+    if (past > 0)
+        reader.position = reader.length - static_cast<std::size_t>(past);
+}
+
+const unsigned char* file_read_block(file_reader& reader, std::size_t* length)
+{
+    if (reader.position == reader.length && !refill(reader)) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = reader.length - reader.position;
+    reader.position = reader.length;
+    return reader.buffer + reader.position - *length;
+}
+
+std::size_t file_read_lines(file_reader& reader, char* out, std::size_t out_size, int* words_left)
+{
+    std::size_t used = 0;
+    if (out_size < 2 * sizeof reader.buffer + 2 || reader.failed)
+        return 0;
+    // A buffer at a time, at most two bytes out for every byte in, until
+    // something is out or the copy is done.
+    while (used == 0) {
+        if (reader.position == reader.length && !refill(reader))
+            break;
+        for (; reader.position < reader.length; reader.position++) {
+            unsigned char byte = reader.buffer[reader.position];
+            if (stream_space(byte)) {
+                if (reader.in_word) {
+                    out[used++] = '\r';
+                    out[used++] = '\n';
+                    reader.in_word = false;
+                }
+                continue;
+            }
+            if (!reader.in_word) {
+                if (*words_left <= 0)
+                    return used;
+                --*words_left;
+                reader.in_word = true;
+            }
+            out[used++] = static_cast<char>(byte);
+        }
+    }
+    if (reader.in_word && reader.at_end) {
+        out[used++] = '\r';
+        out[used++] = '\n';
+        reader.in_word = false;
+    }
+    return used;
 }
 
 bool file_read_number(file_reader& reader, int* value)
@@ -173,8 +277,7 @@ bool file_at_word_end(file_reader& reader)
 
 bool file_only_space_left(file_reader& reader)
 {
-    while (stream_space(peek_byte(reader)))
-        reader.position++;
+    skip_space(reader);
     return peek_byte(reader) < 0;
 }
 

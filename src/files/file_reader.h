@@ -11,12 +11,14 @@
 #include "file_outcome.h"
 
 // What a file held: its length and two independent 64-bit hashes of its
-// bytes. Two contents with the same fingerprint are taken to be the same.
+// bytes, taken eight bytes at a time. Two contents with the same
+// fingerprint are taken to be the same.
 struct file_fingerprint {
     bool present;  // false: there was no readable file
     long long size;
     unsigned long long hash_a;
     unsigned long long hash_b;
+    unsigned long long pending;  // the last size % 8 bytes, not hashed yet
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);
@@ -26,7 +28,7 @@ void fingerprint_bytes(file_fingerprint& print, const void* bytes, std::size_t l
 
 struct file_reader {
     platform_file file;  // no_platform_file when closed or never opened
-    unsigned char buffer[4096];
+    unsigned char buffer[65536];
     std::size_t length;      // bytes in buffer
     std::size_t position;    // next byte to hand out
     bool at_end;             // the file has no more bytes
@@ -34,6 +36,10 @@ struct file_reader {
     bool read_error;         // the system failed a read: the end came early
     file_outcome opened;     // why the file did not open (file_fine when it did)
     file_fingerprint taken;  // of the bytes taken from the file so far
+    bool fingerprinting;     // false: `taken` counts the bytes, hashes none
+    bool in_word;            // file_read_lines() stopped inside a word
+    bool lines_only;         // every run of whitespace taken since this was
+                             // last set was one CR LF
 };
 
 // A null name, a file that cannot be opened, or anything but a regular file
@@ -41,6 +47,11 @@ struct file_reader {
 // `opened` says why.
 void open_reader(file_reader& reader, const char* file_name);
 void close_reader(file_reader& reader);
+
+// The same for copying the file's words from `offset` on with
+// file_read_lines(): the bytes before it are skipped, and nothing is
+// fingerprinted (the copy is checked as part of the whole file elsewhere).
+void open_reader_at(file_reader& reader, const char* file_name, long long offset);
 
 // Integer extraction: an optional sign and decimal digits. No digits stores 0
 // and fails; beyond the 32-bit range stores the nearest limit and fails.
@@ -54,6 +65,17 @@ bool file_read_number(file_reader& reader, int* value);
 // `whole`, when given, tells whether the cell holds the word as it is: it
 // fitted uncut and held no NUL byte (which would end the text in the cell).
 bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole = nullptr);
+
+// The bytes from the reader's position to the end of its buffer, taken
+// (refilled first when none are left); null with *length 0 at the end.
+const unsigned char* file_read_block(file_reader& reader, std::size_t* length);
+
+// Copies words from the reader's position into `out`, each followed by CR
+// LF as the program writes its values, until `*words_left` (counted down)
+// is 0 or the file ends; a word may end in a later call. Returns the bytes
+// put into `out`, which must hold 2 * sizeof file_reader::buffer + 2; 0 when
+// nothing is left to copy.
+std::size_t file_read_lines(file_reader& reader, char* out, std::size_t out_size, int* words_left);
 
 // True when the next byte is whitespace or the end: the last value read
 // was a whole word (used to tell "12" from "12abc").

@@ -208,6 +208,15 @@ void replacement_write(file_replacement& save, const char* bytes, std::size_t le
 {
     if (!save.failed)
         fingerprint_bytes(save.written, bytes, length);
+    if (length >= sizeof save.buffer && !save.failed) {
+        // A block as large as the buffer goes to the file as it is.
+        flush_buffer(save);
+        file_outcome outcome
+            = save.failed ? save.outcome : platform().write_all(save.temporary_file, bytes, length);
+        if (outcome.problem != file_fine)
+            fail(save, outcome);
+        return;
+    }
     while (length > 0 && !save.failed) {
         std::size_t room = sizeof save.buffer - save.used;
         std::size_t part = length < room ? length : room;

@@ -15,8 +15,8 @@ namespace {
 const char copy_magic[] = "tasknote rollback copy 1\n";
 constexpr std::size_t magic_size = sizeof copy_magic - 1;
 // "\ntasknote copy end " and the content's length (20 digits) and
-// fingerprint (two times 16 hex digits), each after a space, then "\n".
-constexpr std::size_t trailer_size = 19 + 20 + 1 + 16 + 1 + 16 + 1;
+// fingerprint (three times 16 hex digits), each after a space, then "\n".
+constexpr std::size_t trailer_size = 19 + 20 + 3 * (1 + 16) + 1;
 
 const file_platform& platform()
 {
@@ -25,8 +25,8 @@ const file_platform& platform()
 
 void format_trailer(const file_fingerprint& content, char (&out)[trailer_size + 1])
 {
-    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx %016llx\n", content.size,
-        content.hash_a, content.hash_b);
+    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx %016llx %016llx\n",
+        content.size, content.hash_a, content.hash_b, content.pending);
 }
 
 // Where the name of a temporary made beside `beside` begins: the directory

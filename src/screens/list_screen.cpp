@@ -28,20 +28,24 @@ const char about_text[] = "澜启活动作品\n\n"
                           "公告板:" TASKNOTE_NOTICE_BOARD_URL;
 const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
 
-// The screen has 30 rows and the name being typed needs a row with one more
-// below it, or the screen would scroll the first entries and the labels
-// away. Up to 28 documents each entry has its own row and the new name goes
-// on the row after the last. From 29 on, entries 1 to 27 are shown (1 to 9,
-// the ones a digit opens, among them), row 27 says how many more there are,
-// and the new name goes on row 28.
-constexpr int rows_for_full_list = 28;
+// The screen has 30 rows: rows 0 to 28 take up to 29 entries, row 29 is
+// the held line's. The name being typed needs a row with one more below it,
+// or the screen would scroll the first entries and the labels away, so it
+// goes on the row after the last entry of up to 28. A longer list, and one
+// of 29 while a new name is typed after it, shows entries 1 to 27 (1 to 9,
+// the ones a digit opens, among them), says on row 27 how many more there
+// are, and takes the new name on row 28.
+constexpr int entry_rows = 29;
 constexpr int entries_shown_when_long = 27;
 constexpr int more_note_row = 27;
 constexpr int long_list_prompt_row = 28;
 
+// The list is drawn for a new name to be typed after it.
+bool drawn_for_new_name = false;
+
 bool list_is_long()
 {
-    return lists > rows_for_full_list;
+    return lists + (drawn_for_new_name ? 1 : 0) > entry_rows;
 }
 
 int prompt_row()
@@ -85,9 +89,10 @@ void show_rest_of_screen()
 }
 
 // The whole list screen, its entries written as they are read from the file
-// or from the tables.
-void draw_list(bool read_file)
+// or from the tables; `for_new_name` leaves the prompt's row free.
+void draw_list(bool read_file, bool for_new_name = false)
 {
+    drawn_for_new_name = for_new_name;
     clear_screen();
     if (read_file)
         read_list(show_entry);
@@ -152,7 +157,7 @@ void wipe_notice()
 
 void refuse_new_document(const char* notice)
 {
-    draw_list(false);
+    draw_list(false, true);
     notice_row = prompt_row();
     gotoxy(notice_row, 0);
     write_text(notice);
@@ -166,8 +171,9 @@ void new_document()
 {
     if (!list_change_allowed())
         return;
+    drawn_for_new_name = true;
     if (list_is_long())
-        draw_list(false);
+        draw_list(false, true);
     int row = prompt_row();
     if (notice_row == row)
         wipe_notice();
@@ -190,6 +196,7 @@ void new_document()
         return;
     }
     lists++;
+    drawn_for_new_name = false;
     put_word(list_name[lists], file_name_size, typed_name);
     list_write_result written = end_list(0);
     if (written == list_not_written) {

@@ -31,6 +31,8 @@ struct loaded_document {
     char name[file_name_size];    // txtname at the load
     file_fingerprint content;     // what the file held when last read or written
     int carried_words;            // values past row 99, written back after the tables
+    long long carried_offset;     // where in the file they begin
+    bool carried_lines;           // there already one word and CR LF a line
     char held[reason_size + 32];  // the "只读" line, "" when read whole
 };
 
@@ -58,7 +60,9 @@ struct document_reading {
     const char* held;
     long long held_at;  // where in the file it was found
     int carried_words;
-    row_sink each_row;  // given every row read, when not null
+    long long carried_offset;  // where the rows past the tables begin
+    bool carried_lines;        // one word and CR LF a line from there on
+    row_sink each_row;         // given every row read, when not null
 };
 
 void hold(document_reading& reading, const char* reason)
@@ -120,6 +124,12 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         // this program's (which writes every cell), as in a file of numbers.
         if (got > 0 && got < 3)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
+        if (i == max_rows) {
+            // The carried rows begin with the next word.
+            reading.reader.lines_only = true;
+            file_only_space_left(reading.reader);
+            reading.carried_offset = reader_offset(reading.reader);
+        }
     }
 }
 
@@ -151,6 +161,7 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
         hold(reading, "只读：读取文件时出错");
     else if (!file_only_space_left(reader))
         hold(reading, "只读：行数之后还有别的内容");
+    reading.carried_lines = reader.lines_only;
 }
 
 // Why a file that exists cannot be read, as its "只读" line.
@@ -177,6 +188,8 @@ void load_document()
     loaded.known = true;
     std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
     loaded.carried_words = 0;
+    loaded.carried_offset = 0;
+    loaded.carried_lines = false;
     loaded.held[0] = '\0';
     loaded.content = file_fingerprint{};
     char file_name[file_system_name_size];
@@ -198,8 +211,11 @@ void load_document()
     close_reader(reading.reader);
     if (reading.held != nullptr)
         std::snprintf(loaded.held, sizeof loaded.held, "%s", reading.held);
-    else
+    else {
         loaded.carried_words = reading.carried_words;
+        loaded.carried_offset = reading.carried_offset;
+        loaded.carried_lines = reading.carried_lines;
+    }
 }
 
 void read_header(const char* file_name)
@@ -254,20 +270,34 @@ const char* cell_or_empty_word(const char* cell)
     return cell[0] != '\0' ? cell : empty_cell_word;
 }
 
-// The carried words, copied from the file as it was read (the save checks
-// before it is put in place that the file still holds that content).
-void write_carried_words(file_replacement& save, const char* file_name, int words)
+// The carried words, copied in one pass from where they begin in the file
+// as it was last read or written (the save checks before it is put in place
+// that the file still holds that content): as they are where they are
+// already one to a line, otherwise a word at a time.
+void write_carried_words(file_replacement& save, const char* file_name)
 {
     file_reader reader;
-    open_reader(reader, file_name);
-    int value = 0;
-    file_read_number(reader, &value);
-    file_read_number(reader, &value);
-    char word[text_size];
-    for (int i = 0; i < 3 * max_rows; i++)
-        file_read_word(reader, word, sizeof word);
-    for (int i = 0; i < words && file_read_word(reader, word, sizeof word); i++)
-        write_value(save, word);
+    open_reader_at(reader, file_name, loaded.carried_offset);
+    if (loaded.carried_lines) {
+        long long left = loaded.content.size - loaded.carried_offset;
+        char last = '\n';
+        std::size_t length;
+        for (const unsigned char* block; left > 0 && (block = file_read_block(reader, &length));) {
+            std::size_t part
+                = static_cast<long long>(length) < left ? length : static_cast<std::size_t>(left);
+            replacement_write(save, reinterpret_cast<const char*>(block), part);
+            last = static_cast<char>(block[part - 1]);
+            left -= static_cast<long long>(part);
+        }
+        if (last != '\n')
+            replacement_write(save, "\r\n");  // the file ended in the last word
+    } else {
+        static char lines[2 * sizeof reader.buffer + 2];
+        int words_left = loaded.carried_words;
+        for (std::size_t got;
+             (got = file_read_lines(reader, lines, sizeof lines, &words_left)) > 0;)
+            replacement_write(save, lines, got);
+    }
     close_reader(reader);
 }
 
@@ -332,8 +362,9 @@ bool end()
         write_value(save, cell_or_empty_word(thing[i]));
         write_value(save, cell_or_empty_word(ps[i]));
     }
+    long long carried_offset = save.written.size;
     if (carried > 0)
-        write_carried_words(save, file_name, carried);
+        write_carried_words(save, file_name);
     if (!finish_replacement(save)) {
         char reason[reason_size];
         failure_reason(save.outcome, reason);
@@ -344,8 +375,11 @@ bool end()
         show_file_notices();
         return false;
     }
-    if (checked)
+    if (checked) {
         loaded.content = save.written;
+        loaded.carried_offset = carried_offset;
+        loaded.carried_lines = true;
+    }
     warn_if_unsynced(txtname, save.unsynced);
     show_file_notices();
     return true;

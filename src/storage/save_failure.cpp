@@ -49,8 +49,8 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
         file_outcome_text(file_outcome{outcome.problem, 0}, out, reason_size);
         return;
     case file_unverified: {
-        char own[reason_size];
-        char system[reason_size];
+        char own[96];
+        char system[reason_size - sizeof own - 8];
         file_outcome_text(file_outcome{outcome.problem, 0}, own, sizeof own);
         file_outcome_text(outcome, system, sizeof system);
         if (outcome.system_code != 0)

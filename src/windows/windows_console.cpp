@@ -10,15 +10,14 @@
 #include "console_painter.h"
 #include "console_platform.h"
 #include "console_session.h"
-#include "notice_keys.h"
 #include "screen_grid.h"
+#include "size_notice.h"
 
 namespace {
 
 bool opened;
 console_picture picture;
-screen_grid* shown_grid;  // the last grid shown, repainted after a resize
-bool showing_size_notice;
+screen_grid* shown_grid;          // the last grid shown, repainted after a resize
 COORD console_cursor = {-1, -1};  // where the console's cursor is, as far as known
 WORD text_attributes;
 
@@ -41,8 +40,9 @@ console_size visible_size()
         rows < info.dwSize.Y ? rows : info.dwSize.Y};
 }
 
-bool console_too_small(const console_size& size)
+bool console_too_small()
 {
+    console_size size = visible_size();
     return size.columns < screen_columns || size.rows < screen_rows;
 }
 
@@ -94,47 +94,30 @@ void paint_grid(screen_grid& grid)
     move_console_cursor(grid.row, grid.column);
 }
 
-void show_centred(const console_size& size, int row, const char* text)
-{
-    int length = static_cast<int>(std::strlen(text));
-    int column = size.columns > length ? (size.columns - length) / 2 : 0;
-    int room = size.columns - column;
-    if (row >= 0 && row < size.rows - 1)
-        write_at(row, column, text, length < room ? length : room);
-}
-
-void show_size_notice(const console_size& size)
+// The bottom row is left alone: a write that reaches its last cell scrolls
+// the whole buffer up a line.
+void show_size_notice()
 {
     blank_console();
-    char chinese[96];
-    char english[96];
-    std::snprintf(chinese, sizeof chinese, "控制台窗口太小，请放大到至少 %d x %d（现在 %d x %d）",
-        screen_columns, screen_rows, size.columns, size.rows);
-    std::snprintf(english, sizeof english,
-        "Please enlarge the console window to at least %d x %d (now %d x %d)", screen_columns,
-        screen_rows, size.columns, size.rows);
-    int middle = size.rows / 2;
-    show_centred(size, middle - 1, chinese);
-    show_centred(size, middle, english);
-    show_centred(size, middle + 1, "按 Esc 键退出 / Press Esc to quit");
-    // Leaving the notice blanks the console again and paints every row.
-    showing_size_notice = true;
+    console_size size = visible_size();
+    size_notice_text notice
+        = size_notice_lay_out(size.rows, size.columns, true, {"控制台", "console window"});
+    for (int i = 0; i < notice.count; i++) {
+        const size_notice_line& line = notice.lines[i];
+        if (line.row < size.rows - 1)
+            write_at(line.row, line.column, line.text, line.length);
+    }
 }
+
+// The console may have moved or reflowed what it showed: whichever is
+// shown is drawn again whole.
+const size_notice_screen console_screen
+    = {console_too_small, show_size_notice, blank_console, paint_grid};
 
 void follow_size_change()
 {
-    if (!shown_grid)
-        return;
-    console_size size = visible_size();
-    if (console_too_small(size)) {
-        show_size_notice(size);
-        return;
-    }
-    // The console may have moved or reflowed what it showed: draw it all.
-    blank_console();
-    showing_size_notice = false;
-    grid_mark_all_changed(*shown_grid);
-    paint_grid(*shown_grid);
+    if (shown_grid)
+        size_notice_show(*shown_grid, true, console_screen);
 }
 
 // --- the end --------------------------------------------------------------------
@@ -145,40 +128,71 @@ void end_if_requested()
         console_session_end_by_request();
 }
 
-// At the size notice no key acts. Returns how many presses are kept.
-int keep_presses(key_press* presses, int count)
+bool input_waiting()
 {
-    if (!showing_size_notice)
-        return count;
-    notice_drop_keys(presses, count);
-    return 0;
+    return WaitForSingleObject(console_session().input, 0) == WAIT_OBJECT_0;
 }
 
-// Reads the console's pending records (at least one is there) into presses.
+// Reads every record the console holds (at least one is there) into presses,
+// up to `capacity` of them: a burst of keys is handled whole before the next
+// paint, so it paints once. A read takes at most 128 records, the rest wait.
 int read_records(key_press* out, int capacity)
 {
-    INPUT_RECORD records[128];
-    DWORD wanted = static_cast<DWORD>(capacity < 128 ? capacity : 128);
-    DWORD got = 0;
-    if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
-        // The console is gone: nothing more will ever come.
-        console_session_restore();
-        ExitProcess(1);
-    }
     int stored = 0;
     bool resized = false;
-    for (DWORD i = 0; i < got; i++) {
-        if (records[i].EventType == KEY_EVENT)
-            stored += key_presses_from_record(
-                records[i].Event.KeyEvent, out + stored, capacity - stored);
-        else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
-            resized = true;
-    }
+    do {
+        INPUT_RECORD records[128];
+        int room = capacity - stored;
+        DWORD wanted = static_cast<DWORD>(room < 128 ? room : 128);
+        DWORD got = 0;
+        if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
+            // The console is gone: nothing more will ever come.
+            console_session_restore();
+            ExitProcess(1);
+        }
+        for (DWORD i = 0; i < got; i++) {
+            if (records[i].EventType == KEY_EVENT)
+                stored += key_presses_from_record(
+                    records[i].Event.KeyEvent, out + stored, capacity - stored);
+            else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
+                resized = true;
+        }
+    } while (stored < capacity && input_waiting());
     // A drag gives many size events; the console's size now is what counts.
     if (resized && opened)
         follow_size_change();
-    return keep_presses(out, stored);
+    return stored;
 }
+
+// Keys and the request to end are waited for together, so a waiting
+// program uses no processor time.
+int wait_presses(key_press* out, int capacity, int timeout_ms)
+{
+    end_if_requested();
+    if (capacity < 1)
+        return 0;
+    HANDLE waits[2] = {console_session().input, console_session().wake};
+    DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, timeout);
+    end_if_requested();
+    if (woken != WAIT_OBJECT_0)
+        return 0;
+    return read_records(out, capacity);
+}
+
+// Only the request to end wakes it; keys typed meanwhile stay queued.
+void rest(int timeout_ms)
+{
+    WaitForSingleObject(console_session().wake, static_cast<DWORD>(timeout_ms));
+    end_if_requested();
+}
+
+long long now_ms()
+{
+    return static_cast<long long>(GetTickCount64());
+}
+
+const size_notice_waits console_waits = {wait_presses, rest, now_ms};
 
 }  // namespace
 
@@ -205,20 +219,8 @@ void platform_open()
 void platform_show(screen_grid& grid)
 {
     shown_grid = &grid;
-    if (!opened)
-        return;
-    console_size size = visible_size();
-    if (console_too_small(size)) {
-        if (!showing_size_notice)
-            show_size_notice(size);
-        return;
-    }
-    if (showing_size_notice) {
-        blank_console();
-        showing_size_notice = false;
-        grid_mark_all_changed(grid);
-    }
-    paint_grid(grid);
+    if (opened)
+        size_notice_show(grid, false, console_screen);
 }
 
 void platform_set_colours(int background, int foreground)
@@ -247,42 +249,11 @@ bool platform_can_show_chinese()
 
 int platform_read_keys(key_press* out, int capacity)
 {
-    end_if_requested();
-    if (notice_take_quit())
-        return platform_quit_request;
-    if (capacity < 1)
-        return 0;
-    HANDLE waits[2] = {console_session().input, console_session().wake};
-    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    end_if_requested();
-    if (woken != WAIT_OBJECT_0)
-        return 0;
-    int count = read_records(out, capacity);
-    if (notice_take_quit())
-        return platform_quit_request;
-    return count;
+    return size_notice_read_keys(out, capacity, console_waits);
 }
 
 void platform_sleep(int milliseconds)
 {
     end_if_requested();
-    ULONGLONG deadline
-        = GetTickCount64() + static_cast<ULONGLONG>(milliseconds > 0 ? milliseconds : 0);
-    // Only the request to end wakes it, and keys typed meanwhile stay
-    // queued; at the size notice keys are read and dropped, and Esc ends
-    // this sleep and every later one.
-    while (!notice_quit_pending()) {
-        ULONGLONG now = GetTickCount64();
-        if (now >= deadline)
-            break;
-        DWORD remaining = static_cast<DWORD>(deadline - now);
-        HANDLE waits[2] = {console_session().wake, console_session().input};
-        DWORD count = showing_size_notice ? 2 : 1;
-        DWORD woken = WaitForMultipleObjects(count, waits, FALSE, remaining);
-        end_if_requested();
-        if (woken == WAIT_OBJECT_0 + 1) {
-            key_press dropped[64];
-            read_records(dropped, 64);
-        }
-    }
+    size_notice_sleep(milliseconds, console_waits);
 }

@@ -151,6 +151,48 @@ TEST(Documents, AboutBoxShowsTheNoticeBoardAndOpensIt)
     ASSERT_TRUE(open_entry(tmux, "1"));
 }
 
+// Rows 0 to 28 hold a list of up to 29 entries whole; only a longer one, or
+// one of 29 with a new name being typed after it, sums up its end.
+TEST(Documents, TwentyNineEntriesFitTheScreen)
+{
+    struct {
+        int count;
+        int row;
+        const char* shown;
+    } const cases[] = {
+        {28, 27, "28    | d28"},
+        {29, 28, "29    | d29"},
+        {30, 27, "…  还有 3 个文档"},
+    };
+    for (const auto& each : cases) {
+        tmux_session tmux;
+        std::string list = std::to_string(each.count) + "\r\n";
+        for (int i = 1; i <= each.count; i++)
+            list += "d" + std::to_string(i) + "\r\n";
+        tmux.write_file("list.txt", list);
+        ASSERT_TRUE(start_at_list(tmux));
+        ASSERT_TRUE(tmux.wait_for_row(each.row, each.shown)) << each.count;
+        EXPECT_EQ(tmux.row(26), "27    | d27") << each.count;
+        EXPECT_EQ(tmux.row(29), "") << each.count;
+        if (each.count != 29)
+            continue;
+
+        // The 30th name is typed on row 28 below the line that sums up
+        // entries 28 and 29; a refused one leaves its notice there.
+        new_document(tmux, "list.txt");
+        ASSERT_TRUE(tmux.wait_for_row(28, "未添加：list.txt 是文档列表文件"));
+        EXPECT_EQ(tmux.row(27), "…  还有 2 个文档");
+        tmux.press("C-n");
+        ASSERT_TRUE(tmux.wait_for_row(28, "30    |"));
+        EXPECT_EQ(tmux.row(27), "…  还有 2 个文档");
+        tmux.type("d30");
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_row(27, "…  还有 3 个文档"));
+        EXPECT_EQ(tmux.rows(28, 30), (std::vector<std::string>{"", ""}));
+        EXPECT_EQ(tmux.read_file("list.txt"), list.replace(0, 2, "30") + "d30\r\n");
+    }
+}
+
 TEST(Documents, LongListKeepsEntries1To9TheLabelsAndTheTypedLine)
 {
     tmux_session tmux;

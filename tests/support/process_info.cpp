@@ -102,13 +102,29 @@ double process_run_seconds(int pid)
     return total;
 }
 
-long process_status_number(int pid, const std::string& key)
+namespace {
+
+// The number after `key` at the start of a line of /proc/PID/`file`.
+long long number_in(int pid, const char* file, const std::string& key)
 {
-    std::string status;
-    if (!read_whole_file(proc_path(pid, "status"), status))
+    std::string text;
+    if (!read_whole_file(proc_path(pid, file), text))
         return -1;
-    std::size_t at = status.find("\n" + key);
+    text.insert(0, "\n");
+    std::size_t at = text.find("\n" + key);
     if (at == std::string::npos)
         return -1;
-    return std::strtol(status.c_str() + at + 1 + key.size(), nullptr, 10);
+    return std::strtoll(text.c_str() + at + 1 + key.size(), nullptr, 10);
+}
+
+}  // namespace
+
+long process_status_number(int pid, const std::string& key)
+{
+    return static_cast<long>(number_in(pid, "status", key));
+}
+
+long long process_io_number(int pid, const std::string& key)
+{
+    return number_in(pid, "io", key);
 }

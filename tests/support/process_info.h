@@ -23,3 +23,8 @@ double process_run_seconds(int pid);
 // A number from /proc/PID/status, such as "VmHWM:" in kB or
 // "voluntary_ctxt_switches:"; -1 when it is not there.
 long process_status_number(int pid, const std::string& key);
+
+// A number from /proc/PID/io, such as "rchar:" (bytes the process asked
+// read() and its kin for, from files and terminals alike) or "wchar:"; -1
+// when it is not there.
+long long process_io_number(int pid, const std::string& key);

@@ -176,51 +176,45 @@ TEST_F(RewriteInPlace, AFailedRewritePutsTheOldContentBackAtOnce)
     }
 }
 
-// Copies by hand: only a whole one of the program's is used; a torn one
-// goes, one without the program's header stays untouched.
+// Copies found beside a document: only a whole one of the program's is
+// used; a torn one goes, one without the program's header stays untouched.
+enum copy_kind { whole_copy, torn_copy, foreign_copy };
+
 struct copy_case {
     const char* what;
-    bool whole;   // the trailer matches
-    bool header;  // the program's header is there
-    bool used;    // the document is put back from it
-    bool left;    // the copy is still there afterwards
+    copy_kind kind;
 };
 
-std::string copy_of(const std::string& content, const copy_case& c)
-{
-    file_fingerprint print = empty_fingerprint();
-    fingerprint_bytes(print, content.data(), content.size());
-    char trailer[128];
-    std::snprintf(trailer, sizeof trailer, "\ntasknote copy end %020lld %016llx %016llx\n",
-        print.size, print.hash_a, print.hash_b);
-    std::string body = content + trailer;
-    if (!c.whole)
-        body = content.substr(0, content.size() / 2) + trailer;
-    return (c.header ? "tasknote rollback copy 1\n3 doc\n" : "") + body;
-}
+class FoundCopies : public ScratchProgram, public ::testing::WithParamInterface<copy_case> { };
 
-class HandMadeCopies : public ScratchProgram, public ::testing::WithParamInterface<copy_case> { };
-
-TEST_P(HandMadeCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
+TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
 {
-    const copy_case& c = GetParam();
-    const std::string torn = "2\r\n1\r\nnew\r\n";  // a document cut in its rewrite
-    write_file("doc", torn);
-    const std::string copy = copy_of(old_document, c);
-    write_file(".tasknote-copy-1-1", copy);
+    write_file("doc", old_document);
+    rollback_copy copy;
+    ASSERT_EQ(write_rollback_copy(copy, "doc").problem, file_fine);
+    keep_rollback_copy(copy);  // as a killed rewrite leaves it
+    std::string bytes = read_file(copy.name);
+    if (GetParam().kind == torn_copy)
+        write_file(copy.name, bytes.substr(0, bytes.size() - 1));
+    if (GetParam().kind == foreign_copy)
+        write_file(copy.name, old_document);
+    bytes = read_file(copy.name);
+    const std::string cut = "2\r\n1\r\nnew\r\n";  // the document as a rewrite left it
+    write_file("doc", cut);
+
     roll_back_unfinished_rewrites_near("doc");
-    EXPECT_EQ(read_file("doc"), c.used ? old_document : torn);
-    EXPECT_EQ(fs::exists(".tasknote-copy-1-1"), c.left);
-    if (c.left) {
-        EXPECT_EQ(read_file(".tasknote-copy-1-1"), copy);
+    bool used = GetParam().kind == whole_copy;
+    EXPECT_EQ(read_file("doc"), used ? old_document : cut);
+    EXPECT_EQ(fs::exists(copy.name), GetParam().kind == foreign_copy);
+    if (GetParam().kind == foreign_copy) {
+        EXPECT_EQ(read_file(copy.name), bytes);
     }
-    EXPECT_EQ(notices_taken().size(), c.used ? 1u : 0u);
+    EXPECT_EQ(notices_taken().size(), used ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, HandMadeCopies,
-    ::testing::Values(copy_case{"whole", true, true, true, false},
-        copy_case{"torn", false, true, false, false},
-        copy_case{"not_the_programs", true, false, false, true}),
+INSTANTIATE_TEST_SUITE_P(Copies, FoundCopies,
+    ::testing::Values(copy_case{"whole", whole_copy}, copy_case{"torn", torn_copy},
+        copy_case{"not_the_programs", foreign_copy}),
     [](const ::testing::TestParamInfo<copy_case>& info) { return info.param.what; });
 
 // --- the notebook's lock ----------------------------------------------------------

@@ -1,0 +1,273 @@
+// The save timings: tasknote with a notebook of three documents (many
+// rows, 99 rows, one row), then vim -u NONE on the large document's file.
+#include "save_timing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "bench_session.h"
+#include "process_info.h"
+#include "screen_texts.h"
+
+namespace {
+
+const char large_document[] = "big";
+
+// Rows of 3 x 13 bytes, so that a million rows make 39 MB.
+bool write_document(const std::string& path, long rows)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "%ld\r\n0\r\n", rows);
+    for (long row = 1; row <= rows; row++)
+        std::fprintf(file, "row-%07ld\r\njob-%07ld\r\ndue-%07ld\r\n", row, row, row);
+    return std::fclose(file) == 0;
+}
+
+bool write_notebook(const std::string& directory, long large_rows)
+{
+    FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
+    if (!list)
+        return false;
+    std::fprintf(list, "3\r\n%s\r\nsmall\r\none\r\n", large_document);
+    return std::fclose(list) == 0 && write_document(directory + "/" + large_document, large_rows)
+        && write_document(directory + "/small", small_document_rows)
+        && write_document(directory + "/one", 1);
+}
+
+std::string find_program(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string directories = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= directories.size();) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        std::string candidate = directories.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+struct io_sample {
+    long long read = 0, written = 0;
+};
+
+io_sample io_of(const pty_child& child)
+{
+    return {process_io_number(child.pid, "rchar:"), process_io_number(child.pid, "wchar:")};
+}
+
+// Rounds of one timed step; `step` sends the keys and waits for the
+// answer, returning false when it never came.
+struct timed_rounds {
+    std::vector<double> milliseconds;
+    double read = 0, written = 0;
+};
+
+bool time_round(session& run, const std::string& keys, const screen_test& answered,
+    timed_rounds& rounds, const std::string& what)
+{
+    pty_wait_quiet(run.child, 20, 5000);  // what came before is all in, and out of the count
+    catch_up(run);
+    std::size_t offset = run.child.output.size();
+    io_sample before = io_of(run.child);
+    double sent = now_seconds();
+    pty_send(run.child, keys);
+    if (!wait_for_screen(run, answered, 300000)) {
+        failed(run, what + ": the screen never answered");
+        return false;
+    }
+    rounds.milliseconds.push_back((run.child.last_arrival - sent) * 1000);
+    pty_wait_quiet(run.child, 20, 5000);
+    catch_up(run);
+    record_step(run, what, offset);
+    io_sample after = io_of(run.child);
+    rounds.read
+        += static_cast<double>(after.read - before.read - static_cast<long long>(keys.size()));
+    rounds.written += static_cast<double>(
+        after.written - before.written - static_cast<long long>(run.child.output.size() - offset));
+    return true;
+}
+
+void summarise(const timed_rounds& rounds, save_timing& timing)
+{
+    std::vector<double> sorted = rounds.milliseconds;
+    if (sorted.empty())
+        return;
+    std::sort(sorted.begin(), sorted.end());
+    timing.measured = true;
+    timing.rounds = static_cast<int>(sorted.size());
+    timing.median_ms = sorted[sorted.size() / 2];
+    timing.best_ms = sorted.front();
+    timing.bytes_read = rounds.read / timing.rounds;
+    timing.bytes_written = rounds.written / timing.rounds;
+}
+
+// Where the editor's cursor is: it stays where it was from one document to
+// the next.
+struct editor_cursor {
+    int row = 0, column = 0;
+};
+
+// Ctrl+S or Ctrl+D, with a cursor move behind it: down from table row 1,
+// back up from row 2.
+bool time_editor_key(
+    session& run, char key, editor_cursor& cursor, timed_rounds& rounds, const std::string& what)
+{
+    bool down = cursor.row == first_table_row;
+    int new_row = down ? cursor.row + 1 : cursor.row - 1;
+    if (!time_round(run, std::string(1, key) + (down ? "." : ";"),
+            editor_moved(cursor.row, cursor.column, new_row, cursor.column), rounds, what))
+        return false;
+    cursor.row = new_row;
+    return true;
+}
+
+bool step(session& run, const std::string& keys, const screen_test& expected, int timeout_ms)
+{
+    pty_send(run.child, keys);
+    return wait_for_screen(run, expected, timeout_ms);
+}
+
+// From the document list into document `number` (its first row shown), the
+// cursor on table row 1.
+bool open_document(session& run, int number, editor_cursor& cursor)
+{
+    auto loaded = [](const screen_model& screen) {
+        return editor_frame_shown(screen)
+            && screen_row_text(screen, first_table_row).rfind("|row-0000001", 0) == 0;
+    };
+    if (!step(run, std::to_string(number), loaded, 300000)) {
+        failed(run, "saves: document " + std::to_string(number) + " never showed");
+        return false;
+    }
+    while (cursor.row != first_table_row || cursor.column != name_column) {
+        editor_cursor next = cursor;
+        char key;
+        if (cursor.row != first_table_row) {
+            key = cursor.row < first_table_row ? '.' : ';';
+            next.row += cursor.row < first_table_row ? 1 : -1;
+        } else {
+            key = cursor.column < name_column ? '/' : ',';
+            next.column += cursor.column < name_column ? 1 : -1;
+        }
+        if (!step(run, std::string(1, key),
+                editor_moved(cursor.row, cursor.column, next.row, next.column), 5000)) {
+            failed(run, "saves: the cursor never reached table row 1");
+            return false;
+        }
+        cursor = next;
+    }
+    return true;
+}
+
+bool time_saves(session& run, char key, int count, editor_cursor& cursor, save_timing& timing,
+    const std::string& what)
+{
+    timed_rounds rounds;
+    for (int round = 0; round < count; round++)
+        if (!time_editor_key(run, key, cursor, rounds, what))
+            return false;
+    summarise(rounds, timing);
+    return true;
+}
+
+void measure_tasknote(const save_settings& settings, save_figures& figures, session& run)
+{
+    std::string error;
+    if (!pty_start(run.child, {settings.binary}, terminal_rows, terminal_columns, error,
+            [&](const std::string& directory) {
+                return write_notebook(directory, settings.large_rows);
+            })) {
+        failed(run, "saves: " + error);
+        return;
+    }
+    if (!wait_for_screen(run, shows(scenario::bye_label), 15000)) {
+        failed(run, "saves: the document list never showed");
+        return;
+    }
+    const char ctrl_s = 0x13, ctrl_d = 0x04, ctrl_l = 0x0c;
+    std::string rows = std::to_string(settings.large_rows) + " rows";
+    editor_cursor cursor;
+    if (!open_document(run, 1, cursor)
+        || !time_saves(run, ctrl_s, settings.rounds, cursor, figures.large_save, rows + ": Ctrl+S")
+        || !time_saves(
+            run, ctrl_d, settings.rounds, cursor, figures.large_delete, rows + ": Ctrl+D"))
+        return;
+    process_sample sample;
+    if (pty_sample(run.child, sample))
+        figures.peak_rss_kb = sample.peak_rss_kb;
+    struct small {
+        int number;
+        save_timing* timing;
+        const char* what;
+    };
+    for (small each : {small{2, &figures.small_save, "99 rows: Ctrl+S"},
+             small{3, &figures.one_row_save, "1 row: Ctrl+S"}}) {
+        if (!step(run, std::string(1, ctrl_l), shows(scenario::bye_label), 300000)
+            || !open_document(run, each.number, cursor)
+            || !time_saves(run, ctrl_s, settings.small_rounds, cursor, *each.timing, each.what))
+            return;
+    }
+}
+
+void measure_vim(const save_settings& settings, save_figures& figures, session& run)
+{
+    figures.vim = find_program("vim");
+    if (figures.vim.empty())
+        return;
+    std::string error;
+    if (!pty_start(run.child, {figures.vim, "-u", "NONE", large_document}, terminal_rows,
+            terminal_columns, error, [&](const std::string& directory) {
+                return write_document(directory + "/" + large_document, settings.large_rows);
+            })) {
+        failed(run, "vim: " + error);
+        return;
+    }
+    std::string name = std::string("\"") + large_document + "\"";
+    if (!pty_wait_for_text(run.child, name, 0, 300000) || !pty_wait_quiet(run.child, 300, 60000)) {
+        failed(run, "vim never showed the file");
+        return;
+    }
+    timed_rounds rounds;
+    for (int round = 0; round < settings.rounds; round++) {
+        std::size_t offset = run.child.output.size();
+        auto written = [&run, offset](const screen_model&) {
+            return run.child.output.find("written", offset) != std::string::npos;
+        };
+        if (!time_round(run, ":w\r", written, rounds, "vim :w"))
+            return;
+    }
+    summarise(rounds, figures.vim_write);
+    pty_send(run.child, ":q!\r");
+}
+
+}  // namespace
+
+void measure_saves(
+    const save_settings& settings, save_figures& figures, std::vector<std::string>& failures)
+{
+    figures.large_rows = settings.large_rows;
+    // As write_document writes it: the count and the theme, then the rows.
+    figures.large_file_bytes = static_cast<long long>(std::to_string(settings.large_rows).size())
+        + 5 + 39LL * settings.large_rows;
+    {
+        session run;
+        run.failures = &failures;
+        measure_tasknote(settings, figures, run);
+        if (run.child.pid > 0 && !run.child.closed)
+            pty_send(run.child, "\x1b");
+        pty_finish(run.child, 5000);
+    }
+    session vim;
+    vim.failures = &failures;
+    measure_vim(settings, figures, vim);
+    pty_finish(vim.child, 5000);
+}

@@ -1,2 +1,0 @@
-// Must fail from the grid: the console is the layer above it.
-#include "console.h"

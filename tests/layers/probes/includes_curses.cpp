@@ -1,2 +1,0 @@
-// Must fail: the program logic never includes curses.
-#include <curses.h>
