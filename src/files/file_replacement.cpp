@@ -18,48 +18,6 @@ const file_platform& platform()
     return platform_calls();
 }
 
-// Copies a file's content to an open file from its current position: the
-// whole content, or a failure.
-file_outcome copy_content(const char* from, platform_file to, long long* size)
-{
-    platform_file source;
-    file_outcome outcome = platform().open_for_reading(from, &source);
-    if (outcome.problem != file_fine)
-        return outcome;
-    unsigned char buffer[4096];
-    *size = 0;
-    for (;;) {
-        std::size_t got = 0;
-        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem != file_fine || got == 0)
-            break;
-        outcome = platform().write_all(to, buffer, got);
-        if (outcome.problem != file_fine)
-            break;
-        *size += static_cast<long long>(got);
-    }
-    platform().close(source);
-    return outcome;
-}
-
-// Writes the content of `from` over the target from its first byte and cuts
-// it to that length, synced.
-file_outcome overwrite_with(const char* target, const char* from)
-{
-    platform_file file;
-    file_outcome outcome = platform().open_for_rewriting(target, &file);
-    if (outcome.problem != file_fine)
-        return outcome;
-    long long size = 0;
-    outcome = copy_content(from, file, &size);
-    if (outcome.problem == file_fine)
-        outcome = platform().set_size(file, size);
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(file);
-    platform().close(file);
-    return outcome;
-}
-
 // The target keeps its identity: the new content is written into the file
 // itself, behind a rollback copy of the old content. A failed rewrite puts
 // the old content back from it at once (over blocks the file already had,
@@ -72,7 +30,7 @@ file_outcome rewrite_in_place(file_replacement& save)
     file_outcome outcome = write_rollback_copy(copy, save.final_target);
     if (outcome.problem != file_fine)
         return outcome;
-    outcome = overwrite_with(save.final_target, save.temporary);
+    outcome = overwrite_from(save.final_target, save.temporary, 0, -1);
     if (outcome.problem != file_fine
         && put_back_from_copy(copy, save.final_target).problem != file_fine) {
         keep_rollback_copy(copy);

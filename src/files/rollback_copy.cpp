@@ -40,23 +40,39 @@ std::size_t directory_part(const char* copy_name)
     return last != nullptr ? static_cast<std::size_t>(last - copy_name) : 0;
 }
 
-// Copies `from` to the open file `to` from its position, with the
-// fingerprint of what was copied.
-file_outcome copy_with_fingerprint(const char* from, platform_file to, file_fingerprint* print)
+// Copies `length` bytes of `from` from `offset` on (all the rest with a
+// negative length) to the open file `to` at its position; *copied tells
+// how many, with the fingerprint of them.
+file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
+    file_fingerprint* copied)
 {
     platform_file source;
     file_outcome outcome = platform().open_for_reading(from, &source);
     if (outcome.problem != file_fine)
         return outcome;
-    *print = empty_fingerprint();
+    *copied = empty_fingerprint();
     unsigned char buffer[4096];
-    for (;;) {
+    long long position = 0;
+    while (length < 0 || position < offset + length) {
         std::size_t got = 0;
         outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem != file_fine || got == 0)
+        if (outcome.problem != file_fine)
             break;
-        fingerprint_bytes(*print, buffer, got);
-        outcome = platform().write_all(to, buffer, got);
+        if (got == 0) {
+            if (length >= 0)
+                outcome = file_outcome{file_failed, 0};  // shorter than it should be
+            break;
+        }
+        long long end = position + static_cast<long long>(got);
+        long long from_here = position < offset ? offset - position : 0;
+        long long to_here = length >= 0 && end > offset + length ? offset + length - position
+                                                                 : static_cast<long long>(got);
+        position = end;
+        if (from_here >= to_here)
+            continue;
+        std::size_t part = static_cast<std::size_t>(to_here - from_here);
+        fingerprint_bytes(*copied, buffer + from_here, part);
+        outcome = platform().write_all(to, buffer + from_here, part);
         if (outcome.problem != file_fine)
             break;
     }
@@ -82,7 +98,7 @@ file_outcome write_copy_content(rollback_copy& copy, const char* target)
         outcome = write_text(copy.file, named);
     file_fingerprint content = empty_fingerprint();
     if (outcome.problem == file_fine)
-        outcome = copy_with_fingerprint(target, copy.file, &content);
+        outcome = copy_part(target, 0, -1, copy.file, &content);
     char trailer[trailer_size + 1];
     format_trailer(content, trailer);
     if (outcome.problem == file_fine)
@@ -265,43 +281,26 @@ file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
     return outcome;
 }
 
-file_outcome put_back_from_copy(const rollback_copy& copy, const char* target)
+file_outcome overwrite_from(
+    const char* target, const char* source, long long offset, long long length)
 {
-    platform_file source;
-    file_outcome outcome = platform().open_for_reading(copy.name, &source);
+    platform_file file;
+    file_outcome outcome = platform().open_for_rewriting(target, &file);
     if (outcome.problem != file_fine)
         return outcome;
-    platform_file file;
-    outcome = platform().open_for_rewriting(target, &file);
-    if (outcome.problem != file_fine) {
-        platform().close(source);
-        return outcome;
-    }
-    unsigned char buffer[4096];
-    long long position = 0;
-    long long end = copy.header_size + copy.content_size;
-    while (outcome.problem == file_fine && position < end) {
-        std::size_t got = 0;
-        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem == file_fine && got == 0)
-            outcome = file_outcome{file_failed, 0};  // the copy is shorter than it said
-        if (outcome.problem != file_fine)
-            break;
-        long long from = position < copy.header_size ? copy.header_size - position : 0;
-        long long to = position + static_cast<long long>(got) > end ? end - position
-                                                                    : static_cast<long long>(got);
-        if (from < to)
-            outcome
-                = platform().write_all(file, buffer + from, static_cast<std::size_t>(to - from));
-        position += static_cast<long long>(got);
-    }
+    file_fingerprint copied;
+    outcome = copy_part(source, offset, length, file, &copied);
     if (outcome.problem == file_fine)
-        outcome = platform().set_size(file, copy.content_size);
+        outcome = platform().set_size(file, copied.size);
     if (outcome.problem == file_fine)
         outcome = platform().sync(file);
     platform().close(file);
-    platform().close(source);
     return outcome;
+}
+
+file_outcome put_back_from_copy(const rollback_copy& copy, const char* target)
+{
+    return overwrite_from(target, copy.name, copy.header_size, copy.content_size);
 }
 
 file_outcome remove_rollback_copy(rollback_copy& copy)

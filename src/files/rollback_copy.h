@@ -24,6 +24,12 @@ struct rollback_copy {
 // syncs the directory. On failure nothing of it is left.
 file_outcome write_rollback_copy(rollback_copy& copy, const char* target);
 
+// Writes `length` bytes of `source` from `offset` on (all the rest with a
+// negative length) over `target` from its first byte, cuts `target` to
+// them and syncs it: the rewrite in place, of the new content or the old.
+file_outcome overwrite_from(
+    const char* target, const char* source, long long offset, long long length);
+
 // Writes the old content back over `target` in place and syncs it.
 file_outcome put_back_from_copy(const rollback_copy& copy, const char* target);
 

@@ -34,21 +34,6 @@ namespace fs = std::filesystem;
 
 const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
 
-// Thirty rows with long descriptions: the new content takes several of the
-// file layer's 4096-byte writes.
-void set_new_rows()
-{
-    themer = 3;
-    for (int i = 1; i <= 30; i++) {
-        std::string description;
-        while (description.size() < 300)
-            description += "描述-description-" + std::to_string(i) + "-";
-        std::snprintf(name[i], sizeof name[i], "任务%d", i);
-        put_word(thing[i], sizeof thing[i], description.c_str());
-        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
-    }
-}
-
 // Every notice noted so far, in order.
 std::vector<file_notice> notices_taken()
 {
@@ -65,7 +50,7 @@ class RewriteInPlace : public ScratchProgram {
 protected:
     void arrange() override
     {
-        set_new_rows();
+        set_long_rows();
         put_word(txtname, sizeof txtname, "fresh");
         ASSERT_TRUE(end());
         new_document = read_file("fresh");
@@ -83,7 +68,7 @@ protected:
         forget_files();
         put_word(txtname, sizeof txtname, "doc");
         init_txt(1);
-        set_new_rows();
+        set_long_rows();
     }
 
     std::string new_document;

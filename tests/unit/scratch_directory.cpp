@@ -1,5 +1,6 @@
 #include "scratch_directory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "console.h"
 #include "faulty_file_platform.h"
+#include "put_word.h"
 #include "state.h"
 #include "storage.h"
 
@@ -125,6 +127,19 @@ std::string read_file(const std::string& file_name)
     std::ifstream in(file_name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 #endif
+}
+
+void set_long_rows()
+{
+    themer = 3;
+    for (int i = 1; i <= 30; i++) {
+        std::string description;
+        while (description.size() < 300)
+            description += "描述-description-" + std::to_string(i) + "-";
+        std::snprintf(name[i], sizeof name[i], "任务%d", i);
+        put_word(thing[i], sizeof thing[i], description.c_str());
+        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
+    }
 }
 
 std::set<std::string> files_in(const std::string& directory)

@@ -484,30 +484,21 @@ void file_remove(const char* name)
     unlink(name);
 }
 
+// A temporary whose lock can be taken is no live save's.
+void clear_if_unheld(const char* name, void*)
+{
+    int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;  // not ours to look at: it stays
+    platform_file file = file_of(descriptor);
+    if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
+        unlink(name);
+    close(descriptor);
+}
+
 void file_clear_leftovers(const char* beside)
 {
-    char directory[file_system_name_size];
-    directory_of(beside, directory, sizeof directory);
-    DIR* listing = opendir(directory);
-    if (listing == nullptr)
-        return;
-    std::size_t prefix_length = sizeof save_temporary_prefix - 1;
-    while (dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, save_temporary_prefix, prefix_length) != 0)
-            continue;
-        char name[file_system_name_size];
-        int length = name_beside(beside, entry->d_name, name, sizeof name);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
-            continue;
-        int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;  // not ours to look at: it stays
-        platform_file file = file_of(descriptor);
-        if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
-            unlink(name);
-        close(descriptor);
-    }
-    closedir(listing);
+    file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
 }  // namespace

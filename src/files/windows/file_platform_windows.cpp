@@ -511,48 +511,6 @@ void file_remove(const char* name)
         DeleteFileW(wide);
 }
 
-void file_clear_leftovers(const char* beside)
-{
-    wchar_t wide_beside[wide_name_size];
-    wchar_t wide_prefix[64];
-    if (!wide_of(beside, wide_beside) || !wide_of(save_temporary_prefix, wide_prefix))
-        return;
-    std::size_t directory = directory_length(wide_beside);
-    wchar_t pattern[wide_name_size];
-    if (std::swprintf(pattern, wide_name_size, L"%.*ls%ls*", static_cast<int>(directory),
-            wide_beside, wide_prefix)
-        < 0)
-        return;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        wchar_t name[wide_name_size];
-        if (std::swprintf(name, wide_name_size, L"%.*ls%ls", static_cast<int>(directory),
-                wide_beside, found.cFileName)
-            < 0)
-            continue;
-        // A live save keeps its temporary open without sharing it for
-        // writing, and locked: either makes this one stay.
-        HANDLE handle
-            = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
-        if (handle == INVALID_HANDLE_VALUE)
-            continue;
-        if (lock_mark(handle, false) && name_leads_to(name, handle)) {
-            FILE_DISPOSITION_INFO disposition = {TRUE};
-            if (!SetFileInformationByHandle(
-                    handle, FileDispositionInfo, &disposition, sizeof disposition)) {
-                CloseHandle(handle);
-                DeleteFileW(name);
-                continue;
-            }
-        }
-        CloseHandle(handle);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 file_outcome file_lock(platform_file file, bool wait)
 {
     if (lock_mark(handle_of(file), wait))
@@ -628,6 +586,34 @@ void file_each_name(const char* beside, const char* prefix,
             visit(name, context);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+// A live save keeps its temporary open without sharing it for writing, and
+// locked: either makes it stay.
+void clear_if_unheld(const char* name, void*)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return;
+    HANDLE handle
+        = open_wide(wide, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    if (lock_mark(handle, false) && name_leads_to(wide, handle)) {
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        if (!SetFileInformationByHandle(
+                handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+            CloseHandle(handle);
+            DeleteFileW(wide);
+            return;
+        }
+    }
+    CloseHandle(handle);
+}
+
+void file_clear_leftovers(const char* beside)
+{
+    file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
 void file_display_name(const char* name, char* gbk_out, std::size_t out_size)
