@@ -314,12 +314,9 @@ int run_command_line(int argc, char** argv)
     request asked{};
     if (!read_request(argc, argv, asked))
         return exit_usage;
-    if (asked.help) {
-        std::fputs(help_text, stdout);
-        return exit_success;
-    }
-    if (asked.version) {
-        std::printf("tasknote " TASKNOTE_VERSION "\n");
+    if (asked.help || asked.version) {
+        put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
+        text_finish();
         return exit_success;
     }
     return run_request(argc, argv, asked);

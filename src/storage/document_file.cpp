@@ -121,8 +121,9 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         if (got > 0 && reading.each_row != nullptr)
             reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
-        // this program's (which writes every cell), as in a file of numbers.
-        if (got > 0 && got < 3)
+        // this program's (which writes every cell), as in a file of numbers,
+        // unless a failed read cut it (which read_document() says).
+        if (got > 0 && got < 3 && !reading.reader.read_error)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
         if (i == max_rows) {
             // The carried rows begin with the next word.

@@ -70,7 +70,7 @@ void forget_files();
 // True when `gbk_name` may be a document file: once converted to the file
 // system's charset it is a plain file name in the working directory (not
 // empty, no "/", not "." or "..", no control byte), it is not "list.txt"
-// and not a name of the program's own temporaries. A name that is not safe
+// and not a name of the program's own temporaries (in any letter case). A name that is not safe
 // is never read or written.
 bool safe_document_name(const char* gbk_name);
 

@@ -30,7 +30,9 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
         const char* notice;
     } const refusals[] = {
         {"list.txt", "未添加：list.txt 是文档列表文件"},
+        {"LIST.TXT", "未添加：list.txt 是文档列表文件"},
         {"../outside", "未添加：这个名字不能用作文件名"},
+        {".Tasknote-Saving-notes", "未添加：这个名字不能用作文件名"},
         {"notes", "未添加：同名文件不是文档，或无法创建"},
     };
     for (const auto& refusal : refusals) {

@@ -13,6 +13,7 @@ file_faults faults;
 long room_used;  // of full_after_bytes, this save
 long writes;     // this save
 bool crashed;    // since arming
+long reads;      // this save
 
 // Where each open file is written and how long it is, for the room.
 struct open_file {
@@ -30,6 +31,7 @@ void start_save()
 {
     room_used = 0;
     writes = 0;
+    reads = 0;
 }
 
 void track(platform_file file, long long size)
@@ -104,6 +106,15 @@ void pause(int milliseconds)
         faults.on_pause();
     else
         under->pause(milliseconds);
+}
+
+file_outcome read_some(platform_file file, void* buffer, std::size_t size, std::size_t* got)
+{
+    if (++reads == faults.fail_read) {
+        *got = 0;
+        return injected(file_failed);
+    }
+    return under->read_some(file, buffer, size, got);
 }
 
 file_outcome open_for_rewriting(const char* name, platform_file* file)
@@ -204,6 +215,13 @@ file_faults failing_write(long number)
     return faults;
 }
 
+file_faults failing_read(long number)
+{
+    file_faults faults;
+    faults.fail_read = number;
+    return faults;
+}
+
 file_faults failing(bool file_faults::*step)
 {
     file_faults faults;
@@ -229,6 +247,7 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
     faulty.pause = pause;
     faulty.sync_directory = sync_directory;
     faulty.remove = remove;
+    faulty.read_some = read_some;
     faulty.open_for_rewriting = open_for_rewriting;
     faulty.write_all = write_all;
     faulty.set_size = set_size;

@@ -14,6 +14,8 @@ struct file_faults {
     long full_after_bytes = -1;
     // The write with this number fails without writing (1: the first; 0: none).
     long fail_write = 0;
+    // The read with this number fails, as a failing disk would (1: the first).
+    long fail_read = 0;
     bool fail_create = false;   // creating a temporary or a new file is refused
     bool fail_lock = false;     // taking a lock fails
     bool fail_sync = false;     // every sync fails
@@ -43,6 +45,7 @@ struct file_faults {
 // One fault alone, for tables of cases: failing(&file_faults::fail_sync).
 file_faults full_disk_after(long bytes);
 file_faults failing_write(long number);
+file_faults failing_read(long number);
 file_faults failing(bool file_faults::*step);
 
 // Whether the crash of crash_at_write has happened since the faults were
@@ -54,8 +57,8 @@ bool file_platform_crashed();
 constexpr int injected_fault_code = -77;
 
 // Puts the faulty platform in place over `under` (null: the system's
-// platform). The room and the count of writes start again at each save: when
-// a save's temporary or a new file is created.
+// platform). The room and the counts of writes and reads start again at each
+// save: when a save's temporary or a new file is created.
 void arm_file_faults(const file_faults& faults, const file_platform* under = nullptr);
 
 // The platform from before arm_file_faults() is the file layer's again.

@@ -101,6 +101,29 @@ TEST_F(KeepingFiles, AFailedRewriteInPlacePutsTheOldContentBack)
     }
 }
 
+// A read that fails in the middle of a rewrite in place (of the old content
+// for its copy, of the new content from the temporary) leaves the old
+// content, and the failure given is the read's own, in the platform's words.
+TEST_F(KeepingFiles, AReadFailingDuringARewriteInPlaceIsTheReasonGiven)
+{
+    write_file("doc", old_document);
+    fs::create_hard_link("doc", "other-name");
+    for (long read : {1L, 3L}) {
+        SCOPED_TRACE("read " + std::to_string(read) + " fails");
+        arm_file_faults(failing_read(read));
+        file_replacement save;
+        begin_replacement(save, "doc");
+        replacement_write(save, new_document.data(), new_document.size());
+        EXPECT_FALSE(finish_replacement(save));
+        disarm_file_faults();
+        EXPECT_EQ(save.outcome.problem, file_failed);
+        EXPECT_EQ(save.outcome.system_code, injected_fault_code);
+        EXPECT_EQ(read_file("doc"), old_document);
+        EXPECT_EQ(read_file("other-name"), old_document);
+        EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+    }
+}
+
 TEST_F(KeepingFiles, ASaveKeepsOwnerGroupAndMode)
 {
 #ifdef _WIN32

@@ -322,9 +322,28 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SaveTexts,
         text_case{"changed", {file_changed, 0}, "文件已被其他程序修改"}),
     [](const ::testing::TestParamInfo<text_case>& info) { return info.param.what; });
 
+class SaveOutcomes : public ScratchProgram { };
+
+// A check that cannot read the file is no sign that another program
+// changed it, and says what it is.
+TEST_F(SaveOutcomes, ACheckThatCannotReadTheFileSaysSo)
+{
+    write_file("doc", old_document);
+    file_fingerprint expected = fingerprint_of("doc");
+    file_faults faults;
+    faults.fail_read = 1;
+    arm_file_faults(faults);
+    file_replacement save;
+    begin_replacement(save, "doc", &expected);
+    replacement_write(save, "0");
+    EXPECT_FALSE(finish_replacement(save));
+    EXPECT_EQ(save.outcome.problem, file_unverified);
+    EXPECT_EQ(read_file("doc"), old_document);
+}
+
 // A directory that cannot be synced after the rename: the file is replaced,
 // and the save says it may not last a crash.
-TEST_F(WithoutLocks, AFailedDirectorySyncAfterTheRenameIsTold)
+TEST_F(SaveOutcomes, AFailedDirectorySyncAfterTheRenameIsTold)
 {
     write_file("doc", old_document);
     arm_file_faults(failing(&file_faults::fail_directory_sync));

@@ -433,7 +433,10 @@ TEST_F(Storage, UnsafeNamesAreNeverReadOrWritten)
     const std::string list = "2\r\nwork\r\nhome\r\n";
     write_file("list.txt", list);
     std::string outside = "../" + directory.filename().string() + "-outside";
-    const char* unsafe[] = {"list.txt", "..", ".", "a/b", outside.c_str(), "", "bell\x07"};
+    // The program's own names in any letter case, as Windows and macOS see them.
+    const char* unsafe[]
+        = {"list.txt", "LIST.TXT", "List.txt", "..", ".", "a/b", outside.c_str(), "", "bell\x07",
+            ".tasknote-saving-notes", ".Tasknote-Saving-notes", ".TASKNOTE-copy-doc", ".tasknote-"};
     for (const char* bad : unsafe) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(safe_document_name(bad));

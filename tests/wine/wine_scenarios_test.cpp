@@ -76,6 +76,11 @@ TEST(Wine, TheHelpPageAndBackThenArrowsDoNothingAndF1IsUp)
     help_page_and_the_cursor_keys(wine_run);
 }
 
+TEST(Wine, AltWithALetterActsAsItsSecondCode)
+{
+    alt_letters_act_as_their_second_code(wine_run);
+}
+
 // --- wine's own --------------------------------------------------------------
 
 TEST(Wine, AChineseDocumentNameAndCell)
@@ -138,6 +143,61 @@ TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
     ASSERT_TRUE(tmux.wait_for_file("opened"));
     std::string opened = tmux.read_file("opened");
     EXPECT_NE(opened.find("notice-board.html"), std::string::npos) << opened;
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// Keys in one write are all read before the next paint, as on the terminal:
+// a burst that leaves the screen as it was sends nothing, and a burst of
+// moves paints once. wine's console writes each change to the terminal
+// where it happens, so a paint of the editor shows in what reaches tmux as
+// one write to the status line, the only text of the first row (ESC [ 1 ;).
+TEST(Wine, KeysInOneWriteArePaintedOnce)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nwork\r\n");
+    tmux.write_file("work", "0");
+    ASSERT_TRUE(start_exe_at_list(tmux));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));  // table row 1, the status line showing 2,0
+    struct burst {
+        const char* name;
+        std::string keys;
+        int last_row;  // where the cursor was before the last key
+        int row;       // and ends
+    };
+    // Three rows up and back down, 100 keys that end as they began, then one
+    // move down; then 100 moves between the table's last row (22) and its
+    // first (3).
+    std::string unchanged;
+    for (int i = 0; i < 16; i++)
+        unchanged += ";;;...";
+    unchanged += ";;..";
+    std::string moves = std::string(18, '.') + std::string(19, ';') + std::string(19, '.')
+        + std::string(19, ';') + std::string(19, '.') + std::string(6, ';');
+    const burst bursts[] = {
+        {"a burst that changes nothing, then a move", unchanged + ".", 3, 4},
+        {"100 moves", moves, 17, 16},
+    };
+    for (const burst& each : bursts) {
+        SCOPED_TRACE(each.name);
+        std::string recording = std::string("burst-") + std::to_string(&each - bursts);
+        tmux.record_output(recording);
+        tmux.send_bytes(each.keys);
+        ASSERT_TRUE(cursor_is_at(tmux, each.row, 0));
+        ASSERT_TRUE(tmux.wait_for_row(0, status_row(each.last_row, 0)));
+        // The paint ends with the console's cursor put where the table's is.
+        std::string cursor_move = "\x1b[" + std::to_string(each.row + 1) + ";1H";
+        ASSERT_TRUE(tmux.wait_until(
+            [&] { return tmux.read_file(recording).find(cursor_move) != std::string::npos; },
+            "the paint reaching the recording"));
+        tmux.stop_recording();
+        std::string sent = tmux.read_file(recording);
+        std::size_t status_writes = 0;
+        for (std::size_t at = sent.find("\x1b[1;"); at != std::string::npos;
+             at = sent.find("\x1b[1;", at + 1))
+            status_writes++;
+        EXPECT_EQ(status_writes, 1u) << sent;
+    }
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
