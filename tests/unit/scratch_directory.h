@@ -54,3 +54,7 @@ void set_long_rows();
 // the folder's lock file, which stays once a save has taken the lock.
 std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
+
+// A document's bytes: the row count `count`, theme 1, then `rows` rows
+// "nI tI pI" on a line each.
+std::string rows_file(int count, int rows);
