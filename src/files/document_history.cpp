@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "file_platform.h"
-#include "file_replacement.h"
+#include "rollback_copy.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ file_outcome copy_version(const char* content_file, const char* version)
         version, save_temporary_prefix, temporary, sizeof temporary, &file);
     if (outcome.problem != file_fine)
         return outcome;
-    long long size = 0;
-    outcome = copy_file_content(content_file, file, &size);
+    file_fingerprint copied;
+    outcome = copy_part(content_file, 0, -1, file, &copied);
     if (outcome.problem == file_fine)
         outcome = platform().set_modified(file, old.modified);
     if (outcome.problem == file_fine)

@@ -8,8 +8,10 @@
 // removed. The new file keeps the old one's owner, group and mode. Where a
 // rename cannot keep what the file is (it has several hard links, or its
 // owner cannot be given to the new file) the file is rewritten in place
-// instead, behind a synced copy of its old content that is put back if the
-// rewrite fails and removed once the new content is whole and synced.
+// instead, behind a rollback copy of its old content (rollback_copy.h).
+// The check that the file still holds what was read and the replacement
+// happen under the folder's lock (notebook_lock.h). A file nobody may write
+// (0444) is never replaced.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,9 @@ struct file_replacement {
     // After a save that went through: file_fine, or why the old content was
     // not kept as a version (the save went through all the same).
     file_outcome version_outcome;
+    // After a save that went through: file_fine, or why the replacement may
+    // not last a crash (the directory could not be synced).
+    file_outcome unsynced;
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -59,10 +64,6 @@ bool finish_replacement(file_replacement& save);
 // finish_replacement() returns false. save.outcome keeps any failure met
 // before (file_fine when there was none).
 void abandon_replacement(file_replacement& save);
-
-// Copies a file's whole content to an open file from its current position;
-// *size is how many bytes it copied.
-file_outcome copy_file_content(const char* from, platform_file to, long long* size);
 
 // Creates a file that does not exist yet with the given content; never
 // touches an existing file. On a failed write the new file is removed.
