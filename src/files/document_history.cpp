@@ -112,24 +112,20 @@ void search_versions(const char* document_file, version_search& search,
         platform().each_name(any, version_prefix, visit, &search);
 }
 
-// The old content copied into a temporary beside the version, synced, with
-// the old file's modification time, then given the version's name.
-file_outcome copy_version(const char* content_file, const char* version)
+// The content copied into a temporary beside the version, synced, with the
+// replaced file's modification time, then given the version's name.
+file_outcome copy_version(const version_source& source, const char* version)
 {
-    file_status old{};
-    file_outcome outcome = platform().status_of(content_file, &old);
-    if (outcome.problem != file_fine)
-        return outcome;
     char temporary[file_system_name_size];
     platform_file file;
-    outcome = platform().create_temporary(
+    file_outcome outcome = platform().create_temporary(
         version, save_temporary_prefix, temporary, sizeof temporary, &file);
     if (outcome.problem != file_fine)
         return outcome;
     file_fingerprint copied;
-    outcome = copy_part(content_file, 0, -1, file, &copied);
+    outcome = copy_part(source.file_name, source.offset, source.length, file, &copied);
     if (outcome.problem == file_fine)
-        outcome = platform().set_modified(file, old.modified);
+        outcome = platform().set_modified(file, source.modified);
     if (outcome.problem == file_fine)
         outcome = platform().sync(file);
     platform().close(file);
@@ -163,8 +159,8 @@ void list_versions(const char* document_file, version_list& list)
     search_versions(document_file, search);
 }
 
-file_outcome keep_version(const char* document_file, const char* content_file, bool may_link,
-    char (&kept)[file_system_name_size])
+file_outcome keep_version(
+    const char* document_file, const version_source& source, char (&kept)[file_system_name_size])
 {
     kept[0] = '\0';
     char folder[file_system_name_size];
@@ -178,14 +174,16 @@ file_outcome keep_version(const char* document_file, const char* content_file, b
     version_search search{nullptr, 0, 0};
     search_versions(document_file, search);
     char version[file_system_name_size];
-    if (!fits(std::snprintf(version, sizeof version, "%s/%s%lld", folder, version_prefix,
-                  search.highest + 1),
+    if (!fits(std::snprintf(
+                  version, sizeof version, "%s/%s%lld", folder, version_prefix, search.highest + 1),
             sizeof version))
         return file_outcome{file_missing, 0};
     platform().clear_leftovers(version);  // of a copy a killed save left
-    outcome = may_link ? platform().link_file(content_file, version) : file_outcome{file_failed, 0};
+    bool whole = source.offset == 0 && source.length < 0;
+    outcome = source.may_link && whole ? platform().link_file(source.file_name, version)
+                                       : file_outcome{file_failed, 0};
     if (outcome.problem != file_fine)
-        outcome = copy_version(content_file, version);
+        outcome = copy_version(source, version);
     if (outcome.problem == file_fine)
         std::snprintf(kept, sizeof kept, "%s", version);
     return outcome;

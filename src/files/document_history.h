@@ -39,13 +39,25 @@ bool versions_folder(const char* document_file, char* out, std::size_t out_size)
 // The versions of `document_file` there are.
 void list_versions(const char* document_file, version_list& list);
 
-// Keeps the content of `content_file` (the file `document_file` leads to,
-// about to be replaced) as the newest version: a hard link where `may_link`
-// and the file system allows it, otherwise a copy with the old file's
-// modification time. The name of the version goes into `kept`. Nothing of
-// it stays on failure. The caller holds the folder's lock.
+// Where the content a save replaces is, to keep it as a version: the whole
+// file a rename is about to replace, which may become the version by a
+// hard link, or a part of a file (the rollback copy of a file rewritten in
+// place) that is copied.
+struct version_source {
+    const char* file_name;
+    long long offset;
+    long long length;    // < 0: the whole file from `offset` on
+    long long modified;  // the replaced file's modification time
+    bool may_link;
+};
+
+// Keeps the content as the newest version of `document_file`: a hard link
+// where the source allows it and the file system has links, otherwise a
+// copy with the replaced file's modification time. The version's name goes
+// into `kept`; nothing of it stays on failure. The caller holds the
+// folder's lock.
 file_outcome keep_version(
-    const char* document_file, const char* content_file, bool may_link, char (&kept)[file_system_name_size]);
+    const char* document_file, const version_source& source, char (&kept)[file_system_name_size]);
 
 // Removes the versions of `document_file` past the newest kept_versions.
 void drop_old_versions(const char* document_file);

@@ -25,8 +25,9 @@ const file_platform& platform()
 // the old content back from it at once (over blocks the file already had,
 // so a full disk does not stop that); should even that fail, or the process
 // die, the copy stays, and the next open or save in the folder puts the old
-// content back. Removing the copy is the commit.
-file_outcome rewrite_in_place(file_replacement& save)
+// content back. Removing the copy is the commit; the version a document's
+// save keeps of the old content is copied from it just before.
+file_outcome rewrite_in_place(file_replacement& save, long long old_modified)
 {
     rollback_copy copy;
     file_outcome outcome = write_rollback_copy(copy, save.final_target);
@@ -37,6 +38,13 @@ file_outcome rewrite_in_place(file_replacement& save)
         && put_back_from_copy(copy, save.final_target).problem != file_fine) {
         keep_rollback_copy(copy);
         return outcome;
+    }
+    if (outcome.problem == file_fine && save.version_of[0] != '\0') {
+        char version[file_system_name_size];
+        version_source old{copy.name, copy.header_size, copy.content_size, old_modified, false};
+        save.version_outcome = keep_version(save.version_of, old, version);
+        if (save.version_outcome.problem == file_fine)
+            drop_old_versions(save.version_of);
     }
     file_outcome committed = remove_rollback_copy(copy);
     if (outcome.problem == file_fine)
@@ -87,24 +95,25 @@ file_outcome put_in_place_locked(file_replacement& save)
     file_outcome unchanged = check_unchanged(save);
     if (unchanged.problem != file_fine)
         return unchanged;
-    char version[file_system_name_size] = "";
-    if (existing && save.version_of[0] != '\0')
-        save.version_outcome
-            = keep_version(save.version_of, save.final_target, keeps_everything, version);
-    file_outcome placed;
     if (existing && !keeps_everything) {
         save.rewritten_in_place = true;
-        placed = rewrite_in_place(save);
-    } else {
-        placed = platform().replace(save.temporary, save.final_target);
-        if (placed.problem == file_fine)
-            save.unsynced = platform().sync_directory(save.final_target);
+        return rewrite_in_place(save, old.modified);
     }
-    if (placed.problem != file_fine && version[0] != '\0')
-        platform().remove(version);  // the content it holds is still the document's
-    if (placed.problem == file_fine && version[0] != '\0')
+    char version[file_system_name_size] = "";
+    if (existing && save.version_of[0] != '\0') {
+        version_source whole{save.final_target, 0, -1, old.modified, true};
+        save.version_outcome = keep_version(save.version_of, whole, version);
+    }
+    file_outcome replaced = platform().replace(save.temporary, save.final_target);
+    if (replaced.problem == file_fine)
+        save.unsynced = platform().sync_directory(save.final_target);
+    if (version[0] == '\0')
+        return replaced;
+    if (replaced.problem == file_fine)
         drop_old_versions(save.version_of);
-    return placed;
+    else
+        platform().remove(version);  // what it holds is still the document's
+    return replaced;
 }
 
 // Under the folder's lock, after putting back any file whose rewrite in

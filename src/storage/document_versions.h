@@ -26,22 +26,22 @@ int read_versions(const char* document_file, version_sink each_version);
 
 enum restore_result {
     restore_done,
-    restore_no_versions,       // none kept
-    restore_no_such_version,   // not among them
-    restore_version_held,      // the version does not read whole
-    restore_document_held,     // the document does not read whole
-    restore_failed,            // the save did not go through: `reason`
+    restore_no_versions,      // none kept
+    restore_no_such_version,  // not among them
+    restore_version_held,     // the version does not read whole
+    restore_document_held,    // the document does not read whole
+    restore_failed,           // the save did not go through: `reason`
 };
 
 struct restore_report {
     restore_result result;
-    long long number;     // the version put back (or asked for)
-    const char* problem;  // a held file's reason (GBK)
-    long long line;       // and its line
+    long long number;                       // the version put back (or asked for)
+    const char* problem;                    // a held file's reason (GBK)
+    long long line;                         // and its line
     char held_file[file_system_name_size];  // the held version's file name
     char reason[reason_size];               // why the save failed (GBK)
-    file_outcome version_outcome;  // after a restore: why the replaced content
-                                   // was not kept as a version (file_fine when it was)
+    file_outcome version_outcome;           // after a restore: why the replaced content
+                                            // was not kept as a version (file_fine when it was)
 };
 
 // Puts version `number` (0: the newest) of `document_file` back as the

@@ -83,8 +83,8 @@ void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome
     failure_reason(why, reason);
     char text[2 * reason_size + file_system_name_size];
     std::snprintf(text, sizeof text,
-        "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。",
-        gbk_file_name, reason);
+        "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。", gbk_file_name,
+        reason);
     show_message_box("旧版本未保留", text);
 }
 
