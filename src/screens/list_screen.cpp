@@ -166,8 +166,8 @@ void refuse_new_document(const char* notice)
 }
 
 // Ctrl+N: the new document's name is typed after its number. A name with no
-// file yet gets the empty document "0"; a file that already reads as a
-// document joins the list as it is.
+// file yet gets the empty document "0"; a file that is exactly a document
+// already joins the list as it is.
 void new_document()
 {
     if (!list_change_allowed())

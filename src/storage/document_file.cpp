@@ -62,6 +62,9 @@ struct document_reading {
     long long carried_offset;  // where the rows past the tables begin
     bool carried_lines;        // one word and CR LF a line from there on
     row_sink each_row;         // given every row read, when not null
+    int count;                 // the row count as the file has it
+    bool themed;               // a theme number follows the count
+    int rows_present;          // rows with all three values
 };
 
 void hold(document_reading& reading, const char* reason)
@@ -124,6 +127,8 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         // unless a failed read cut it (which read_document() says).
         if (got > 0 && got < 3 && !reading.reader.read_error)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
+        if (got == 3)
+            reading.rows_present++;
         if (i == max_rows) {
             // The carried rows begin with the next word.
             reading.reader.lines_only = true;
@@ -152,8 +157,10 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
     if (count < 0)
         hold(reading, "只读：行数是负数");
     *rows = slot_count(count);
+    reading.count = count;
     if (!counted || file_only_space_left(reader))
         return;  // the empty-document form has no theme number
+    reading.themed = true;
     if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
         return;
     read_rows(reading, count, into_tables);
@@ -390,7 +397,10 @@ new_document_result create_document(const char* gbk_name)
     if (!document_file_name(gbk_name, file_name))
         return new_document_refused;
     if (file_name_taken(file_name)) {
-        // Adopted only when a load would take it whole.
+        // Adopted only when it is exactly a document: a load would take it
+        // whole, and it has as many rows as its count says or is the empty
+        // form written here. A file of a number or two ("42", "3 1") would
+        // load as an empty table, and its first save would replace it.
         document_reading reading{};
         open_reader(reading.reader, file_name);
         int rows = n;
@@ -400,7 +410,8 @@ new_document_result create_document(const char* gbk_name)
         else
             read_document(reading, false, &rows, &theme);
         close_reader(reading.reader);
-        return reading.held == nullptr ? new_document_existing : new_document_refused;
+        bool exact = reading.themed ? reading.rows_present == reading.count : reading.count == 0;
+        return reading.held == nullptr && exact ? new_document_existing : new_document_refused;
     }
     // The empty-document form: the row count 0, no line break.
     file_outcome why;

@@ -76,7 +76,8 @@ bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {
     new_document_created,   // no such file: it now holds the empty document "0"
-    new_document_existing,  // a file that reads whole as a document: kept as it is
+    new_document_existing,  // a file that is exactly a document (read whole, as many
+                            // rows as its count, or the empty form): kept as it is
     new_document_refused,   // unsafe name, or a file that is not a document (left
                             // untouched)
     new_document_failed,    // the file could not be created (the box said why)

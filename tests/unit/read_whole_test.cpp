@@ -32,15 +32,6 @@ void PrintTo(const whole_case& c, std::ostream* out)
     *out << c.what;
 }
 
-std::string rows_file(int count, int rows)
-{
-    std::string bytes = std::to_string(count) + "\r\n1\r\n";
-    for (int i = 1; i <= rows; i++)
-        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
-            + "\r\n";
-    return bytes;
-}
-
 std::string names_file(int count, int names)
 {
     std::string bytes = std::to_string(count) + "\r\n";

@@ -105,6 +105,15 @@ void write_file(const std::string& file_name, const std::string& bytes)
     out << bytes;
 }
 
+std::string rows_file(int count, int rows)
+{
+    std::string bytes = std::to_string(count) + "\r\n1\r\n";
+    for (int i = 1; i <= rows; i++)
+        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
+            + "\r\n";
+    return bytes;
+}
+
 std::string read_file(const std::string& file_name)
 {
 #ifdef _WIN32

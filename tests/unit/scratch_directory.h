@@ -47,3 +47,7 @@ std::string read_file(const std::string& file_name);
 
 // The names of everything in the working directory.
 std::set<std::string> files_here();
+
+// A document's bytes: the row count `count`, theme 1, then `rows` rows
+// "nI tI pI" on a line each.
+std::string rows_file(int count, int rows);
