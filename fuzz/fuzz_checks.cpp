@@ -92,7 +92,9 @@ void check_directory_holds(const char* const* file_names, int count)
     DIR* directory = opendir(".");
     FUZZ_CHECK(directory != nullptr);
     while (dirent* entry = readdir(directory)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        // The notebook's lock file stays once a save or list write has taken it.
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+            && std::strcmp(entry->d_name, ".tasknote-lock") != 0)
             found.insert(entry->d_name);
     }
     closedir(directory);

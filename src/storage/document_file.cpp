@@ -9,6 +9,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -206,6 +207,7 @@ void load_document()
         std::snprintf(loaded.held, sizeof loaded.held, "只读：%s", unusable_name_reason(txtname));
         return;
     }
+    roll_back_unfinished_rewrites_near(file_name);
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
@@ -334,6 +336,8 @@ void init_txt(int mode)
         draw_rows();
     if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
+    if (mode == 1)
+        show_file_notices();
 }
 
 const char* document_held_reason()
@@ -377,13 +381,17 @@ bool end()
         const char* advice = save.outcome.problem == file_changed
             ? "这里的修改仍在屏幕上；按 Ctrl+L 后再打开这个文档，可看到另一个版本。"
             : nullptr;
-        return refuse(reason, advice);
+        refuse(reason, advice);
+        show_file_notices();
+        return false;
     }
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
     }
+    warn_if_unsynced(txtname, save.unsynced);
+    show_file_notices();
     return true;
 }
 
