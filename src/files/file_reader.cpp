@@ -90,7 +90,7 @@ bool start_value(file_reader& reader)
 
 file_fingerprint empty_fingerprint()
 {
-    return file_fingerprint{true, 0, offset_a, offset_b, 0};
+    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_identity{}};
 }
 
 // The words are the content's bytes in groups of eight from its first byte,
@@ -148,6 +148,10 @@ void open_reader(file_reader& reader, const char* file_name)
         return;
     reader.at_end = false;
     reader.taken.present = true;
+    // Taken before the first byte: a change while the file is read shows as
+    // another identity at its end.
+    if (platform_calls().identity_of(reader.file, &reader.taken.identity).problem != file_fine)
+        reader.taken.identity.proves = false;
 }
 
 void close_reader(file_reader& reader)
@@ -299,6 +303,8 @@ file_fingerprint reader_fingerprint(file_reader& reader)
     file_fingerprint print = reader.taken;
     if (reader.read_error)
         print.present = false;
+    if (!reader_proves_unchanged(reader, print))
+        print.identity.proves = false;
     return print;
 }
 
@@ -309,6 +315,24 @@ file_fingerprint fingerprint_of(const char* file_name)
     file_fingerprint print = reader_fingerprint(reader);
     close_reader(reader);
     return print;
+}
+
+bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print)
+{
+    file_identity now;
+    return reader.opened.problem == file_fine && print.present
+        && platform_calls().identity_of(reader.file, &now).problem == file_fine
+        && same_untouched_file(print.identity, now);
+}
+
+bool file_still_holds(const char* file_name, const file_fingerprint& print)
+{
+    file_reader reader;
+    open_reader(reader, file_name);
+    bool holds
+        = reader_proves_unchanged(reader, print) || same_content(reader_fingerprint(reader), print);
+    close_reader(reader);
+    return holds;
 }
 
 long long reader_offset(const file_reader& reader)

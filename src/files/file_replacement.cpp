@@ -111,6 +111,20 @@ file_outcome rewrite_in_place(file_replacement& save)
     return outcome;
 }
 
+// What the file just put in place is, so that the next save of it can
+// tell it untouched without reading it.
+file_identity identity_now(const char* name)
+{
+    file_identity identity{};
+    platform_file file;
+    if (platform().open_for_reading(name, &file).problem == file_fine) {
+        if (platform().identity_of(file, &identity).problem != file_fine)
+            identity.proves = false;
+        platform().close(file);
+    }
+    return identity;
+}
+
 // Puts the synced temporary in the target's place.
 file_outcome put_in_place(file_replacement& save)
 {
@@ -125,7 +139,7 @@ file_outcome put_in_place(file_replacement& save)
         if (writable.problem != file_fine)
             return writable;
     }
-    if (save.check_content && !same_content(fingerprint_of(save.final_target), save.expected))
+    if (save.check_content && !file_still_holds(save.final_target, save.expected))
         return file_outcome{file_changed, 0};
     bool keeps_everything = existing
         ? old.links == 1 && platform().take_attributes(save.temporary_file, &old)
@@ -242,6 +256,8 @@ bool finish_replacement(file_replacement& save)
         file_outcome placed = put_in_place(save);
         if (placed.problem != file_fine)
             fail(save, placed);
+        else
+            save.written.identity = identity_now(save.final_target);
     }
     // The lock goes with the close, once the temporary is in place or no
     // longer needed.
