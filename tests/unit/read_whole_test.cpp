@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
 #include "state.h"
@@ -126,8 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
 TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
 {
     fs::create_directory("folder");
-    fs::create_symlink("nowhere", "dangling");
-    for (const char* taken : {"folder", "dangling"}) {
+    std::set<std::string> taken_names{"folder"};
+    if (make_symbolic_link("nowhere", "dangling"))
+        taken_names.insert("dangling");  // where the system lets the test make one
+    for (const std::string& taken_name : taken_names) {
+        const char* taken = taken_name.c_str();
         SCOPED_TRACE(taken);
         put_word(txtname, sizeof txtname, taken);
         init_txt(1);
@@ -135,8 +140,7 @@ TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
         EXPECT_FALSE(end());
     }
     EXPECT_TRUE(fs::is_directory("folder"));
-    EXPECT_TRUE(fs::is_symlink("dangling"));
-    EXPECT_EQ(files_here().size(), 2u);
+    EXPECT_EQ(files_here(), taken_names);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -37,6 +36,9 @@ protected:
     virtual void arrange() { }
 };
 
+// Names are UTF-8 on Windows (as the file layer keeps them), bytes as they
+// are elsewhere.
+
 // Replaces the file with exactly these bytes.
 void write_file(const std::string& file_name, const std::string& bytes);
 
@@ -45,8 +47,3 @@ std::string read_file(const std::string& file_name);
 
 // The names of everything in the working directory.
 std::set<std::string> files_here();
-
-// Runs `action` while the process may write no file beyond `bytes`, a limit
-// that even root meets; a write past it fails instead of raising SIGXFSZ.
-// Fails without running `action` when the limit cannot be set.
-::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action);

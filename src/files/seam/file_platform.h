@@ -109,10 +109,11 @@ struct file_platform {
     file_outcome (*create_temporary)(const char* beside, const char* prefix, char* out,
         std::size_t out_size, platform_file* file);
 
-    // Takes an advisory write lock on the whole of an open file that lasts
-    // until close(); with `wait`, waits for another holder to let go. The
-    // lock must work between processes that share only the file system
-    // (other PID namespaces, NFS): clear_leftovers() looks at it.
+    // Takes an advisory write lock on an open file that lasts until close();
+    // with `wait`, waits for another holder to let go. The lock keeps nobody
+    // from reading the file, and must work between processes that share only
+    // the file system (other PID namespaces, NFS): clear_leftovers() looks
+    // at it.
     file_outcome (*lock)(platform_file file, bool wait);
 
     // True when the name still leads to the open file: nobody removed or

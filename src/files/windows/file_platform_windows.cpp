@@ -159,11 +159,18 @@ bool name_leads_to(const wchar_t* name, HANDLE handle)
     return same;
 }
 
-bool lock_whole(HANDLE handle, bool wait)
+// Windows' locks are mandatory for the bytes they cover: even another
+// handle of the locking process could not read them. So the lock covers one
+// byte at the far end of the offsets, where no content ever is, and works as
+// a mark that every holder of the file agrees on; the content stays
+// readable (the rewrite in place copies the locked temporary).
+bool lock_mark(HANDLE handle, bool wait)
 {
-    OVERLAPPED whole = {};
+    OVERLAPPED far_end = {};
+    far_end.Offset = MAXDWORD - 1;
+    far_end.OffsetHigh = MAXDWORD;
     DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    return LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole);
+    return LockFileEx(handle, flags, 0, 1, 0, &far_end);
 }
 
 // Only files on a disk are documents: not directories, and not the
@@ -501,7 +508,14 @@ file_outcome file_replace(const char* temporary, const char* target)
     wchar_t wide_target[wide_name_size];
     if (!wide_of(temporary, wide_temporary) || !wide_of(target, wide_target))
         return unnamable();
-    if (GetFileAttributesW(wide_target) != INVALID_FILE_ATTRIBUTES
+    // The new file gets the old one's attributes (hidden, say) before it takes
+    // its place, also where ReplaceFileW does not carry them over.
+    constexpr DWORD kept_attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+        | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD old_attributes = GetFileAttributesW(wide_target);
+    if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kept_attributes) != 0)
+        SetFileAttributesW(wide_temporary, old_attributes & kept_attributes);
+    if (old_attributes != INVALID_FILE_ATTRIBUTES
         && ReplaceFileW(wide_target, wide_temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
             nullptr, nullptr)) {
         return fine();
@@ -549,7 +563,7 @@ void file_clear_leftovers(const char* beside)
             = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
         if (handle == INVALID_HANDLE_VALUE)
             continue;
-        if (lock_whole(handle, false) && name_leads_to(name, handle)) {
+        if (lock_mark(handle, false) && name_leads_to(name, handle)) {
             FILE_DISPOSITION_INFO disposition = {TRUE};
             if (!SetFileInformationByHandle(
                     handle, FileDispositionInfo, &disposition, sizeof disposition)) {
@@ -565,7 +579,7 @@ void file_clear_leftovers(const char* beside)
 
 file_outcome file_lock(platform_file file, bool wait)
 {
-    return lock_whole(handle_of(file), wait) ? fine() : last_error();
+    return lock_mark(handle_of(file), wait) ? fine() : last_error();
 }
 
 bool file_still_named(const char* name, platform_file file)
