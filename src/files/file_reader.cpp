@@ -90,7 +90,7 @@ bool start_value(file_reader& reader)
 
 file_fingerprint empty_fingerprint()
 {
-    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_identity{}};
+    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_stamp{}};
 }
 
 // The words are the content's bytes in groups of eight from its first byte,
@@ -149,9 +149,9 @@ void open_reader(file_reader& reader, const char* file_name)
     reader.at_end = false;
     reader.taken.present = true;
     // Taken before the first byte: a change while the file is read shows as
-    // another identity at its end.
-    if (platform_calls().identity_of(reader.file, &reader.taken.identity).problem != file_fine)
-        reader.taken.identity.proves = false;
+    // another stamp at its end.
+    if (platform_calls().stamp_of(reader.file, &reader.taken.stamp).problem != file_fine)
+        reader.taken.stamp.proves = false;
 }
 
 void close_reader(file_reader& reader)
@@ -304,7 +304,7 @@ file_fingerprint reader_fingerprint(file_reader& reader)
     if (reader.read_error)
         print.present = false;
     if (!reader_proves_unchanged(reader, print))
-        print.identity.proves = false;
+        print.stamp.proves = false;
     return print;
 }
 
@@ -319,10 +319,10 @@ file_fingerprint fingerprint_of(const char* file_name)
 
 bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print)
 {
-    file_identity now;
+    file_stamp now;
     return reader.opened.problem == file_fine && print.present
-        && platform_calls().identity_of(reader.file, &now).problem == file_fine
-        && same_untouched_file(print.identity, now);
+        && platform_calls().stamp_of(reader.file, &now).problem == file_fine
+        && same_untouched_file(print.stamp, now);
 }
 
 bool file_still_holds(const char* file_name, const file_fingerprint& print)

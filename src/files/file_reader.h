@@ -19,7 +19,7 @@ struct file_fingerprint {
     unsigned long long hash_a;
     unsigned long long hash_b;
     unsigned long long pending;  // the last size % 8 bytes, not hashed yet
-    file_identity identity;      // of the file while it held them (not
+    file_stamp stamp;            // of the file while it held them (not
                                  // proving where unknown)
 };
 

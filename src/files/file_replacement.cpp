@@ -113,16 +113,16 @@ file_outcome rewrite_in_place(file_replacement& save)
 
 // What the file just put in place is, so that the next save of it can
 // tell it untouched without reading it.
-file_identity identity_now(const char* name)
+file_stamp stamp_now(const char* name)
 {
-    file_identity identity{};
+    file_stamp stamp{};
     platform_file file;
     if (platform().open_for_reading(name, &file).problem == file_fine) {
-        if (platform().identity_of(file, &identity).problem != file_fine)
-            identity.proves = false;
+        if (platform().stamp_of(file, &stamp).problem != file_fine)
+            stamp.proves = false;
         platform().close(file);
     }
-    return identity;
+    return stamp;
 }
 
 // Puts the synced temporary in the target's place.
@@ -257,7 +257,7 @@ bool finish_replacement(file_replacement& save)
         if (placed.problem != file_fine)
             fail(save, placed);
         else
-            save.written.identity = identity_now(save.final_target);
+            save.written.stamp = stamp_now(save.final_target);
     }
     // The lock goes with the close, once the temporary is in place or no
     // longer needed.

@@ -28,7 +28,7 @@ struct file_replacement {
     bool check_content;    // the target must still hold `expected`
     file_fingerprint expected;
     file_fingerprint written;  // of the new content so far; once it is in
-                               // place, with the identity of its file
+                               // place, with the stamp of its file
     bool rewritten_in_place;   // the temporary is still there after success
 };
 

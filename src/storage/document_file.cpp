@@ -63,6 +63,8 @@ struct document_reading {
     bool carried_lines;        // one word and CR LF a line from there on
     row_sink each_row;         // given every row read, when not null
     bool tables_only;          // the rest is known: stop after row 99
+    long long known_from;      // where the known rows began
+    int moved_words;           // words of them read into the tables now
 };
 
 void hold(document_reading& reading, const char* reason)
@@ -120,6 +122,8 @@ void read_rows(document_reading& reading, int count, bool into_tables)
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
+        else if (reading.tables_only && reader_offset(reading.reader) > reading.known_from)
+            reading.moved_words += got;  // a known row that the tables now hold
         if (got > 0 && reading.each_row != nullptr)
             reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
@@ -221,10 +225,12 @@ void load_document()
         return;
     }
     reading.tables_only = rest_known && reader_proves_unchanged(reading.reader, before.content);
+    reading.known_from = before.carried_offset;
     read_document(reading, true, &n, &themer);
     if (reading.tables_only) {
-        reading.carried_words = before.carried_words;
-        reading.carried_offset = before.carried_offset;
+        // Rows left out by the last save make room: the first known rows
+        // move into the tables, and the carried ones begin after them.
+        reading.carried_words = before.carried_words - reading.moved_words;
         reading.carried_lines = before.carried_lines;
         loaded.content = before.content;
     } else {

@@ -45,5 +45,9 @@ void write_file(const std::string& file_name, const std::string& bytes);
 // The file's bytes; empty when it cannot be read.
 std::string read_file(const std::string& file_name);
 
+// Whether the file holds exactly these bytes; where not, says where they
+// first differ (a short report, however large the files).
+::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes);
+
 // The names of everything in the working directory.
 std::set<std::string> files_here();

@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system's platform, with every byte read counted and, where a test
-// asks, no identity that proves anything (as on a file system that keeps no
+// asks, no stamp that proves anything (as on a file system that keeps no
 // change time).
 long long bytes_read;
-bool identities_prove;
+bool stamps_prove;
 file_platform watched;
 
 file_outcome counted_read(platform_file file, void* buffer, std::size_t size, std::size_t* got)
@@ -36,10 +36,10 @@ file_outcome counted_read(platform_file file, void* buffer, std::size_t size, st
     return outcome;
 }
 
-file_outcome identity_as_asked(platform_file file, file_identity* identity)
+file_outcome stamp_as_asked(platform_file file, file_stamp* stamp)
 {
-    file_outcome outcome = system_file_platform.identity_of(file, identity);
-    identity->proves = identity->proves && identities_prove;
+    file_outcome outcome = system_file_platform.stamp_of(file, stamp);
+    stamp->proves = stamp->proves && stamps_prove;
     return outcome;
 }
 
@@ -49,8 +49,8 @@ protected:
     {
         watched = system_file_platform;
         watched.read_some = counted_read;
-        watched.identity_of = identity_as_asked;
-        identities_prove = proving;
+        watched.stamp_of = stamp_as_asked;
+        stamps_prove = proving;
         bytes_read = 0;
         use_file_platform(&watched);
     }
@@ -75,22 +75,23 @@ bool platform_proves(const char* file_name)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     do {
         platform_file file;
-        file_identity identity{};
+        file_stamp stamp{};
         if (system_file_platform.open_for_reading(file_name, &file).problem == file_fine) {
-            system_file_platform.identity_of(file, &identity);
+            system_file_platform.stamp_of(file, &stamp);
             system_file_platform.close(file);
         }
-        if (identity.proves)
+        if (stamp.proves)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
-std::string numbered_rows(int rows)
+// A document of rows `first` to `last`, named by their number.
+std::string numbered_rows(int last, int first = 1)
 {
-    std::string bytes = std::to_string(rows) + "\r\n0\r\n";
-    for (int i = 1; i <= rows; i++)
+    std::string bytes = std::to_string(last - first + 1) + "\r\n0\r\n";
+    for (int i = first; i <= last; i++)
         bytes += "n" + std::to_string(i) + "\r\nt\r\np\r\n";
     return bytes;
 }
@@ -197,7 +198,7 @@ TEST_F(UnseenChanges, AnUntouchedDocumentIsNotReadAgain)
             open_document("doc");
             bytes_read = 0;
             ASSERT_TRUE(end());
-            ASSERT_EQ(read_file("doc"), bytes);
+            ASSERT_TRUE(file_holds("doc", bytes));
             if (rows <= max_rows)
                 EXPECT_EQ(bytes_read, proving ? 0 : size);
             else if (proving)
@@ -210,6 +211,7 @@ TEST_F(UnseenChanges, AnUntouchedDocumentIsNotReadAgain)
             del[1] = 1;
             ASSERT_TRUE(end());
             bytes_read = 0;
+            const long long saved_size = static_cast<long long>(read_file("doc").size());
             init_txt(1);
             EXPECT_STREQ(name[1], "n2");
             if (rows > max_rows) {
@@ -217,8 +219,11 @@ TEST_F(UnseenChanges, AnUntouchedDocumentIsNotReadAgain)
                 if (proving)
                     EXPECT_LT(bytes_read, size / 2);
                 else
-                    EXPECT_EQ(bytes_read, static_cast<long long>(read_file("doc").size()));
+                    EXPECT_EQ(bytes_read, saved_size);
             }
+            // The reload knows where the rows it did not read begin.
+            ASSERT_TRUE(end());
+            EXPECT_TRUE(file_holds("doc", numbered_rows(rows, 2)));
             forget_files();
         }
     }

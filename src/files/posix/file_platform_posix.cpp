@@ -387,18 +387,18 @@ bool change_would_show(int, const struct stat&)
 }
 #endif
 
-file_outcome file_identity_of(platform_file file, file_identity* identity)
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
 {
     struct stat status;
-    *identity = file_identity{};
+    *stamp = file_stamp{};
     if (fstat(descriptor_of(file), &status) != 0)
         return last_error();
-    identity->volume = static_cast<unsigned long long>(status.st_dev);
-    identity->index = static_cast<unsigned long long>(status.st_ino);
-    identity->size = static_cast<long long>(status.st_size);
-    identity->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
-    identity->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
-    identity->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
+    stamp->volume = static_cast<unsigned long long>(status.st_dev);
+    stamp->index = static_cast<unsigned long long>(status.st_ino);
+    stamp->size = static_cast<long long>(status.st_size);
+    stamp->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
+    stamp->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
+    stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
     return fine();
 }
 
@@ -545,7 +545,7 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
-    file_identity_of,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     lock_whole_file,
