@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "command_parts.h"
 #include "commands.h"
 #include "stream_text.h"
@@ -139,21 +140,11 @@ step next_step(walk& arguments)
 
 // --- the settings -------------------------------------------------------------
 
-bool same_ignoring_case(const char* text, const char* other)
-{
-    for (; *text != '\0' && *other != '\0'; text++, other++) {
-        char a = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
-        if (a != *other)
-            return false;
-    }
-    return *text == *other;
-}
-
 bool format_named(const char* value, print_format* format)
 {
     static const char* const names[] = {"text", "tsv", "csv", "md", "json"};
     for (int i = 0; i < 5; i++) {
-        if (same_ignoring_case(value, names[i])) {
+        if (equal_in_any_case(value, names[i])) {
             *format = static_cast<print_format>(i);
             return true;
         }
@@ -163,9 +154,9 @@ bool format_named(const char* value, print_format* format)
 
 bool encoding_named(const char* value, stream_charset* charset)
 {
-    if (same_ignoring_case(value, "utf-8") || same_ignoring_case(value, "utf8"))
+    if (equal_in_any_case(value, "utf-8") || equal_in_any_case(value, "utf8"))
         *charset = stream_utf8;
-    else if (same_ignoring_case(value, "gbk") || same_ignoring_case(value, "cp936"))
+    else if (equal_in_any_case(value, "gbk") || equal_in_any_case(value, "cp936"))
         *charset = stream_gbk;
     else
         return false;
@@ -314,12 +305,9 @@ int run_command_line(int argc, char** argv)
     request asked{};
     if (!read_request(argc, argv, asked))
         return exit_usage;
-    if (asked.help) {
-        std::fputs(help_text, stdout);
-        return exit_success;
-    }
-    if (asked.version) {
-        std::printf("tasknote " TASKNOTE_VERSION "\n");
+    if (asked.help || asked.version) {
+        put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
+        text_finish();
         return exit_success;
     }
     return run_request(argc, argv, asked);

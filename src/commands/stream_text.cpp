@@ -21,9 +21,24 @@ int measured_columns;
 
 constexpr unsigned int replacement_character = 0xFFFD;
 
-std::FILE* file_of(standard_stream stream)
+// What is on its way to each stream: written in whole characters when it
+// is full, standard error at every line's end, standard output before
+// standard error, so that what was printed comes before what is said of it.
+struct pending_bytes {
+    char bytes[8192];
+    std::size_t length;
+};
+
+pending_bytes pending[2];
+
+void flush(standard_stream stream)
 {
-    return stream == standard_output ? stdout : stderr;
+    if (stream == standard_error)
+        flush(standard_output);
+    pending_bytes& out = pending[stream];
+    if (out.length > 0)
+        stream_write(stream, out.bytes, out.length);
+    out.length = 0;
 }
 
 void emit(standard_stream stream, const char* bytes, std::size_t length, int columns)
@@ -32,9 +47,17 @@ void emit(standard_stream stream, const char* bytes, std::size_t length, int col
         measured_columns += columns;
         return;
     }
-    if (stream == standard_error)
-        std::fflush(stdout);  // what was printed comes before what is said of it
-    std::fwrite(bytes, 1, length, file_of(stream));
+    pending_bytes& out = pending[stream];
+    if (out.length + length > sizeof out.bytes)
+        flush(stream);
+    if (length > sizeof out.bytes) {
+        stream_write(stream, bytes, length);
+        return;
+    }
+    std::memcpy(out.bytes + out.length, bytes, length);
+    out.length += length;
+    if (stream == standard_error && length > 0 && bytes[length - 1] == '\n')
+        flush(standard_error);
 }
 
 void note(standard_stream stream, bool& what)
@@ -45,8 +68,8 @@ void note(standard_stream stream, bool& what)
 
 void put_escape(standard_stream stream, unsigned int unit)
 {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u%04x", unit & 0xFFFF);
     emit(stream, escape, 6, 6);
 }
 
@@ -245,23 +268,24 @@ void put_file_name(standard_stream stream, const char* file_name)
 
 void text_finish()
 {
-    std::fflush(stdout);
     char charset[64];
     stream_charset_name(standard_output, charset, sizeof charset);
-    if (lacked && charsets[standard_output] == stream_gbk)
-        std::snprintf(charset, sizeof charset, "GBK");
-    if (lacked)
-        std::fprintf(stderr,
-            "tasknote: warning: characters that %s lacks were printed as '?' "
-            "(--encoding=utf-8 or --format=json keeps them)\n",
-            charset);
+    if (charsets[standard_output] == stream_gbk)
+        std::snprintf(charset, sizeof charset, "GBK");  // also when --encoding chose it
+    if (lacked) {
+        put_ascii(standard_error, "tasknote: warning: characters that ");
+        put_ascii(standard_error, charset);
+        put_ascii(standard_error,
+            " lacks were printed as '?' (--encoding=utf-8 or "
+            "--format=json keeps them)\n");
+    }
     if (not_characters)
-        std::fprintf(stderr,
-            "tasknote: warning: bytes that are no GBK character were printed as "
-            "U+FFFD (or '?')\n");
+        put_ascii(standard_error,
+            "tasknote: warning: bytes that are no GBK character were "
+            "printed as U+FFFD (or '?')\n");
     if (controls)
-        std::fprintf(stderr,
+        put_ascii(standard_error,
             "tasknote: warning: control characters were printed as '?' "
             "(--format=tsv keeps them)\n");
-    std::fflush(stderr);
+    flush(standard_error);
 }

@@ -325,16 +325,6 @@ bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& 
         && same_untouched_file(print.stamp, now);
 }
 
-bool file_still_holds(const char* file_name, const file_fingerprint& print)
-{
-    file_reader reader;
-    open_reader(reader, file_name);
-    bool holds
-        = reader_proves_unchanged(reader, print) || same_content(reader_fingerprint(reader), print);
-    close_reader(reader);
-    return holds;
-}
-
 long long reader_offset(const file_reader& reader)
 {
     long long in_buffer = static_cast<long long>(reader.length - reader.position);

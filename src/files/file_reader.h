@@ -98,11 +98,6 @@ file_fingerprint reader_fingerprint(file_reader& reader);
 // The fingerprint of a file's content now (opens, reads and closes it).
 file_fingerprint fingerprint_of(const char* file_name);
 
-// True when the file still holds what `print` is of (not present: there is
-// no readable file). Where the platform proves the file untouched since the
-// fingerprint was taken, nothing is read; otherwise the content is compared.
-bool file_still_holds(const char* file_name, const file_fingerprint& print);
-
 // True when the reader's file, open, is the one `print` was taken of and
 // the platform proves it untouched since (nothing is read).
 bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print);

@@ -113,6 +113,15 @@ void emit_function_key(event_sink& sink, int number, key_modifier modifier)  // 
     emit_named(sink, static_cast<named_key>(named_f1 + number - 1), modifier);
 }
 
+// Alt with a letter or a digit gives 0 and a code of its own, as on the
+// console; Alt with any other key gives nothing.
+void emit_alt_key(event_sink& sink, unsigned char character)
+{
+    extended_code code = alt_key_code(character);
+    if (code.code != 0)
+        emit_extended(sink, code.prefix, code.code);
+}
+
 // --- escape sequences -----------------------------------------------------------
 
 void emit_arrow_or_edit_key(event_sink& sink, unsigned char final_byte, key_modifier modifier)
@@ -176,8 +185,11 @@ bool private_use(unsigned int code_point)
 void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
 {
     bool ctrl = (modifiers & xterm_ctrl) != 0;
-    if ((modifiers & xterm_alt) != 0)
-        return;  // Alt+key gives the program nothing
+    if ((modifiers & (xterm_alt | xterm_meta)) != 0) {
+        if (code < 0x80)
+            emit_alt_key(sink, static_cast<unsigned char>(code));
+        return;
+    }
     if (code == key_enter) {
         emit_code(sink, ctrl ? key_ctrl_enter : key_enter);
         return;
@@ -308,7 +320,8 @@ void escape_second_byte(key_decoder& decoder, event_sink& sink, unsigned char by
     } else if (byte == escape) {
         emit_code(sink, 27);  // the first Esc was a key; the second may begin a sequence
     } else if (byte < 0x80) {
-        clear_pending(decoder);  // Alt+key gives the program nothing
+        clear_pending(decoder);
+        emit_alt_key(sink, byte);
     } else {
         clear_pending(decoder);
         ground_byte(decoder, sink, byte);

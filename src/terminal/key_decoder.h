@@ -56,8 +56,10 @@ void key_decoder_reset(key_decoder& decoder, text_encoding encoding = text_utf8)
 // 59-68, F11/F12 224 then 133/134, Shift+Tab 0 then 15; held with Shift,
 // Ctrl or Alt (xterm's modifier parameter) they give what the console gives
 // for them (extended_key_code). Ctrl+Enter reported by modifyOtherKeys or as
-// CSI u is 10. Alt+letter (Esc, then the letter) and unknown sequences give
-// nothing and never take the bytes that follow them.
+// CSI u is 10. Alt with a letter or a digit (Esc, then the key, or reported
+// with its modifiers) gives 0 and what the console gives after it
+// (alt_key_code); with any other key it gives nothing. Unknown sequences
+// give nothing and never take the bytes that follow them.
 int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
     key_event* out, int out_capacity);
 

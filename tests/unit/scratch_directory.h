@@ -49,5 +49,16 @@ std::string read_file(const std::string& file_name);
 // first differ (a short report, however large the files).
 ::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes);
 
-// The names of everything in the working directory.
+// Theme 3 and 30 rows with long Chinese and ASCII descriptions in the
+// tables: a document that takes several of the file layer's 4096-byte
+// writes.
+void set_long_rows();
+
+// The names of everything in a directory (the working directory), but for
+// the folder's lock file, which stays once a save has taken the lock.
+std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
+
+// A document's bytes: the row count `count`, theme 1, then `rows` rows
+// "nI tI pI" on a line each.
+std::string rows_file(int count, int rows);

@@ -33,8 +33,24 @@ UINT console_code_page(standard_stream stream)
 
 void streams_prepare()
 {
+    // What goes through msvcrt's streams (the usage messages) unchanged too.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// WriteFile, not msvcrt's write, which under wine takes a console's bytes
+// for the ANSI code page's.
+void stream_write(standard_stream stream, const char* bytes, std::size_t length)
+{
+    HANDLE handle = handle_of(stream);
+    while (length > 0) {
+        DWORD written = 0;
+        DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
+        if (!WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0)
+            return;
+        bytes += written;
+        length -= written;
+    }
 }
 
 stream_charset stream_charset_of(standard_stream stream)
