@@ -260,8 +260,7 @@ int run_request(int argc, char** argv, const request& asked)
         return usage_error("unknown encoding '%s' (utf-8 or gbk)", asked.encoding);
     text_start(asked.encoding != nullptr && command->prints_text ? &forced : nullptr);
     int status = command->run(arguments);
-    text_finish();
-    return status;
+    return text_finish() ? status : exit_file_problem;
 }
 
 }  // namespace
@@ -307,8 +306,7 @@ int run_command_line(int argc, char** argv)
         return exit_usage;
     if (asked.help || asked.version) {
         put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
-        text_finish();
-        return exit_success;
+        return text_finish() ? exit_success : exit_file_problem;
     }
     return run_request(argc, argv, asked);
 }
