@@ -268,6 +268,7 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* who
         reader.position++;
     }
     put_word(cell, size, word, length);
+    reader.word_had_nul = nul_byte;
     if (whole != nullptr)
         *whole = word_length < size && !nul_byte;
     return true;

@@ -42,6 +42,7 @@ struct file_reader {
     bool in_word;            // file_read_lines() stopped inside a word
     bool lines_only;         // every run of whitespace taken since this was
                              // last set was one CR LF
+    bool word_had_nul;       // the last word file_read_word() read held a NUL byte
 };
 
 // A null name, a file that cannot be opened, or anything but a regular file
@@ -65,7 +66,8 @@ bool file_read_number(file_reader& reader, int* value);
 // 500 bytes of the largest cell): a longer word keeps its first bytes, cut
 // at a character boundary by put_word(), and the rest of it is skipped.
 // `whole`, when given, tells whether the cell holds the word as it is: it
-// fitted uncut and held no NUL byte (which would end the text in the cell).
+// fitted uncut and held no NUL byte (which would end the text in the cell;
+// reader.word_had_nul tells which).
 bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole = nullptr);
 
 // The bytes from the reader's position to the end of its buffer, taken

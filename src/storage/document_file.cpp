@@ -88,12 +88,14 @@ bool read_whole_number(document_reading& reading, int* value, const char* reason
     return read;
 }
 
-bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* reason)
+// A value that does not fit its cell whole holds the document: `reasons`
+// says why, too long or with a NUL byte.
+bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* const* reasons)
 {
     bool whole = true;
     bool read = file_read_word(reading.reader, cell, size, &whole);
     if (read && !whole)
-        hold(reading, reason);
+        hold(reading, reasons[reading.reader.word_had_nul ? 1 : 0]);
     return read;
 }
 
@@ -101,10 +103,10 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 // counted: a save copies them from the file. A row sink sees them all.
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
-    static const char* const too_long[3] = {
-        "只读：有超过 99 字节的名称",
-        "只读：有超过 499 字节的说明",
-        "只读：有超过 499 字节的备注",
+    static const char* const not_whole[3][2] = {
+        {"只读：有超过 99 字节的名称", "只读：有含 NUL 字节的名称"},
+        {"只读：有超过 499 字节的说明", "只读：有含 NUL 字节的说明"},
+        {"只读：有超过 499 字节的备注", "只读：有含 NUL 字节的备注"},
     };
     static char outside[3][text_size];  // a row that goes into no slot
     const std::size_t sizes[3] = {name_size, text_size, text_size};
@@ -122,7 +124,7 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         }
         int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, cells[k], sizes[k], too_long[k]))
+            if (read_cell(reading, cells[k], sizes[k], not_whole[k]))
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
