@@ -19,6 +19,8 @@ struct file_fingerprint {
     unsigned long long hash_a;
     unsigned long long hash_b;
     unsigned long long pending;  // the last size % 8 bytes, not hashed yet
+    file_stamp stamp;            // of the file while it held them (not
+                                 // proving where unknown)
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);
@@ -97,6 +99,10 @@ file_fingerprint reader_fingerprint(file_reader& reader);
 
 // The fingerprint of a file's content now (opens, reads and closes it).
 file_fingerprint fingerprint_of(const char* file_name);
+
+// True when the reader's file, open, is the one `print` was taken of and
+// the platform proves it untouched since (nothing is read).
+bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print);
 
 // Where the reader is in the file: the offset of the next byte it hands out.
 long long reader_offset(const file_reader& reader);
