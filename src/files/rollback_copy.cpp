@@ -144,6 +144,11 @@ bool read_name(copy_reading& reading, char* name_in_folder, long long* header_si
     name_in_folder[length] = '\0';
     if (!next_byte(reading, &byte) || byte != '\n' || std::strlen(name_in_folder) != length)
         return false;
+    // A name in the folder, never a way out of it (a copy is no one's to
+    // trust: anyone who may write the folder may leave one).
+    if (std::strpbrk(name_in_folder, "/\\") != nullptr || std::strcmp(name_in_folder, ".") == 0
+        || std::strcmp(name_in_folder, "..") == 0)
+        return false;
     *header_size = static_cast<long long>(magic_size + digits + 1 + length + 1);
     return true;
 }
@@ -177,14 +182,16 @@ copy_state read_copy(rollback_copy& copy, char* target, std::size_t target_size)
     copy_reading reading{};
     if (platform().open_for_reading(copy.name, &reading.file).problem != file_fine)
         return copy_not_ours;
-    char name_in_folder[file_system_name_size];
+    char name_in_folder[file_system_name_size] = "";
     copy_state state = read_header(reading, name_in_folder, &copy.header_size);
     if (state == copy_whole && !content_matches_trailer(reading, &copy.content_size))
         state = copy_torn;
     platform().close(reading.file);
+    if (state != copy_whole)
+        return state;
     int length = std::snprintf(target, target_size, "%.*s%s",
         static_cast<int>(directory_part(copy.name)), copy.name, name_in_folder);
-    if (state == copy_whole && (length < 0 || static_cast<std::size_t>(length) >= target_size))
+    if (length < 0 || static_cast<std::size_t>(length) >= target_size)
         return copy_not_ours;
     return state;
 }

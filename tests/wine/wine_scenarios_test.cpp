@@ -20,20 +20,6 @@
 
 using namespace scenario;
 
-namespace {
-
-// A path of this machine as wine's programs name it, on its Z: drive.
-std::string windows_path(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/')
-            character = '\\';
-    }
-    return "Z:" + path;
-}
-
-}  // namespace
-
 // --- the scenarios the terminal runs too -------------------------------------
 
 TEST(Wine, TheRoadOfOneChangeGivesTheFilesByteForByte)
