@@ -104,7 +104,7 @@ int restore_command(const command_arguments& arguments)
     char file_name[argument_size];
     char number_text[argument_size];
     long long number = 0;
-    if (operand(arguments, 1, number_text, sizeof number_text)
+    if (arguments.operands > 1 && operand(arguments, 1, number_text, sizeof number_text)
         && !version_number_of(number_text, &number)) {
         std::fprintf(stderr, "tasknote: '%s' is not a version number (try 'tasknote --help')\n",
             number_text);
