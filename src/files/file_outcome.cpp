@@ -49,3 +49,10 @@ bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
 {
     return platform_calls().message_text(gbk_text, out, out_size);
 }
+
+bool same_untouched_file(const file_stamp& recorded, const file_stamp& now)
+{
+    return recorded.proves && recorded.volume == now.volume && recorded.index == now.index
+        && recorded.size == now.size && recorded.change_seconds == now.change_seconds
+        && recorded.change_nanoseconds == now.change_nanoseconds;
+}

@@ -42,14 +42,34 @@ file_outcome rewrite_in_place(file_replacement& save)
     return outcome;
 }
 
+// What the file just put in place is, so that the next save of it can
+// tell it untouched without reading it.
+file_stamp stamp_now(const char* name)
+{
+    file_stamp stamp{};
+    platform_file file;
+    if (platform().open_for_reading(name, &file).problem == file_fine) {
+        if (platform().stamp_of(file, &stamp).problem != file_fine)
+            stamp.proves = false;
+        platform().close(file);
+    }
+    return stamp;
+}
+
 // The target still holds what the save expects, or why not: a file that
-// cannot be read is not taken for one another program changed.
+// cannot be read is not taken for one another program changed. Where the
+// platform proves the file untouched since it was read or saved, nothing
+// is read.
 file_outcome check_unchanged(const file_replacement& save)
 {
     if (!save.check_content)
         return fine();
     file_reader reader;
     open_reader(reader, save.final_target);
+    if (reader_proves_unchanged(reader, save.expected)) {
+        close_reader(reader);
+        return fine();
+    }
     file_fingerprint now = reader_fingerprint(reader);
     file_outcome opened = reader.opened;
     bool unreadable
@@ -105,6 +125,8 @@ file_outcome put_in_place(file_replacement& save)
         return outcome;
     roll_back_unfinished_rewrites(save.final_target);
     outcome = put_in_place_locked(save);
+    if (outcome.problem == file_fine)
+        save.written.stamp = stamp_now(save.final_target);  // before another save can come
     release_notebook_lock(lock);
     return outcome;
 }

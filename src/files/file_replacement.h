@@ -29,7 +29,8 @@ struct file_replacement {
     file_outcome outcome;  // the first failure; file_fine while none
     bool check_content;    // the target must still hold `expected`
     file_fingerprint expected;
-    file_fingerprint written;  // of the new content so far
+    file_fingerprint written;  // of the new content so far; once it is in
+                               // place, with the stamp of its file
     bool rewritten_in_place;   // the temporary is still there after success
     // After a save that went through: file_fine, or why the replacement may
     // not last a crash (the directory could not be synced).
@@ -38,8 +39,10 @@ struct file_replacement {
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
 // if the file still holds that content (not present: there must be no
-// readable file); otherwise it fails with file_changed. A null target gives a replacement that
-// writes nothing and fails.
+// readable file): the platform proves it untouched since `expected` was
+// taken, or its content is read and compared. Otherwise it fails with
+// file_changed. A null target gives a replacement that writes nothing and
+// fails.
 void begin_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length);

@@ -325,11 +325,13 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SaveTexts,
 class SaveOutcomes : public ScratchProgram { };
 
 // A check that cannot read the file is no sign that another program
-// changed it, and says what it is.
+// changed it, and says what it is. (It reads where the platform cannot
+// prove the file untouched.)
 TEST_F(SaveOutcomes, ACheckThatCannotReadTheFileSaysSo)
 {
     write_file("doc", old_document);
     file_fingerprint expected = fingerprint_of("doc");
+    expected.stamp.proves = false;
     file_faults faults;
     faults.fail_read = 1;
     arm_file_faults(faults);

@@ -138,6 +138,21 @@ std::string read_file(const std::string& file_name)
 #endif
 }
 
+::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes)
+{
+    std::string held = read_file(file_name);
+    if (held == bytes)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < held.size() && at < bytes.size() && held[at] == bytes[at])
+        at++;
+    std::size_t from = at < 20 ? 0 : at - 20;
+    return ::testing::AssertionFailure()
+        << file_name << " holds " << held.size() << " bytes, not " << bytes.size() << "; from byte "
+        << from << " it has \"" << held.substr(from, 40) << "\" where \"" << bytes.substr(from, 40)
+        << "\" was expected";
+}
+
 void set_long_rows()
 {
     themer = 3;

@@ -13,6 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/utsname.h>
+#include <sys/vfs.h>
+#endif
 
 #include "gbk.h"
 
@@ -358,6 +363,81 @@ void file_close(platform_file file)
         close(descriptor_of(file));
 }
 
+// --- identity -----------------------------------------------------------------
+
+#ifdef __linux__
+// File systems whose change time the kernel sets from its clock at every
+// change, to the nanosecond, and keeps on disk: no network file system
+// (another machine's clock, cached attributes), no FAT (no change time).
+bool keeps_change_time(int descriptor)
+{
+    struct statfs system;
+    if (fstatfs(descriptor, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// From Linux 6.13 on, those file systems give a change that follows a look
+// at the change time a later time than the one seen, even within one tick
+// of the clock: what a look saw is never seen again after a change.
+bool change_time_unique_after_a_look()
+{
+    static int unique = -1;
+    if (unique < 0) {
+        struct utsname system;
+        int major = 0;
+        int minor = 0;
+        unique = uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2
+            && (major > 6 || (major == 6 && minor >= 13));
+    }
+    return unique == 1;
+}
+
+// Whether a change after this look would show in the change time. Without
+// unique times, a change within the clock tick of the last one keeps its
+// time: only a time from before the current tick proves. A time on a whole
+// second may be kept to the second only (ext4 with small inodes).
+bool change_would_show(int descriptor, const struct stat& status)
+{
+    if (!keeps_change_time(descriptor) || status.st_ctim.tv_nsec == 0)
+        return false;
+    if (change_time_unique_after_a_look())
+        return true;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return status.st_ctim.tv_sec < now.tv_sec
+        || (status.st_ctim.tv_sec == now.tv_sec && status.st_ctim.tv_nsec < now.tv_nsec);
+}
+#else
+bool change_would_show(int, const struct stat&)
+{
+    return false;  // not known to hold here: the content is compared
+}
+#endif
+
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
+{
+    struct stat status;
+    *stamp = file_stamp{};
+    if (fstat(descriptor_of(file), &status) != 0)
+        return last_error();
+    stamp->volume = static_cast<unsigned long long>(status.st_dev);
+    stamp->index = static_cast<unsigned long long>(status.st_ino);
+    stamp->size = static_cast<long long>(status.st_size);
+    stamp->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
+    stamp->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
+    stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
+    return fine();
+}
+
 // --- writing ----------------------------------------------------------------
 
 file_outcome file_create_new(const char* name, platform_file* file)
@@ -515,6 +595,7 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     lock_whole_file,

@@ -95,6 +95,10 @@ struct file_platform {
     // ignored. No-op for no_platform_file.
     void (*close)(platform_file file);
 
+    // What the open file is now (see file_stamp): the same again later,
+    // with `proves`, means that nothing changed it in between.
+    file_outcome (*stamp_of)(platform_file file, file_stamp* stamp);
+
     // --- writing -------------------------------------------------------------------
     // Creates a file that must not exist yet (exclusive create), for writing,
     // with the permissions a new file gets (0666 less the umask on POSIX).

@@ -368,6 +368,29 @@ void file_close(platform_file file)
         CloseHandle(handle_of(file));  // also releases a temporary's lock
 }
 
+// Windows tells which file a handle has open, its size and its times, but
+// the times prove nothing: a write through a handle still open may show in
+// them only once that handle is closed, and any program may set them (the
+// change time too, through SetFileInformationByHandle). The content is
+// always compared.
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
+{
+    *stamp = file_stamp{};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_of(file), &info))
+        return last_error();
+    stamp->volume = info.dwVolumeSerialNumber;
+    stamp->index = static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    stamp->size = static_cast<long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    unsigned long long written
+        = static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32
+        | info.ftLastWriteTime.dwLowDateTime;
+    stamp->change_seconds = static_cast<long long>(written / 10000000);
+    stamp->change_nanoseconds = static_cast<long>(written % 10000000 * 100);
+    stamp->proves = false;
+    return fine();
+}
+
 // --- writing ----------------------------------------------------------------
 
 file_outcome file_create_new(const char* name, platform_file* file)
@@ -648,6 +671,7 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     file_lock,
