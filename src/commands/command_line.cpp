@@ -249,6 +249,10 @@ int run_request(int argc, char** argv, const request& asked)
         return usage_error("--%s takes one document (the argument that is not an option)", name);
     }
     command_arguments arguments{argc, argv, asked.operands, format_text};
+    char fits[argument_size];
+    for (int i = 0; i < asked.operands; i++)
+        if (!operand(arguments, i, fits, sizeof fits))
+            return exit_usage;
     if (asked.format != nullptr) {
         if (command->option != option_print)
             return usage_error("--format goes with --print, not --%s", name);
@@ -270,8 +274,13 @@ bool operand(const command_arguments& arguments, int wanted, char* out, std::siz
     walk again{arguments.argc, arguments.argv, 1, false, true};
     int count = 0;
     for (step next = next_step(again); next.kind != step_done; next = next_step(again))
-        if (next.kind == step_operand && count++ == wanted)
-            return command_argument(arguments.argc, arguments.argv, next.index, out, size);
+        if (next.kind == step_operand && count++ == wanted) {
+            if (command_argument(arguments.argc, arguments.argv, next.index, out, size))
+                return true;
+            break;
+        }
+    std::fprintf(
+        stderr, "tasknote: a document's name or path is too long (try 'tasknote --help')\n");
     return false;
 }
 
