@@ -20,7 +20,7 @@ struct screen_grid {
     // only the rows that then differ to write. Every row is marked changed
     // as well, for a painter that does not.
     int scrolled;
-    int row;                        // output cursor
+    int row;  // output cursor
     int column;
     unsigned char dangling_lead;  // lead byte of a character split across writes, or 0
 };

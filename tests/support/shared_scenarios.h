@@ -55,4 +55,14 @@ void help_page_and_the_cursor_keys(const program_run& run);
 // Alt+R in the editor is 0 then 19, Ctrl+S.
 void alt_letters_act_as_their_second_code(const program_run& run);
 
+// Letters typed at a cell's prompt until it has scrolled the screen many
+// times, in a terminal of `terminal_rows` (more than 30: the screen's rows
+// scroll within it), with the Github theme or none. What shows must still be
+// the screen byte for byte: the last 30 rows of the prompt's text, in the
+// theme's colours, the cursor after the text, and any rows below the screen
+// blank. Every row of the typed text is the same, so that the rows are alike
+// and the row scrolled in is the row that scrolled up.
+void prompt_scrolled_many_times(
+    const program_run& run, int terminal_rows, bool theme, int typed_letters);
+
 }  // namespace scenario
