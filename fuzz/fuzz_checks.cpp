@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "console_platform.h"
+#include "file_platform.h"
 #include "gbk.h"
 #include "screen_grid.h"
 
@@ -92,7 +93,9 @@ void check_directory_holds(const char* const* file_names, int count)
     DIR* directory = opendir(".");
     FUZZ_CHECK(directory != nullptr);
     while (dirent* entry = readdir(directory)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        // The folder's lock file stays once a save has taken the lock.
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+            && std::strcmp(entry->d_name, notebook_lock_name) != 0)
             found.insert(entry->d_name);
     }
     closedir(directory);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "command_parts.h"
 #include "commands.h"
 #include "stream_text.h"
@@ -139,21 +140,11 @@ step next_step(walk& arguments)
 
 // --- the settings -------------------------------------------------------------
 
-bool same_ignoring_case(const char* text, const char* other)
-{
-    for (; *text != '\0' && *other != '\0'; text++, other++) {
-        char a = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
-        if (a != *other)
-            return false;
-    }
-    return *text == *other;
-}
-
 bool format_named(const char* value, print_format* format)
 {
     static const char* const names[] = {"text", "tsv", "csv", "md", "json"};
     for (int i = 0; i < 5; i++) {
-        if (same_ignoring_case(value, names[i])) {
+        if (equal_in_any_case(value, names[i])) {
             *format = static_cast<print_format>(i);
             return true;
         }
@@ -163,9 +154,9 @@ bool format_named(const char* value, print_format* format)
 
 bool encoding_named(const char* value, stream_charset* charset)
 {
-    if (same_ignoring_case(value, "utf-8") || same_ignoring_case(value, "utf8"))
+    if (equal_in_any_case(value, "utf-8") || equal_in_any_case(value, "utf8"))
         *charset = stream_utf8;
-    else if (same_ignoring_case(value, "gbk") || same_ignoring_case(value, "cp936"))
+    else if (equal_in_any_case(value, "gbk") || equal_in_any_case(value, "cp936"))
         *charset = stream_gbk;
     else
         return false;
@@ -258,6 +249,10 @@ int run_request(int argc, char** argv, const request& asked)
         return usage_error("--%s takes one document (the argument that is not an option)", name);
     }
     command_arguments arguments{argc, argv, asked.operands, format_text};
+    char fits[argument_size];
+    for (int i = 0; i < asked.operands; i++)
+        if (!operand(arguments, i, fits, sizeof fits))
+            return exit_usage;
     if (asked.format != nullptr) {
         if (command->option != option_print)
             return usage_error("--format goes with --print, not --%s", name);
@@ -269,8 +264,7 @@ int run_request(int argc, char** argv, const request& asked)
         return usage_error("unknown encoding '%s' (utf-8 or gbk)", asked.encoding);
     text_start(asked.encoding != nullptr && command->prints_text ? &forced : nullptr);
     int status = command->run(arguments);
-    text_finish();
-    return status;
+    return text_finish() ? status : exit_file_problem;
 }
 
 }  // namespace
@@ -280,8 +274,13 @@ bool operand(const command_arguments& arguments, int wanted, char* out, std::siz
     walk again{arguments.argc, arguments.argv, 1, false, true};
     int count = 0;
     for (step next = next_step(again); next.kind != step_done; next = next_step(again))
-        if (next.kind == step_operand && count++ == wanted)
-            return command_argument(arguments.argc, arguments.argv, next.index, out, size);
+        if (next.kind == step_operand && count++ == wanted) {
+            if (command_argument(arguments.argc, arguments.argv, next.index, out, size))
+                return true;
+            break;
+        }
+    std::fprintf(
+        stderr, "tasknote: a document's name or path is too long (try 'tasknote --help')\n");
     return false;
 }
 
@@ -316,8 +315,7 @@ int run_command_line(int argc, char** argv)
         return exit_usage;
     if (asked.help || asked.version) {
         put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
-        text_finish();
-        return exit_success;
+        return text_finish() ? exit_success : exit_file_problem;
     }
     return run_request(argc, argv, asked);
 }

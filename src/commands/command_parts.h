@@ -22,8 +22,9 @@ struct command_arguments {
     print_format format;
 };
 
-// The operand `index` (from 0) as a file name; false when there is none or
-// it does not fit.
+// The operand `index` (from 0, below `operands`) as a file name; false,
+// after a usage message, when it does not fit (which the parser has
+// ruled out before a command runs).
 bool operand(const command_arguments& arguments, int index, char* out, std::size_t size);
 
 int print_command(const command_arguments& arguments);

@@ -38,5 +38,6 @@ int gbk_columns(const char* gbk, text_style style);
 void put_file_name(standard_stream stream, const char* file_name);
 
 // Flushes both streams, after saying on standard error what standard
-// output could not show as it is.
-void text_finish();
+// output could not show as it is. False (and standard error says so) when
+// standard output did not take everything.
+bool text_finish();

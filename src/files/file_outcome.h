@@ -19,6 +19,10 @@ enum file_problem {
     file_not_regular,    // a directory, a pipe, a device
     file_failed,         // anything else: see system_code
     file_changed,        // the file layer's own: the file no longer holds what was read
+    file_busy,           // a lock another process holds
+    file_no_locks,       // the file system has no locks (some network file systems)
+    file_read_only,      // the file layer's own: nobody has the right to write the file
+    file_unverified,     // the file could not be read to check it still holds what was read
 };
 
 struct file_outcome {
@@ -31,6 +35,24 @@ struct platform_file {
     long long handle;  // -1: none
 };
 constexpr platform_file no_platform_file = {-1};
+
+// A file as the platform tells it apart without reading it: which file it
+// is, its size and the time of its last change. `proves`: the platform
+// vouches that as long as it finds the same stamp again, the content has
+// not changed since this one was taken (POSIX: a change time no program can
+// set back, on a file system that keeps it exactly). Where it cannot vouch,
+// only the content tells.
+struct file_stamp {
+    bool proves;
+    unsigned long long volume;  // device, volume serial number
+    unsigned long long index;   // inode, file index
+    long long size;
+    long long change_seconds;
+    long change_nanoseconds;
+};
+
+// True when `recorded` proves and `now` is the same file, untouched.
+bool same_untouched_file(const file_stamp& recorded, const file_stamp& now);
 
 // The system's own text for why the outcome failed, in GBK ('?' for what
 // GBK lacks); a few words of the program's own where the outcome has no

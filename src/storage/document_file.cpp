@@ -9,6 +9,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -62,6 +63,12 @@ struct document_reading {
     long long carried_offset;  // where the rows past the tables begin
     bool carried_lines;        // one word and CR LF a line from there on
     row_sink each_row;         // given every row read, when not null
+    bool tables_only;          // the rest is known: stop after row 99
+    long long known_from;      // where the known rows began
+    int moved_words;           // words of them read into the tables now
+    int count;                 // the row count as the file has it
+    bool themed;               // a theme number follows the count
+    int rows_present;          // rows with all three values
 };
 
 void hold(document_reading& reading, const char* reason)
@@ -81,12 +88,14 @@ bool read_whole_number(document_reading& reading, int* value, const char* reason
     return read;
 }
 
-bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* reason)
+// A value that does not fit its cell whole holds the document: `reasons`
+// says why, too long or with a NUL byte.
+bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* const* reasons)
 {
     bool whole = true;
     bool read = file_read_word(reading.reader, cell, size, &whole);
     if (read && !whole)
-        hold(reading, reason);
+        hold(reading, reasons[reading.reader.word_had_nul ? 1 : 0]);
     return read;
 }
 
@@ -94,13 +103,15 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 // counted: a save copies them from the file. A row sink sees them all.
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
-    static const char* const too_long[3] = {
-        "只读：有超过 99 字节的名称",
-        "只读：有超过 499 字节的说明",
-        "只读：有超过 499 字节的备注",
+    static const char* const not_whole[3][2] = {
+        {"只读：有超过 99 字节的名称", "只读：有含 NUL 字节的名称"},
+        {"只读：有超过 499 字节的说明", "只读：有含 NUL 字节的说明"},
+        {"只读：有超过 499 字节的备注", "只读：有含 NUL 字节的备注"},
     };
     static char outside[3][text_size];  // a row that goes into no slot
     const std::size_t sizes[3] = {name_size, text_size, text_size};
+    if (reading.tables_only && count > max_rows)
+        count = max_rows;
     for (int i = 1; i <= count && !reading.reader.failed; i++) {
         char* cells[3] = {outside[0], outside[1], outside[2]};
         if (into_tables && i <= max_rows) {
@@ -113,10 +124,12 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         }
         int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, cells[k], sizes[k], too_long[k]))
+            if (read_cell(reading, cells[k], sizes[k], not_whole[k]))
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
+        else if (reading.tables_only && reader_offset(reading.reader) > reading.known_from)
+            reading.moved_words += got;  // a known row that the tables now hold
         if (got > 0 && reading.each_row != nullptr)
             reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
@@ -124,6 +137,8 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         // unless a failed read cut it (which read_document() says).
         if (got > 0 && got < 3 && !reading.reader.read_error)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
+        if (got == 3)
+            reading.rows_present++;
         if (i == max_rows) {
             // The carried rows begin with the next word.
             reading.reader.lines_only = true;
@@ -152,11 +167,15 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
     if (count < 0)
         hold(reading, "只读：行数是负数");
     *rows = slot_count(count);
+    reading.count = count;
     if (!counted || file_only_space_left(reader))
         return;  // the empty-document form has no theme number
+    reading.themed = true;
     if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
         return;
     read_rows(reading, count, into_tables);
+    if (reading.tables_only)
+        return;
     if (reader.read_error)
         hold(reading, "只读：读取文件时出错");
     else if (!file_only_space_left(reader))
@@ -180,10 +199,21 @@ void held_for_not_opening(const file_outcome& opened, char* out, std::size_t siz
     }
 }
 
+// Whether what `loaded` tells is of the document open now.
+bool loaded_is_current()
+{
+    return loaded.known && std::strcmp(loaded.name, txtname) == 0;
+}
+
 // A file that does not exist is an empty document; one that exists but
 // cannot be read is held.
 void load_document()
 {
+    // A document read or saved whole before, in a file the platform proves
+    // untouched since, has the same rows past the tables: they are not read
+    // again.
+    const loaded_document before = loaded;
+    bool rest_known = loaded_is_current() && before.held[0] == '\0' && before.carried_words > 0;
     clear_rows();
     loaded.known = true;
     std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
@@ -197,6 +227,7 @@ void load_document()
         std::snprintf(loaded.held, sizeof loaded.held, "只读：%s", unusable_name_reason(txtname));
         return;
     }
+    roll_back_unfinished_rewrites_near(file_name);
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
@@ -205,8 +236,18 @@ void load_document()
         close_reader(reading.reader);
         return;
     }
+    reading.tables_only = rest_known && reader_proves_unchanged(reading.reader, before.content);
+    reading.known_from = before.carried_offset;
     read_document(reading, true, &n, &themer);
-    loaded.content = reader_fingerprint(reading.reader);
+    if (reading.tables_only) {
+        // Rows left out by the last save make room: the first known rows
+        // move into the tables, and the carried ones begin after them.
+        reading.carried_words = before.carried_words - reading.moved_words;
+        reading.carried_lines = before.carried_lines;
+        loaded.content = before.content;
+    } else {
+        loaded.content = reader_fingerprint(reading.reader);
+    }
     close_reader(reading.reader);
     if (reading.held != nullptr)
         std::snprintf(loaded.held, sizeof loaded.held, "%s", reading.held);
@@ -225,12 +266,6 @@ void read_header(const char* file_name)
     file_read_number(reader, &themer);
     n = slot_count(n);
     close_reader(reader);
-}
-
-// Whether what `loaded` tells is of the document open now.
-bool loaded_is_current()
-{
-    return loaded.known && std::strcmp(loaded.name, txtname) == 0;
 }
 
 bool held_now()
@@ -325,6 +360,8 @@ void init_txt(int mode)
         draw_rows();
     if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
+    if (mode == 1)
+        show_file_notices();
 }
 
 const char* document_held_reason()
@@ -368,13 +405,17 @@ bool end()
         const char* advice = save.outcome.problem == file_changed
             ? "这里的修改仍在屏幕上；按 Ctrl+L 后再打开这个文档，可看到另一个版本。"
             : nullptr;
-        return refuse(reason, advice);
+        refuse(reason, advice);
+        show_file_notices();
+        return false;
     }
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
     }
+    warn_if_unsynced(txtname, save.unsynced);
+    show_file_notices();
     return true;
 }
 
@@ -390,7 +431,10 @@ new_document_result create_document(const char* gbk_name)
     if (!document_file_name(gbk_name, file_name))
         return new_document_refused;
     if (file_name_taken(file_name)) {
-        // Adopted only when a load would take it whole.
+        // Adopted only when it is exactly a document: a load would take it
+        // whole, and it has as many rows as its count says or is the empty
+        // form written here. A file of a number or two ("42", "3 1") would
+        // load as an empty table, and its first save would replace it.
         document_reading reading{};
         open_reader(reading.reader, file_name);
         int rows = n;
@@ -400,7 +444,8 @@ new_document_result create_document(const char* gbk_name)
         else
             read_document(reading, false, &rows, &theme);
         close_reader(reading.reader);
-        return reading.held == nullptr ? new_document_existing : new_document_refused;
+        bool exact = reading.themed ? reading.rows_present == reading.count : reading.count == 0;
+        return reading.held == nullptr && exact ? new_document_existing : new_document_refused;
     }
     // The empty-document form: the row count 0, no line break.
     file_outcome why;

@@ -41,6 +41,10 @@ enum list_write_result {
 // removals (by name) are applied to the list on disk instead.
 list_write_result end_list(int removed);
 
+// How many documents the list names: `lists`, and those past the 99 slots
+// that list.txt holds and every write carries through.
+int listed_documents();
+
 // Why list.txt is held: the text of its "只读" line (GBK), or null.
 const char* list_held_reason();
 
@@ -76,7 +80,8 @@ bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {
     new_document_created,   // no such file: it now holds the empty document "0"
-    new_document_existing,  // a file that reads whole as a document: kept as it is
+    new_document_existing,  // a file that is exactly a document (read whole, as many
+                            // rows as its count, or the empty form): kept as it is
     new_document_refused,   // unsafe name, or a file that is not a document (left
                             // untouched)
     new_document_failed,    // the file could not be created (the box said why)

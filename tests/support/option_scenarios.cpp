@@ -299,6 +299,7 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
         {{"--list", "--format=tsv"}, "--format goes with --print"},
         {{"doc"}, "'doc' is not an option"},
         {{"--"}, "no option given"},
+        {{"--check", "doc", std::string(5000, 'a')}, "a document's name or path is too long"},
     };
     for (const usage_case& c : errors) {
         option_run refused = run(tasknote, notebook, c.arguments);

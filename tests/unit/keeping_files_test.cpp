@@ -66,10 +66,7 @@ TEST_F(KeepingFiles, ASymbolicLinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(read_file("elsewhere/real"), new_document);
     EXPECT_EQ(read_file("elsewhere/list"), "2\r\ndoc\r\ntwo\r\n");
     EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "list.txt", "elsewhere"}));
-    std::set<std::string> beside;
-    for (const auto& entry : fs::directory_iterator("elsewhere"))
-        beside.insert(entry.path().filename().string());
-    EXPECT_EQ(beside, (std::set<std::string>{"real", "list"}));
+    EXPECT_EQ(files_in("elsewhere"), (std::set<std::string>{"real", "list"}));
 }
 
 TEST_F(KeepingFiles, AFileWithSeveralHardLinksKeepsThem)
@@ -222,24 +219,27 @@ void child_expect(bool holds, const char* what)
 #endif
 }
 
-// Runs `test` as a user that no permission check lets through: on POSIX a
-// child that is the user "nobody" (65534) in the test's directory, which it
-// may write; skipped where the test runs unprivileged already (it could not
-// make files of another owner) or cannot drop root. On Windows, where what
-// the cases set up binds every user, the test's own user.
-void as_nobody(const fs::path& directory, void (*test)())
+// Runs `test` as a user that no permission check lets through, or as root,
+// whom the permission bits do not stop: on POSIX a child that is the user
+// "nobody" (65534), or stays root, in the test's directory, which it may
+// write; skipped where the test runs unprivileged already (it could not
+// make files of another owner, nor be root) or cannot drop root. On
+// Windows, where what the cases set up binds every user, the test's own
+// user.
+void in_child(const fs::path& directory, void (*test)(), bool as_nobody)
 {
 #ifdef _WIN32
     (void)directory;
+    (void)as_nobody;
     test();
 #else
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to become an unprivileged user for the test";
+        GTEST_SKIP() << "needs root, and to become an unprivileged user for the test";
     ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+        if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(skipped);
         test();
         _exit(0);
@@ -251,6 +251,11 @@ void as_nobody(const fs::path& directory, void (*test)())
         GTEST_SKIP() << "the system does not let the test become an unprivileged user";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
 #endif
+}
+
+void as_nobody(const fs::path& directory, void (*test)())
+{
+    in_child(directory, test, true);
 }
 
 file_problem save_bytes(const char* file_name, const std::string& bytes)
@@ -274,14 +279,18 @@ void write_protected_files_are_not_replaced()
     child_expect(read_file("doc") == old_document, "the document stays as it was");
     read_list(nullptr);
     child_expect(end_list(0) == list_not_written, "a read-only list is refused");
-    child_expect(save_bytes("doc", "0") == file_no_permission, "the reason is the permission");
+    child_expect(save_bytes("doc", "0") == file_read_only, "the reason is that nobody may write");
     child_expect(read_file("list.txt") == "1\r\ndoc\r\n", "the list stays as it was");
     child_expect(files_here() == std::set<std::string>{"doc", "list.txt"}, "no temporary stays");
 }
 
-TEST_F(KeepingFiles, AWriteProtectedFileIsNotReplaced)
+// Root is refused too, as vim asks for :w! first.
+TEST_F(KeepingFiles, AWriteProtectedFileIsNotReplacedNeitherForAUserNorForRoot)
 {
-    as_nobody(directory, write_protected_files_are_not_replaced);
+    for (bool as_nobody : {true, false}) {
+        SCOPED_TRACE(as_nobody ? "as nobody" : "as root");
+        in_child(directory, write_protected_files_are_not_replaced, as_nobody);
+    }
 }
 
 // The document cannot be read: mode 000 on POSIX; on Windows another

@@ -43,20 +43,10 @@ const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r
 const std::string old_list = "2\r\n工作\r\nhome\r\n";
 const char document_name[] = "doc";
 
-// New content large enough to take several writes of the file layer's
-// 4096-byte buffer: 30 rows with long Chinese and ASCII descriptions.
 void set_new_document()
 {
     std::strcpy(txtname, document_name);
-    themer = 3;
-    for (int i = 1; i <= 30; i++) {
-        std::string description;
-        while (description.size() < 300)
-            description += "描述-description-" + std::to_string(i) + "-";
-        std::snprintf(name[i], sizeof name[i], "任务%d", i);
-        put_word(thing[i], sizeof thing[i], description.c_str());
-        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
-    }
+    set_long_rows();
 }
 
 // Over two buffers too, like the document.

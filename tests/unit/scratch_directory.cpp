@@ -1,5 +1,6 @@
 #include "scratch_directory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "console.h"
 #include "faulty_file_platform.h"
+#include "put_word.h"
 #include "state.h"
 #include "storage.h"
 
@@ -105,6 +107,15 @@ void write_file(const std::string& file_name, const std::string& bytes)
     out << bytes;
 }
 
+std::string rows_file(int count, int rows)
+{
+    std::string bytes = std::to_string(count) + "\r\n1\r\n";
+    for (int i = 1; i <= rows; i++)
+        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
+            + "\r\n";
+    return bytes;
+}
+
 std::string read_file(const std::string& file_name)
 {
 #ifdef _WIN32
@@ -127,10 +138,44 @@ std::string read_file(const std::string& file_name)
 #endif
 }
 
-std::set<std::string> files_here()
+::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes)
+{
+    std::string held = read_file(file_name);
+    if (held == bytes)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < held.size() && at < bytes.size() && held[at] == bytes[at])
+        at++;
+    std::size_t from = at < 20 ? 0 : at - 20;
+    return ::testing::AssertionFailure()
+        << file_name << " holds " << held.size() << " bytes, not " << bytes.size() << "; from byte "
+        << from << " it has \"" << held.substr(from, 40) << "\" where \"" << bytes.substr(from, 40)
+        << "\" was expected";
+}
+
+void set_long_rows()
+{
+    themer = 3;
+    for (int i = 1; i <= 30; i++) {
+        std::string description;
+        while (description.size() < 300)
+            description += "描述-description-" + std::to_string(i) + "-";
+        std::snprintf(name[i], sizeof name[i], "任务%d", i);
+        put_word(thing[i], sizeof thing[i], description.c_str());
+        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
+    }
+}
+
+std::set<std::string> files_in(const std::string& directory)
 {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
+    for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().u8string());
+    names.erase(notebook_lock_name);
     return names;
+}
+
+std::set<std::string> files_here()
+{
+    return files_in(".");
 }

@@ -250,7 +250,7 @@ TEST_P(CarriedRows, StayThroughSavesWithoutAReload)
         std::string expected = std::to_string(99 - left_out + c.present - 99) + "\r\n1\r\n";
         for (int i = left_out + 1; i <= c.present; i++)
             expected += numbered_row(i, "\r\n");
-        EXPECT_EQ(read_file("doc"), expected) << "save " << left_out;
+        EXPECT_TRUE(file_holds("doc", expected)) << "save " << left_out;
     }
 }
 
@@ -527,13 +527,24 @@ TEST_P(DocumentCreation, NeverOverwritesAFile)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
+const std::string hundred_rows = rows_file(100, 100);
+
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentCreation,
     ::testing::Values(create_case{"no file yet", nullptr, new_document_created, "0"},
-        create_case{"a document", "3\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
-            "3\r\n1\r\na\r\nb\r\nc\r\n"},
+        create_case{"a document", "1\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
+            "1\r\n1\r\na\r\nb\r\nc\r\n"},
         create_case{"the empty form", "0", new_document_existing, "0"},
         create_case{"a count and spaces", "0 \r\n", new_document_existing, "0 \r\n"},
         create_case{"a negative theme", "0\r\n-1\r\n", new_document_existing, "0\r\n-1\r\n"},
+        create_case{
+            "a hundred rows", hundred_rows.c_str(), new_document_existing, hundred_rows.c_str()},
+        // Files that would load as an empty or shorter table, replaced by its
+        // first save: a number, a count and a theme, fewer rows than counted.
+        create_case{"a number", "42\n", new_document_refused, "42\n"},
+        create_case{"a count and a theme", "3 1", new_document_refused, "3 1"},
+        create_case{"fewer rows than counted", "2\r\n0\r\na\r\nb\r\nc\r\n", new_document_refused,
+            "2\r\n0\r\na\r\nb\r\nc\r\n"},
+        create_case{"a count of 1 without a theme", "1", new_document_refused, "1"},
         create_case{"text", "hello world", new_document_refused, "hello world"},
         create_case{"a number glued to a word", "12abc", new_document_refused, "12abc"},
         create_case{"a theme that is not a number", "5 abc", new_document_refused, "5 abc"},

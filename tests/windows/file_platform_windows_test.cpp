@@ -60,11 +60,14 @@ TEST_F(WindowsFiles, ASaveReplacesTheWholeFileAndLeavesNoTemporary)
     ASSERT_TRUE(save("doc", std::string(100000, 'x')));
     ASSERT_TRUE(save("doc", "short"));
     EXPECT_EQ(read_file("doc"), "short");
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L".tasknote-*", &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left behind";
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
+    // The folder's lock file stays; no temporary or copy does.
+    for (const wchar_t* pattern : {L".tasknote-saving-*", L".tasknote-copy-*"}) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(pattern, &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left behind";
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+    }
 }
 
 TEST_F(WindowsFiles, TheReadOnlyAttributeIsRespected)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "option_runs.h"
 #include "option_scenarios.h"
 #include "tmux_session.h"
 
@@ -40,12 +41,18 @@ TEST(WineOptions, InAnyOrderAndUsageErrors)
     options::options_in_any_order_and_usage_errors(tasknote_exe);
 }
 
-std::string windows_path(std::string path)
+// tasknote.exe's own help: the console, code pages and README.txt, not the
+// terminal's locales, iconv or man page.
+TEST(WineOptions, HelpIsTheWindowsBuildsOwn)
 {
-    for (char& character : path)
-        if (character == '/')
-            character = '\\';
-    return "Z:" + path;
+    tmux_session notebook;
+    option_run help = run_with_options(tasknote_exe, {"--help"}, notebook.directory());
+    EXPECT_EQ(help.status, 0);
+    for (const char* windows_text :
+        {"tasknote.exe --print DOC", "code page", "README.txt", "cd /d", "Ctrl+J", "chcp"})
+        EXPECT_NE(help.out.find(windows_text), std::string::npos) << windows_text;
+    for (const char* terminal_text : {"tasknote(1)", "locale", "iconv"})
+        EXPECT_EQ(help.out.find(terminal_text), std::string::npos) << terminal_text;
 }
 
 // The report's lines before the cursor and the rows: code pages, modes,

@@ -42,16 +42,6 @@ bool start_exe_at_list(tmux_session& tmux)
 
 const program_run wine_run{start_exe_at_list, /* quotes_take_two_columns */ true};
 
-// A path of this machine as wine's programs name it, on its Z: drive.
-std::string windows_path(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/')
-            character = '\\';
-    }
-    return "Z:" + path;
-}
-
 }  // namespace
 
 // --- the scenarios the terminal runs too -------------------------------------

@@ -13,6 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/utsname.h>
+#include <sys/vfs.h>
+#endif
 
 #include "gbk.h"
 
@@ -163,9 +168,44 @@ file_outcome lock_whole_file(platform_file file, bool wait)
     for (;;) {
         if (fcntl(descriptor_of(file), command, &lock) == 0)
             return fine();
-        if (errno != EINTR)
+        switch (errno) {
+        case EINTR:
+            continue;
+        case EAGAIN:
+        case EACCES:
+            return file_outcome{file_busy, errno};
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case ENOSYS:
+        case EINVAL:
+            return file_outcome{file_no_locks, errno};
+        default:
             return last_error();
+        }
     }
+}
+
+file_outcome file_open_lock_file(const char* beside, platform_file* file)
+{
+    *file = no_platform_file;
+    char name[file_system_name_size];
+    int length = name_beside(beside, notebook_lock_name, name, sizeof name);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
+        return from_errno(ENAMETOOLONG);
+    int descriptor = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat status;
+    if (descriptor < 0 && errno == EACCES && lstat(name, &status) == 0)
+        return file_outcome{file_no_locks, EACCES};  // another user's, kept from us
+    if (descriptor < 0)
+        return last_error();
+    *file = file_of(descriptor);
+    return fine();
+}
+
+void pause_for(int milliseconds)
+{
+    struct timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) { }
 }
 
 // The name still leads to the open file: nobody removed or replaced it
@@ -188,15 +228,16 @@ unsigned long long fresh_number()
     return (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ (serial * 2654435761u);
 }
 
-void sync_directory_of(const char* name)
+file_outcome file_sync_directory(const char* beside)
 {
     char directory[file_system_name_size];
-    directory_of(name, directory, sizeof directory);
+    directory_of(beside, directory, sizeof directory);
     int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
-    fsync(descriptor);
+        return last_error();
+    file_outcome outcome = fsync(descriptor) == 0 ? fine() : last_error();
     close(descriptor);
+    return outcome;
 }
 
 // --- names ------------------------------------------------------------------
@@ -322,6 +363,81 @@ void file_close(platform_file file)
         close(descriptor_of(file));
 }
 
+// --- identity -----------------------------------------------------------------
+
+#ifdef __linux__
+// File systems whose change time the kernel sets from its clock at every
+// change, to the nanosecond, and keeps on disk: no network file system
+// (another machine's clock, cached attributes), no FAT (no change time).
+bool keeps_change_time(int descriptor)
+{
+    struct statfs system;
+    if (fstatfs(descriptor, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// From Linux 6.13 on, those file systems give a change that follows a look
+// at the change time a later time than the one seen, even within one tick
+// of the clock: what a look saw is never seen again after a change.
+bool change_time_unique_after_a_look()
+{
+    static int unique = -1;
+    if (unique < 0) {
+        struct utsname system;
+        int major = 0;
+        int minor = 0;
+        unique = uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2
+            && (major > 6 || (major == 6 && minor >= 13));
+    }
+    return unique == 1;
+}
+
+// Whether a change after this look would show in the change time. Without
+// unique times, a change within the clock tick of the last one keeps its
+// time: only a time from before the current tick proves. A time on a whole
+// second may be kept to the second only (ext4 with small inodes).
+bool change_would_show(int descriptor, const struct stat& status)
+{
+    if (!keeps_change_time(descriptor) || status.st_ctim.tv_nsec == 0)
+        return false;
+    if (change_time_unique_after_a_look())
+        return true;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return status.st_ctim.tv_sec < now.tv_sec
+        || (status.st_ctim.tv_sec == now.tv_sec && status.st_ctim.tv_nsec < now.tv_nsec);
+}
+#else
+bool change_would_show(int, const struct stat&)
+{
+    return false;  // not known to hold here: the content is compared
+}
+#endif
+
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
+{
+    struct stat status;
+    *stamp = file_stamp{};
+    if (fstat(descriptor_of(file), &status) != 0)
+        return last_error();
+    stamp->volume = static_cast<unsigned long long>(status.st_dev);
+    stamp->index = static_cast<unsigned long long>(status.st_ino);
+    stamp->size = static_cast<long long>(status.st_size);
+    stamp->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
+    stamp->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
+    stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
+    return fine();
+}
+
 // --- writing ----------------------------------------------------------------
 
 file_outcome file_create_new(const char* name, platform_file* file)
@@ -415,9 +531,32 @@ file_outcome file_replace(const char* temporary, const char* target)
 {
     if (rename(temporary, target) != 0)
         return last_error();
-    // Makes the rename itself last; a failure here does not undo it.
-    sync_directory_of(target);
     return fine();
+}
+
+void file_each_name(const char* beside, const char* prefix,
+    void (*visit)(const char* name, void* context), void* context)
+{
+    char directory[file_system_name_size];
+    directory_of(beside, directory, sizeof directory);
+    DIR* listing = opendir(directory);
+    if (listing == nullptr)
+        return;
+    std::size_t prefix_length = std::strlen(prefix);
+    while (dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix, prefix_length) != 0)
+            continue;
+        char name[file_system_name_size];
+        int length = name_beside(beside, entry->d_name, name, sizeof name);
+        if (length >= 0 && static_cast<std::size_t>(length) < sizeof name)
+            visit(name, context);
+    }
+    closedir(listing);
+}
+
+void file_display_name(const char* name, char* gbk_out, std::size_t out_size)
+{
+    convert_to_gbk(name, gbk_out, out_size);
 }
 
 void file_remove(const char* name)
@@ -425,30 +564,21 @@ void file_remove(const char* name)
     unlink(name);
 }
 
+// A temporary whose lock can be taken is no live save's.
+void clear_if_unheld(const char* name, void*)
+{
+    int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;  // not ours to look at: it stays
+    platform_file file = file_of(descriptor);
+    if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
+        unlink(name);
+    close(descriptor);
+}
+
 void file_clear_leftovers(const char* beside)
 {
-    char directory[file_system_name_size];
-    directory_of(beside, directory, sizeof directory);
-    DIR* listing = opendir(directory);
-    if (listing == nullptr)
-        return;
-    std::size_t prefix_length = sizeof save_temporary_prefix - 1;
-    while (dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, save_temporary_prefix, prefix_length) != 0)
-            continue;
-        char name[file_system_name_size];
-        int length = name_beside(beside, entry->d_name, name, sizeof name);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
-            continue;
-        int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;  // not ours to look at: it stays
-        platform_file file = file_of(descriptor);
-        if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
-            unlink(name);
-        close(descriptor);
-    }
-    closedir(listing);
+    file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
 }  // namespace
@@ -465,9 +595,12 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     lock_whole_file,
+    file_open_lock_file,
+    pause_for,
     name_is_file,
     file_open_for_rewriting,
     file_write_all,
@@ -475,6 +608,9 @@ const file_platform system_file_platform = {
     file_sync,
     file_take_attributes,
     file_replace,
+    file_sync_directory,
+    file_each_name,
+    file_display_name,
     file_remove,
     file_clear_leftovers,
 };
