@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -394,6 +396,71 @@ void prompt_scrolled_many_times(
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(1, header_row));
     ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+std::string large_document(int rows)
+{
+    std::string document = std::to_string(rows) + "\r\n0\r\n";
+    document.reserve(static_cast<std::size_t>(rows) * 30);
+    for (int i = 1; i <= rows; i++) {
+        std::string number = std::to_string(i);
+        document += "n" + number + "\r\nt" + number + "\r\np" + number + "\r\n";
+    }
+    return document;
+}
+
+namespace {
+
+// The cursor from the top left corner to table row 1, Ctrl+N, the name.
+bool change_row_1_name(tmux_session& tmux, const std::string& word)
+{
+    if (!move_cursor(tmux, 0, 0, 3, 0))
+        return false;
+    tmux.press("C-n");
+    if (!tmux.wait_for_row(0, cell_prompt(1)))
+        return false;
+    tmux.type(word);
+    tmux.press("Enter");
+    return tmux.wait_for_text_at(3, 1, word);
+}
+
+std::string file_of(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void two_close_saves_refuse_the_second(
+    tmux_session& first, tmux_session& second, const std::string& directory, int timeout_ms)
+{
+    const std::string failed_caption = "保存失败";
+    ASSERT_TRUE(change_row_1_name(first, "first"));
+    ASSERT_TRUE(change_row_1_name(second, "second"));
+    first.press("C-s");
+    second.press("C-s");
+    tmux_session* refused = nullptr;
+    ASSERT_TRUE(first.wait_until(
+        [&] {
+            for (tmux_session* tmux : {&first, &second})
+                if (tmux->screen_text().find(failed_caption) != std::string::npos)
+                    refused = tmux;
+            return refused != nullptr;
+        },
+        "a failed-save box in one of the two instances", timeout_ms));
+    ASSERT_TRUE(refused->wait_for_text("文件已被其他程序修改"));
+    refused->press("Enter");
+    ASSERT_TRUE(refused->wait_until_gone(failed_caption));
+    tmux_session& saved = refused == &first ? second : first;
+    const std::string saved_start
+        = "\r\n0\r\n" + std::string(refused == &first ? "second" : "first") + "\r\n";
+    const std::string document = directory + "/doc";
+    ASSERT_TRUE(
+        saved.wait_until([&] { return file_of(document).find(saved_start) != std::string::npos; },
+            "the document holding the row of the save that went through", timeout_ms));
+    EXPECT_EQ(saved.screen_text().find(failed_caption), std::string::npos);
+    EXPECT_EQ(refused->text(3, 1, 7), refused == &first ? "first " : "second");
 }
 
 }  // namespace scenario

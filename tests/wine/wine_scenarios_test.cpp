@@ -97,6 +97,25 @@ TEST(Wine, AChineseDocumentNameAndCell)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
+// Two tasknote.exe in one folder save a large document close together: the
+// folder's lock (LockFileEx) makes the second check the file only after the
+// first has replaced it, and refuse.
+TEST(Wine, TwoCloseSavesOfALargeDocumentRefuseTheSecond)
+{
+    tmux_session first;
+    tmux_session second;
+    first.write_file("doc", large_document(600000));
+    first.write_file("list.txt", "1\r\ndoc\r\n");
+    ASSERT_TRUE(start_exe_at_list(first));
+    ASSERT_TRUE(start_at_list_under_shell(
+        second, {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", first.directory(), TASKNOTE_BINARY}));
+    for (tmux_session* tmux : {&first, &second}) {
+        tmux->press("1");
+        ASSERT_TRUE(tmux->wait_for_text_at(12, 91, list_label, 60000));
+    }
+    two_close_saves_refuse_the_second(first, second, first.directory(), 60000);
+}
+
 TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
 {
     // wine delivers Ctrl+C as the console's interrupt even with processed
