@@ -600,8 +600,10 @@ TEST(NothingLost, LWithoutLocksSavesGoThroughAndSaySoOnce)
     tmux_session tmux;
     tmux.write_file("doc", crlf_lines({"1", "0", "old", "row", "here"}));
     tmux.write_file("list.txt", list_of({"doc"}));
+    // LeakSanitizer (of the sanitized build) cannot run under strace.
     ASSERT_NE(tmux.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fcntl",
-                  "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY}),
+                                      "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY},
+                  {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
         0);
     ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
     tmux.press("Enter");
