@@ -589,3 +589,37 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledRewrite,
         kill_case{"before_the_document_is_synced", "inject=fsync:signal=KILL:when=4", true},
         kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=6", false}),
     [](const ::testing::TestParamInfo<kill_case>& info) { return info.param.what; });
+
+// l. A file system without locks (strace fails every lock with ENOLCK, as
+// some network file systems do; the terminal's own six fcntl calls at the
+// start go through): the first try of the folder's lock, at the start, says
+// so once; saves go on without it, and no temporary stays.
+TEST(NothingLost, LWithoutLocksSavesGoThroughAndSaySoOnce)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace makes every lock fail";
+    tmux_session tmux;
+    tmux.write_file("doc", crlf_lines({"1", "0", "old", "row", "here"}));
+    tmux.write_file("list.txt", list_of({"doc"}));
+    // LeakSanitizer (of the sanitized build) cannot run under strace.
+    ASSERT_NE(tmux.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fcntl",
+                                      "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY},
+                  {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
+        0);
+    ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_until_gone("这个文件夹不能加锁"));
+    ASSERT_TRUE(tmux.wait_for_text(bye_label));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    for (const char* word : {"one", "two"}) {
+        ASSERT_TRUE(change_first_name(tmux, word, std::string(word) == "one"));
+        tmux.press("C-s");
+        ASSERT_TRUE(file_holds(tmux, "doc", crlf_lines({"1", "0", word, "row", "here"})));
+    }
+    EXPECT_EQ(tmux.screen_text().find("不能加锁"), std::string::npos) << "said once only";
+    EXPECT_EQ(tmux.screen_text().find(failed_caption), std::string::npos);
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), list_of({"doc"}));
+    for (const std::string& name : files_under(tmux.directory()))
+        EXPECT_NE(name.rfind(".tasknote-", 0), 0u) << name << " stayed";
+}

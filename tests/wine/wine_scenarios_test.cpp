@@ -42,6 +42,11 @@ TEST(Wine, TheHelpPageAndBackThenArrowsDoNothingAndF1IsUp)
     help_page_and_the_cursor_keys(wine_run);
 }
 
+TEST(Wine, APromptScrolledManyTimesShowsTheScreenExactly)
+{
+    prompt_scrolled_many_times(wine_run, 30, true, 3600 + 5 * 120 + 37);
+}
+
 TEST(Wine, AltWithALetterActsAsItsSecondCode)
 {
     alt_letters_act_as_their_second_code(wine_run);
