@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,6 +50,12 @@ void rows_become(
     tmux.wait_until([&] { return tmux.rows(first_row, end_row) == expected; },
         "rows " + std::to_string(first_row) + " to " + std::to_string(end_row - 1));
     EXPECT_EQ(tmux.rows(first_row, end_row), expected);
+}
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -334,6 +341,60 @@ void alt_letters_act_as_their_second_code(const program_run& run)
         "tea\r\nmilk\r\nshop\r\n"
         "call\r\nmum\r\nevening\r\n"
         "read\r\nbook\r\n\xC3\xF7\xCC\xEC\r\n"));
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// --- a prompt that scrolls ----------------------------------------------------
+
+void prompt_scrolled_many_times(
+    const program_run& run, int terminal_rows, bool theme, int typed_letters)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(open_only_document(tmux, run, "tasks", three_rows));
+    if (terminal_rows != 30) {
+        tmux.resize(120, terminal_rows);
+        ASSERT_TRUE(tmux.wait_until([&] { return tmux.height() == terminal_rows; }, "the size"));
+    }
+    if (theme) {
+        tmux.press("C-t");
+        ASSERT_TRUE(tmux.wait_for_row(1, first_theme));
+        tmux.press("1");
+        ASSERT_TRUE(tmux.wait_for_row(1, header_row));
+    }
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    const std::string prompt = cell_prompt(1) + " ";
+    tmux.press("C-n");
+    ASSERT_TRUE(tmux.wait_for_row(0, trimmed(prompt)));
+    const int prompt_columns = 12;  // 任务名称 1: and a blank, in GBK columns
+
+    std::string typed;
+    for (int i = 0; i < typed_letters; i++)
+        typed += static_cast<char>('a' + (prompt_columns + i) % 120 % 26);
+    for (std::size_t at = 0; at < typed.size(); at += 50)
+        tmux.type(typed.substr(at, 50));
+
+    // The prompt's text laid out 120 columns a row; the screen shows the
+    // 30 rows that end with the cursor's.
+    std::string laid_out = std::string(prompt_columns, '#') + typed;
+    int cursor = static_cast<int>(laid_out.size());
+    int top = std::max(0, cursor / 120 - 29);
+    std::vector<std::string> expected;
+    for (int row = 0; row < 30; row++) {
+        std::size_t start = static_cast<std::size_t>(top + row) * 120;
+        expected.push_back(start < laid_out.size() ? trimmed(laid_out.substr(start, 120)) : "");
+    }
+    ASSERT_GT(top, 0) << "the prompt has scrolled";
+    ASSERT_TRUE(cursor_is_at(tmux, cursor / 120 - top, cursor % 120));
+    EXPECT_EQ(tmux.rows(0, 30), expected);
+    for (int row = 30; row < terminal_rows; row++)
+        EXPECT_EQ(tmux.row(row), "") << "row " << row << " below the screen";
+    cell_colours look = theme ? github : terminal_default;
+    for (int row : {0, 15, 29}) {
+        EXPECT_EQ(tmux.colours(row, 3), look) << "row " << row;
+        EXPECT_EQ(tmux.colours(row, 119), look) << "row " << row;
+    }
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(1, header_row));
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
