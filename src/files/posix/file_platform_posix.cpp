@@ -287,6 +287,7 @@ file_outcome file_status_of(const char* name, file_status* status)
     status->owner = static_cast<unsigned long>(found.st_uid);
     status->group = static_cast<unsigned long>(found.st_gid);
     status->mode = static_cast<unsigned>(found.st_mode & 07777);
+    status->modified = static_cast<long long>(found.st_mtime);
     return fine();
 }
 
@@ -591,6 +592,39 @@ void file_clear_leftovers(const char* beside)
     file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
+// --- the history of documents ----------------------------------------------
+
+file_outcome file_make_folder(const char* name)
+{
+    if (mkdir(name, 0777) != 0 && errno != EEXIST)
+        return last_error();
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return last_error();
+    if (!S_ISDIR(status.st_mode))
+        return from_errno(EEXIST);
+    return fine();
+}
+
+file_outcome file_link(const char* existing, const char* new_name)
+{
+    if (link(existing, new_name) != 0)
+        return last_error();
+    return fine();
+}
+
+file_outcome file_set_modified(platform_file file, long long seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = 0;
+    if (futimens(descriptor_of(file), times) != 0)
+        return last_error();
+    return fine();
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
@@ -623,4 +657,7 @@ const file_platform system_file_platform = {
     file_display_name,
     file_remove,
     file_clear_leftovers,
+    file_make_folder,
+    file_link,
+    file_set_modified,
 };
