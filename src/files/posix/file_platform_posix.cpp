@@ -417,10 +417,20 @@ bool change_would_show(int descriptor, const struct stat& status)
     return status.st_ctim.tv_sec < now.tv_sec
         || (status.st_ctim.tv_sec == now.tv_sec && status.st_ctim.tv_nsec < now.tv_nsec);
 }
+
+long change_nanoseconds(const struct stat& status)
+{
+    return static_cast<long>(status.st_ctim.tv_nsec);
+}
 #else
 bool change_would_show(int, const struct stat&)
 {
     return false;  // not known to hold here: the content is compared
+}
+
+long change_nanoseconds(const struct stat&)
+{
+    return 0;  // the name of the field differs between systems
 }
 #endif
 
@@ -433,8 +443,8 @@ file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
     stamp->volume = static_cast<unsigned long long>(status.st_dev);
     stamp->index = static_cast<unsigned long long>(status.st_ino);
     stamp->size = static_cast<long long>(status.st_size);
-    stamp->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
-    stamp->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
+    stamp->change_seconds = static_cast<long long>(status.st_ctime);
+    stamp->change_nanoseconds = change_nanoseconds(status);
     stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
     return fine();
 }
