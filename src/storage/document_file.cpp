@@ -409,6 +409,7 @@ bool end()
 
     file_replacement save;
     begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
+    keep_replaced_version(save, file_name);
     write_number_value(save, saved + (carried + 2) / 3);
     write_number_value(save, themer);
     for (int i = 1; i <= max_rows; i++) {
@@ -431,6 +432,7 @@ bool end()
         show_file_notices();
         return false;
     }
+    warn_once_if_version_not_kept(txtname, save.version_outcome);
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
