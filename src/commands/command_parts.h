@@ -30,6 +30,8 @@ bool operand(const command_arguments& arguments, int index, char* out, std::size
 int print_command(const command_arguments& arguments);
 int list_command(const command_arguments& arguments);
 int check_command(const command_arguments& arguments);
+int history_command(const command_arguments& arguments);
+int restore_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };

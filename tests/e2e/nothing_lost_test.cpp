@@ -578,15 +578,16 @@ TEST_P(KilledRewrite, TheNextStartRollsBack)
 }
 
 // The save's syncs: 1 the new content's temporary, 2 the rollback copy, 3 the
-// folder after it, 4 the document once rewritten, 5 the folder once the copy
-// is gone (the commit); the cut of the document to its new length comes
-// between 3 and 4.
+// folder after it, 4 the document once rewritten, 5 the version of the old
+// content copied from the rollback copy, 6 the folder once the copy is gone
+// (the commit); the cut of the document to its new length comes between 3
+// and 4.
 INSTANTIATE_TEST_SUITE_P(Kills, KilledRewrite,
     ::testing::Values(
         kill_case{"before_the_copy_is_synced", "inject=fsync:signal=KILL:when=2", true},
         kill_case{"before_the_document_is_cut", "inject=ftruncate:signal=KILL:when=1", true},
         kill_case{"before_the_document_is_synced", "inject=fsync:signal=KILL:when=4", true},
-        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=5", false}),
+        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=6", false}),
     [](const ::testing::TestParamInfo<kill_case>& info) { return info.param.what; });
 
 // l. A file system without locks (strace fails every lock with ENOLCK, as
@@ -600,8 +601,10 @@ TEST(NothingLost, LWithoutLocksSavesGoThroughAndSaySoOnce)
     tmux_session tmux;
     tmux.write_file("doc", crlf_lines({"1", "0", "old", "row", "here"}));
     tmux.write_file("list.txt", list_of({"doc"}));
+    // LeakSanitizer (of the sanitized build) cannot run under strace.
     ASSERT_NE(tmux.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fcntl",
-                  "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY}),
+                                      "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY},
+                  {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
         0);
     ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
     tmux.press("Enter");
