@@ -20,6 +20,8 @@ enum option_id {
     option_print,
     option_list,
     option_check,
+    option_history,
+    option_restore,
     option_format,
     option_encoding,
 };
@@ -36,6 +38,8 @@ const option_spec options[] = {
     {option_print, "print", false},
     {option_list, "list", false},
     {option_check, "check", false},
+    {option_history, "history", false},
+    {option_restore, "restore", false},
     {option_format, "format", true},
     {option_encoding, "encoding", true},
 };
@@ -54,6 +58,8 @@ const command_spec commands[] = {
     {option_print, 1, 1, true, print_command},
     {option_list, 0, 0, true, list_command},
     {option_check, 0, -1, true, check_command},
+    {option_history, 1, 1, true, history_command},
+    {option_restore, 1, 2, true, restore_command},
 };
 
 // --- what the arguments say ---------------------------------------------------
@@ -98,19 +104,6 @@ quoted quote(int argc, char** argv, piece at, bool to_equals = false)
     quoted out;
     std::snprintf(out.text, sizeof out.text, "%.*s", static_cast<int>(length), text);
     return out;
-}
-
-// Says a usage error on standard error and gives its status: the format
-// with the two texts (ASCII, or pieces as quote() gives them), then where
-// help is.
-int usage_error(const char* format, const char* what = "", const char* other = "")
-{
-    char message[2 * argument_size];
-    std::snprintf(message, sizeof message, format, what, other);
-    put_ascii(standard_error, "tasknote: ");
-    put_file_name(standard_error, message);
-    put_ascii(standard_error, " (try 'tasknote --help')\n");
-    return exit_usage;
 }
 
 // --- the walk over the arguments --------------------------------------------
@@ -295,6 +288,8 @@ int run_request(int argc, char** argv, const request& asked)
         if (command->most == 0)
             return usage_error(
                 "--%s takes no document ('%s')", name, quote(argc, argv, asked.first_operand).text);
+        if (command->most == 2)
+            return usage_error("--%s takes a document and a version number", name);
         return usage_error("--%s takes one document (the argument that is not an option)", name);
     }
     command_arguments arguments{argc, argv, asked.operands, format_text};
@@ -319,6 +314,16 @@ int run_request(int argc, char** argv, const request& asked)
 }
 
 }  // namespace
+
+int usage_error(const char* format, const char* what, const char* other)
+{
+    char message[2 * argument_size];
+    std::snprintf(message, sizeof message, format, what, other);
+    put_ascii(standard_error, "tasknote: ");
+    put_file_name(standard_error, message);
+    put_ascii(standard_error, " (try 'tasknote --help')\n");
+    return exit_usage;
+}
 
 bool operand(const command_arguments& arguments, int wanted, char* out, std::size_t size)
 {

@@ -1,7 +1,9 @@
 #include "file_replacement.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "document_history.h"
 #include "file_platform.h"
 #include "notebook_lock.h"
 #include "rollback_copy.h"
@@ -23,8 +25,9 @@ const file_platform& platform()
 // the old content back from it at once (over blocks the file already had,
 // so a full disk does not stop that); should even that fail, or the process
 // die, the copy stays, and the next open or save in the folder puts the old
-// content back. Removing the copy is the commit.
-file_outcome rewrite_in_place(file_replacement& save)
+// content back. Removing the copy is the commit; the version a document's
+// save keeps of the old content is copied from it just before.
+file_outcome rewrite_in_place(file_replacement& save, long long old_modified)
 {
     rollback_copy copy;
     file_outcome outcome = write_rollback_copy(copy, save.final_target);
@@ -35,6 +38,13 @@ file_outcome rewrite_in_place(file_replacement& save)
         && put_back_from_copy(copy, save.final_target).problem != file_fine) {
         keep_rollback_copy(copy);
         return outcome;
+    }
+    if (outcome.problem == file_fine && save.version_of[0] != '\0') {
+        char version[file_system_name_size];
+        version_source old{copy.name, copy.header_size, copy.content_size, old_modified, false};
+        save.version_outcome = keep_version(save.version_of, old, version);
+        if (save.version_outcome.problem == file_fine)
+            drop_old_versions(save.version_of);
     }
     file_outcome committed = remove_rollback_copy(copy);
     if (outcome.problem == file_fine)
@@ -107,11 +117,22 @@ file_outcome put_in_place_locked(file_replacement& save)
         return unchanged;
     if (existing && !keeps_everything) {
         save.rewritten_in_place = true;
-        return rewrite_in_place(save);
+        return rewrite_in_place(save, old.modified);
+    }
+    char version[file_system_name_size] = "";
+    if (existing && save.version_of[0] != '\0') {
+        version_source whole{save.final_target, 0, -1, old.modified, true};
+        save.version_outcome = keep_version(save.version_of, whole, version);
     }
     file_outcome replaced = platform().replace(save.temporary, save.final_target);
     if (replaced.problem == file_fine)
         save.unsynced = platform().sync_directory(save.final_target);
+    if (version[0] == '\0')
+        return replaced;
+    if (replaced.problem == file_fine)
+        drop_old_versions(save.version_of);
+    else
+        platform().remove(version);  // what it holds is still the document's
     return replaced;
 }
 
@@ -162,6 +183,8 @@ void begin_replacement(
     save.final_target[0] = '\0';
     save.temporary[0] = '\0';
     save.rewritten_in_place = false;
+    save.version_of[0] = '\0';
+    save.version_outcome = fine();
     save.unsynced = fine();
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
@@ -275,4 +298,9 @@ bool create_new_file(
         return false;
     }
     return true;
+}
+
+void keep_replaced_version(file_replacement& save, const char* document_file)
+{
+    std::snprintf(save.version_of, sizeof save.version_of, "%s", document_file);
 }

@@ -40,46 +40,6 @@ std::size_t directory_part(const char* copy_name)
     return last != nullptr ? static_cast<std::size_t>(last - copy_name) : 0;
 }
 
-// Copies `length` bytes of `from` from `offset` on (all the rest with a
-// negative length) to the open file `to` at its position; *copied tells
-// how many, with the fingerprint of them.
-file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
-    file_fingerprint* copied)
-{
-    platform_file source;
-    file_outcome outcome = platform().open_for_reading(from, &source);
-    if (outcome.problem != file_fine)
-        return outcome;
-    *copied = empty_fingerprint();
-    unsigned char buffer[4096];
-    long long position = 0;
-    while (length < 0 || position < offset + length) {
-        std::size_t got = 0;
-        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem != file_fine)
-            break;
-        if (got == 0) {
-            if (length >= 0)
-                outcome = file_outcome{file_failed, 0};  // shorter than it should be
-            break;
-        }
-        long long end = position + static_cast<long long>(got);
-        long long from_here = position < offset ? offset - position : 0;
-        long long to_here = length >= 0 && end > offset + length ? offset + length - position
-                                                                 : static_cast<long long>(got);
-        position = end;
-        if (from_here >= to_here)
-            continue;
-        std::size_t part = static_cast<std::size_t>(to_here - from_here);
-        fingerprint_bytes(*copied, buffer + from_here, part);
-        outcome = platform().write_all(to, buffer + from_here, part);
-        if (outcome.problem != file_fine)
-            break;
-    }
-    platform().close(source);
-    return outcome;
-}
-
 file_outcome write_text(platform_file file, const char* text)
 {
     return platform().write_all(file, text, std::strlen(text));
@@ -270,6 +230,43 @@ void roll_back(const char* copy_name, void*)
 }
 
 }  // namespace
+
+file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
+    file_fingerprint* copied)
+{
+    platform_file source;
+    file_outcome outcome = platform().open_for_reading(from, &source);
+    if (outcome.problem != file_fine)
+        return outcome;
+    *copied = empty_fingerprint();
+    unsigned char buffer[4096];
+    long long position = 0;
+    while (length < 0 || position < offset + length) {
+        std::size_t got = 0;
+        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
+        if (outcome.problem != file_fine)
+            break;
+        if (got == 0) {
+            if (length >= 0)
+                outcome = file_outcome{file_failed, 0};  // shorter than it should be
+            break;
+        }
+        long long end = position + static_cast<long long>(got);
+        long long from_here = position < offset ? offset - position : 0;
+        long long to_here = length >= 0 && end > offset + length ? offset + length - position
+                                                                 : static_cast<long long>(got);
+        position = end;
+        if (from_here >= to_here)
+            continue;
+        std::size_t part = static_cast<std::size_t>(to_here - from_here);
+        fingerprint_bytes(*copied, buffer + from_here, part);
+        outcome = platform().write_all(to, buffer + from_here, part);
+        if (outcome.problem != file_fine)
+            break;
+    }
+    platform().close(source);
+    return outcome;
+}
 
 file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
 {

@@ -205,13 +205,42 @@ bool loaded_is_current()
     return loaded.known && std::strcmp(loaded.name, txtname) == 0;
 }
 
+// The load of a document read or saved whole before, when the file may
+// still be that one: only the rows up to the tables' last are parsed, and
+// the rest is proved untouched by the platform or, where it cannot be,
+// compared whole with what `before` tells (hashed, not parsed again).
+// False, with nothing of `loaded` set, when it is not the same file.
+bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
+{
+    document_reading reading{};
+    reading.tables_only = true;
+    reading.known_from = before.carried_offset;
+    open_reader(reading.reader, file_name);
+    bool same = false;
+    file_fingerprint content = before.content;
+    if (reading.reader.opened.problem == file_fine) {
+        bool proved = reader_proves_unchanged(reading.reader, before.content);
+        read_document(reading, true, &n, &themer);
+        if (!proved)
+            content = reader_fingerprint(reading.reader);
+        same = reading.held == nullptr && (proved || same_content(content, before.content));
+    }
+    close_reader(reading.reader);
+    if (!same)
+        return false;
+    // Rows left out by the last save make room: the first known rows move
+    // into the tables, and the carried ones begin after them.
+    loaded.content = content;
+    loaded.carried_words = before.carried_words - reading.moved_words;
+    loaded.carried_offset = reading.carried_offset;
+    loaded.carried_lines = before.carried_lines;
+    return true;
+}
+
 // A file that does not exist is an empty document; one that exists but
 // cannot be read is held.
 void load_document()
 {
-    // A document read or saved whole before, in a file the platform proves
-    // untouched since, has the same rows past the tables: they are not read
-    // again.
     const loaded_document before = loaded;
     bool rest_known = loaded_is_current() && before.held[0] == '\0' && before.carried_words > 0;
     clear_rows();
@@ -228,6 +257,9 @@ void load_document()
         return;
     }
     roll_back_unfinished_rewrites_near(file_name);
+    if (rest_known && load_knowing_the_rest(file_name, before))
+        return;
+    clear_rows();
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
@@ -236,18 +268,8 @@ void load_document()
         close_reader(reading.reader);
         return;
     }
-    reading.tables_only = rest_known && reader_proves_unchanged(reading.reader, before.content);
-    reading.known_from = before.carried_offset;
     read_document(reading, true, &n, &themer);
-    if (reading.tables_only) {
-        // Rows left out by the last save make room: the first known rows
-        // move into the tables, and the carried ones begin after them.
-        reading.carried_words = before.carried_words - reading.moved_words;
-        reading.carried_lines = before.carried_lines;
-        loaded.content = before.content;
-    } else {
-        loaded.content = reader_fingerprint(reading.reader);
-    }
+    loaded.content = reader_fingerprint(reading.reader);
     close_reader(reading.reader);
     if (reading.held != nullptr)
         std::snprintf(loaded.held, sizeof loaded.held, "%s", reading.held);
@@ -387,6 +409,7 @@ bool end()
 
     file_replacement save;
     begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
+    keep_replaced_version(save, file_name);
     write_number_value(save, saved + (carried + 2) / 3);
     write_number_value(save, themer);
     for (int i = 1; i <= max_rows; i++) {
@@ -409,6 +432,7 @@ bool end()
         show_file_notices();
         return false;
     }
+    warn_once_if_version_not_kept(txtname, save.version_outcome);
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;

@@ -75,6 +75,21 @@ void show_save_failure(const char* gbk_file_name, const char* reason, const char
     show_message_box(caption, text);
 }
 
+void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome& why)
+{
+    static bool warned;
+    if (why.problem == file_fine || warned)
+        return;
+    warned = true;
+    char reason[reason_size];
+    failure_reason(why, reason);
+    char text[2 * reason_size + file_system_name_size];
+    std::snprintf(text, sizeof text,
+        "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。", gbk_file_name,
+        reason);
+    show_message_box("旧版本未保留", text);
+}
+
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
 {
     if (unsynced.problem == file_fine)

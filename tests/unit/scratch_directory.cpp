@@ -11,6 +11,7 @@
 #endif
 
 #include "console.h"
+#include "document_history.h"
 #include "faulty_file_platform.h"
 #include "put_word.h"
 #include "state.h"
@@ -172,6 +173,7 @@ std::set<std::string> files_in(const std::string& directory)
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().u8string());
     names.erase(notebook_lock_name);
+    names.erase(history_folder);
     return names;
 }
 

@@ -55,7 +55,9 @@ std::string read_file(const std::string& file_name);
 void set_long_rows();
 
 // The names of everything in a directory (the working directory), but for
-// the folder's lock file, which stays once a save has taken the lock.
+// the folder's lock file, which stays once a save has taken the lock, and
+// the folder of the versions saves keep (document_history_test.cpp looks
+// into it).
 std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
 

@@ -156,27 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangesOfTheSameSize,
 
 // Ctrl+D's reload after another program changed the rows past 99 (same
 // size, time set back) takes that program's version whole: the next save
-// keeps its rows and goes through.
+// keeps its rows, or, where they are no longer a document's, the document
+// is held.
 TEST_F(UnseenChanges, AReloadTakesTheRowsPast99AnotherProgramChanged)
 {
-    for (bool proving : {false, true}) {
-        SCOPED_TRACE(proving ? "proved" : "nothing proved");
-        watch_the_platform(proving);
-        write_file("doc", numbered_rows(150));
-        open_document("doc");
-        del[1] = 1;
-        ASSERT_TRUE(end());
-        std::string theirs = read_file("doc");
-        theirs.replace(theirs.find("n150"), 4, "x150");
-        const fs::file_time_type modified = fs::last_write_time("doc");
-        write_file("doc", theirs);
-        fs::last_write_time("doc", modified);
-        init_txt(1);
-        EXPECT_STREQ(name[1], "n2");
-        EXPECT_TRUE(end());
-        EXPECT_EQ(read_file("doc"), theirs);
-        forget_files();
-    }
+    const struct {
+        const char* from;
+        const char* to;
+        bool held;
+    } changes[] = {{"n150", "x150", false}, {"n150", "n 15", true}};
+    for (bool proving : {false, true})
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(proving ? "proved, " : "nothing proved, ") + change.to);
+            watch_the_platform(proving);
+            write_file("doc", numbered_rows(150));
+            open_document("doc");
+            del[1] = 1;
+            ASSERT_TRUE(end());
+            std::string theirs = read_file("doc");
+            theirs.replace(theirs.find(change.from), 4, change.to);
+            const fs::file_time_type modified = fs::last_write_time("doc");
+            write_file("doc", theirs);
+            fs::last_write_time("doc", modified);
+            init_txt(1);
+            EXPECT_STREQ(name[1], "n2");
+            EXPECT_EQ(document_held_reason() != nullptr, change.held);
+            EXPECT_EQ(end(), !change.held);
+            EXPECT_EQ(read_file("doc"), theirs);
+            forget_files();
+        }
 }
 
 // What a save and the reload of Ctrl+D read of a document the platform

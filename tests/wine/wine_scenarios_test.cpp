@@ -17,31 +17,11 @@
 #include "scenario_steps.h"
 #include "shared_scenarios.h"
 #include "tmux_session.h"
+#include "wine_run.h"
 
 using namespace scenario;
 
 namespace {
-
-// Starts a command under a shell that notes its exit status (for
-// recorded_exit_status) and waits through wine's start and tasknote.exe's
-// splash for the list. The shell outlives a Ctrl+C that the terminal sends
-// it too: a trap of its own, which unlike an ignored signal its child does
-// not inherit.
-bool start_at_list_under_shell(tmux_session& tmux, const std::vector<std::string>& command)
-{
-    tmux.write_executable(".run.sh",
-        "#!/bin/sh\ntrap : INT\n\"$@\"\necho $? > .status.tmp\nmv .status.tmp .status\n");
-    std::vector<std::string> line{"/bin/sh", tmux.path(".run.sh")};
-    line.insert(line.end(), command.begin(), command.end());
-    return tmux.start(line) && tmux.wait_for_text(bye_label, 30000);
-}
-
-bool start_exe_at_list(tmux_session& tmux)
-{
-    return start_at_list_under_shell(tmux, {TASKNOTE_BINARY});
-}
-
-const program_run wine_run{start_exe_at_list, /* quotes_take_two_columns */ true};
 
 // cmd.exe running the test's run.bat, which starts tasknote.exe in the
 // console as the user's shell leaves it.
@@ -72,6 +52,11 @@ TEST(Wine, TheHelpPageAndBackThenArrowsDoNothingAndF1IsUp)
     help_page_and_the_cursor_keys(wine_run);
 }
 
+TEST(Wine, APromptScrolledManyTimesShowsTheScreenExactly)
+{
+    prompt_scrolled_many_times(wine_run, 30, true, 3600 + 5 * 120 + 37);
+}
+
 TEST(Wine, AltWithALetterActsAsItsSecondCode)
 {
     alt_letters_act_as_their_second_code(wine_run);
@@ -96,6 +81,25 @@ TEST(Wine, AChineseDocumentNameAndCell)
     EXPECT_TRUE(file_holds(tmux, "家务",
         "1\r\n0\r\n\xC9\xA8\xB5\xD8\r\n\xBF\xD5\r\n\xBF\xD5\r\n"));  // 扫地 空 空
     ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// Two tasknote.exe in one folder save a large document close together: the
+// folder's lock (LockFileEx) makes the second check the file only after the
+// first has replaced it, and refuse.
+TEST(Wine, TwoCloseSavesOfALargeDocumentRefuseTheSecond)
+{
+    tmux_session first;
+    tmux_session second;
+    first.write_file("doc", large_document(600000));
+    first.write_file("list.txt", "1\r\ndoc\r\n");
+    ASSERT_TRUE(start_exe_at_list(first));
+    ASSERT_TRUE(start_at_list_under_shell(
+        second, {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", first.directory(), TASKNOTE_BINARY}));
+    for (tmux_session* tmux : {&first, &second}) {
+        tmux->press("1");
+        ASSERT_TRUE(tmux->wait_for_text_at(12, 91, list_label, 60000));
+    }
+    two_close_saves_refuse_the_second(first, second, first.directory(), 60000);
 }
 
 TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)

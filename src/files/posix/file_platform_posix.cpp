@@ -282,6 +282,7 @@ file_outcome file_status_of(const char* name, file_status* status)
     status->owner = static_cast<unsigned long>(found.st_uid);
     status->group = static_cast<unsigned long>(found.st_gid);
     status->mode = static_cast<unsigned>(found.st_mode & 07777);
+    status->modified = static_cast<long long>(found.st_mtime);
     return fine();
 }
 
@@ -411,10 +412,20 @@ bool change_would_show(int descriptor, const struct stat& status)
     return status.st_ctim.tv_sec < now.tv_sec
         || (status.st_ctim.tv_sec == now.tv_sec && status.st_ctim.tv_nsec < now.tv_nsec);
 }
+
+long change_nanoseconds(const struct stat& status)
+{
+    return static_cast<long>(status.st_ctim.tv_nsec);
+}
 #else
 bool change_would_show(int, const struct stat&)
 {
     return false;  // not known to hold here: the content is compared
+}
+
+long change_nanoseconds(const struct stat&)
+{
+    return 0;  // the name of the field differs between systems
 }
 #endif
 
@@ -427,8 +438,8 @@ file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
     stamp->volume = static_cast<unsigned long long>(status.st_dev);
     stamp->index = static_cast<unsigned long long>(status.st_ino);
     stamp->size = static_cast<long long>(status.st_size);
-    stamp->change_seconds = static_cast<long long>(status.st_ctim.tv_sec);
-    stamp->change_nanoseconds = static_cast<long>(status.st_ctim.tv_nsec);
+    stamp->change_seconds = static_cast<long long>(status.st_ctime);
+    stamp->change_nanoseconds = change_nanoseconds(status);
     stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
     return fine();
 }
@@ -576,6 +587,39 @@ void file_clear_leftovers(const char* beside)
     file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
+// --- the history of documents ----------------------------------------------
+
+file_outcome file_make_folder(const char* name)
+{
+    if (mkdir(name, 0777) != 0 && errno != EEXIST)
+        return last_error();
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return last_error();
+    if (!S_ISDIR(status.st_mode))
+        return from_errno(EEXIST);
+    return fine();
+}
+
+file_outcome file_link(const char* existing, const char* new_name)
+{
+    if (link(existing, new_name) != 0)
+        return last_error();
+    return fine();
+}
+
+file_outcome file_set_modified(platform_file file, long long seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = 0;
+    if (futimens(descriptor_of(file), times) != 0)
+        return last_error();
+    return fine();
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
@@ -607,4 +651,7 @@ const file_platform system_file_platform = {
     file_display_name,
     file_remove,
     file_clear_leftovers,
+    file_make_folder,
+    file_link,
+    file_set_modified,
 };

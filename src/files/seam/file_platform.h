@@ -40,6 +40,7 @@ struct file_status {
     unsigned long owner;  // uid (POSIX; 0 on Windows)
     unsigned long group;  // gid (POSIX; 0 on Windows)
     unsigned mode;        // permission bits 07777 (Windows: 0444 or 0666)
+    long long modified;   // last written, in seconds since 1970 (UTC)
 };
 
 struct file_platform {
@@ -172,6 +173,22 @@ struct file_platform {
     // the directory of `beside` that no live save holds: those whose lock can
     // be taken. A temporary locked by anyone, anywhere, stays.
     void (*clear_leftovers)(const char* beside);
+
+    // --- the history of documents ----------------------------------------------
+    // Makes the folder `name` with the permissions a new folder gets, or
+    // finds it made: file_fine when `name` is a folder itself, not a
+    // symbolic link (so that what the program writes and removes in it stays
+    // there), file_taken when anything else has the name.
+    file_outcome (*make_folder)(const char* name);
+
+    // Gives an existing file a second name (a hard link; POSIX link(),
+    // Windows CreateHardLinkW): both lead to the same content until one of
+    // them is replaced. Fails where the file system has no links or the
+    // names lie on two of them.
+    file_outcome (*link_file)(const char* existing, const char* new_name);
+
+    // Sets the modification time of an open file (seconds since 1970, UTC).
+    file_outcome (*set_modified)(platform_file file, long long seconds);
 };
 
 // The platform the build links: POSIX or Windows.

@@ -67,6 +67,27 @@ platform_file file_of(HANDLE handle)
     return platform_file{static_cast<long long>(reinterpret_cast<intptr_t>(handle))};
 }
 
+// FILETIME counts 100 ns from 1601; the program counts seconds from 1970.
+constexpr long long filetime_1970 = 116444736000000000LL;
+constexpr long long filetime_per_second = 10000000LL;
+
+long long seconds_of(FILETIME time)
+{
+    long long ticks = static_cast<long long>(
+        (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return (ticks - filetime_1970) / filetime_per_second;
+}
+
+FILETIME filetime_of(long long seconds)
+{
+    unsigned long long ticks
+        = static_cast<unsigned long long>(seconds * filetime_per_second + filetime_1970);
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
 // --- names ------------------------------------------------------------------
 
 bool wide_of(const char* name, wchar_t* out)
@@ -276,6 +297,7 @@ file_outcome file_status_of(const char* name, file_status* status)
     status->owner = 0;
     status->group = 0;
     status->mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    status->modified = seconds_of(info.ftLastWriteTime);
     return fine();
 }
 
@@ -644,6 +666,43 @@ bool file_still_named(const char* name, platform_file file)
     return wide_of(name, wide) && name_leads_to(wide, handle_of(file));
 }
 
+// --- the history of documents ----------------------------------------------
+
+file_outcome file_make_folder(const char* name)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return unnamable();
+    if (!CreateDirectoryW(wide, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return last_error();
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return from_error(ERROR_ALREADY_EXISTS);
+    return fine();
+}
+
+file_outcome file_link(const char* existing, const char* new_name)
+{
+    wchar_t wide_existing[wide_name_size];
+    wchar_t wide_new[wide_name_size];
+    if (!wide_of(existing, wide_existing) || !wide_of(new_name, wide_new))
+        return unnamable();
+    if (!CreateHardLinkW(wide_new, wide_existing, nullptr))
+        return last_error();
+    return fine();
+}
+
+file_outcome file_set_modified(platform_file file, long long seconds)
+{
+    FILETIME written = filetime_of(seconds);
+    if (!SetFileTime(handle_of(file), nullptr, nullptr, &written))
+        return last_error();
+    return fine();
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
@@ -675,4 +734,7 @@ const file_platform system_file_platform = {
     file_display_name,
     file_remove,
     file_clear_leftovers,
+    file_make_folder,
+    file_link,
+    file_set_modified,
 };
