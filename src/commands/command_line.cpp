@@ -51,15 +51,16 @@ struct command_spec {
     int fewest;
     int most;
     bool prints_text;  // --encoding applies
+    bool takes_paths;  // a document may be any document file, not only one of the notebook
     int (*run)(const command_arguments& arguments);
 };
 
 const command_spec commands[] = {
-    {option_print, 1, 1, true, print_command},
-    {option_list, 0, 0, true, list_command},
-    {option_check, 0, -1, true, check_command},
-    {option_history, 1, 1, true, history_command},
-    {option_restore, 1, 2, true, restore_command},
+    {option_print, 1, 1, true, true, print_command},
+    {option_list, 0, 0, true, false, list_command},
+    {option_check, 0, -1, true, true, check_command},
+    {option_history, 1, 1, true, false, history_command},
+    {option_restore, 1, 2, true, false, restore_command},
 };
 
 // --- what the arguments say ---------------------------------------------------
@@ -282,8 +283,9 @@ int run_request(int argc, char** argv, const request& asked)
     }
     const char* name = asked.command->name;
     if (asked.operands < command->fewest)
-        return usage_error(
-            "--%s needs a document: a name from list.txt or the path of a document file", name);
+        return usage_error("--%s needs a document: %s", name,
+            command->takes_paths ? "a name from list.txt or the path of a document file"
+                                 : "its name in this folder");
     if (command->most >= 0 && asked.operands > command->most) {
         if (command->most == 0)
             return usage_error(
