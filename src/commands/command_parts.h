@@ -22,6 +22,11 @@ struct command_arguments {
     print_format format;
 };
 
+// Says a usage error on standard error and gives its status: the format
+// with the two texts, which are ASCII or arguments as operand() gives them
+// (the form file names take), then where help is.
+int usage_error(const char* format, const char* what = "", const char* other = "");
+
 // The operand `index` (from 0, below `operands`) as a file name; false,
 // after a usage message, when it does not fit (which the parser has
 // ruled out before a command runs).

@@ -105,11 +105,8 @@ int restore_command(const command_arguments& arguments)
     char number_text[argument_size];
     long long number = 0;
     if (arguments.operands > 1 && operand(arguments, 1, number_text, sizeof number_text)
-        && !version_number_of(number_text, &number)) {
-        std::fprintf(stderr, "tasknote: '%s' is not a version number (try 'tasknote --help')\n",
-            number_text);
-        return exit_usage;
-    }
+        && !version_number_of(number_text, &number))
+        return usage_error("'%s' is not a version number", number_text);
     if (!document_operand(arguments, file_name, sizeof file_name))
         return exit_file_problem;
     restore_report report;

@@ -58,8 +58,3 @@ bool same_untouched_file(const file_stamp& recorded, const file_stamp& now);
 // GBK lacks); a few words of the program's own where the outcome has no
 // system code.
 void file_outcome_text(const file_outcome& outcome, char* gbk_out, std::size_t out_size);
-
-// GBK text for standard error, in the charset it is read in (POSIX: the
-// locale's; Windows: the console's code page). False when it cannot be
-// shown there.
-bool file_message_text(const char* gbk_text, char* out, std::size_t out_size);

@@ -148,8 +148,8 @@ void open_reader(file_reader& reader, const char* file_name)
         return;
     reader.at_end = false;
     reader.taken.present = true;
-    // Taken before the first byte: a change while the file is read shows as
-    // another stamp at its end.
+    // Taken before the first byte: a change made while the file is read, or
+    // after, shows as another stamp.
     if (platform_calls().stamp_of(reader.file, &reader.taken.stamp).problem != file_fine)
         reader.taken.stamp.proves = false;
 }
@@ -304,8 +304,6 @@ file_fingerprint reader_fingerprint(file_reader& reader)
     file_fingerprint print = reader.taken;
     if (reader.read_error)
         print.present = false;
-    if (!reader_proves_unchanged(reader, print))
-        print.stamp.proves = false;
     return print;
 }
 

@@ -19,8 +19,9 @@ struct file_fingerprint {
     unsigned long long hash_a;
     unsigned long long hash_b;
     unsigned long long pending;  // the last size % 8 bytes, not hashed yet
-    file_stamp stamp;            // of the file while it held them (not
-                                 // proving where unknown)
+    file_stamp stamp;            // of the file from before they were read,
+                                 // or once they were written (proving
+                                 // nothing where unknown)
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);

@@ -196,6 +196,20 @@ copy_state read_copy(rollback_copy& copy, char* target, std::size_t target_size)
     return state;
 }
 
+// A copy that could not be used is tried again at every open and save, but
+// told only the first time in a run.
+bool first_failure_of(const char* copy_name)
+{
+    static char told[8][file_system_name_size];
+    static int count;
+    for (int i = 0; i < count; i++)
+        if (std::strcmp(told[i], copy_name) == 0)
+            return false;
+    if (count < 8)
+        std::snprintf(told[count++], sizeof told[0], "%s", copy_name);
+    return true;
+}
+
 // Puts back the file of one copy that no live rewrite holds.
 void roll_back(const char* copy_name, void*)
 {
@@ -222,7 +236,7 @@ void roll_back(const char* copy_name, void*)
         if (put_back.problem == file_fine) {
             remove_rollback_copy(copy);
             note_file_notice(notice_rolled_back, target, put_back);
-        } else {
+        } else if (first_failure_of(copy.name)) {
             note_file_notice(notice_not_rolled_back, target, put_back);
         }
     }

@@ -38,5 +38,6 @@ void show_file_notices();
 void prepare_exit_report();
 
 // Ends the program with status 1; once the console is given back, standard
-// error says that `gbk_file_name` was not saved and why.
+// error says that `gbk_file_name` was not saved and why, in the charset it
+// is read in then.
 [[noreturn]] void leave_with_status_1(const char* gbk_file_name, const char* reason);

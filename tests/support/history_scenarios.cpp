@@ -113,6 +113,7 @@ void saves_keep_versions_that_restore_puts_back(
         {{"--restore", document, "9"}, 1,
             "tasknote: " + document + ": 没有第 9 个版本（tasknote --history 列出各个版本）\n"},
         {{"--restore", document, "x"}, 2, "tasknote: 'x' is not a version number"},
+        {{"--restore", document, "三"}, 2, "tasknote: '三' is not a version number"},
         {{"--restore", document, "1", "2"}, 2,
             "tasknote: --restore takes a document and a version"},
         {{"--restore", "held"}, 1, "tasknote: held: 没有保存过的旧版本\n"},

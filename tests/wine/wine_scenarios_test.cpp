@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@
 #include "wine_run.h"
 
 using namespace scenario;
+
+namespace {
+
+// cmd.exe running the test's run.bat, which starts tasknote.exe in the
+// console as the user's shell leaves it.
+const std::vector<std::string> run_bat = {"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX,
+    "WINEDEBUG=-all", "wine", "cmd", "/c", "run.bat"};
+
+}  // namespace
 
 // --- the scenarios the terminal runs too -------------------------------------
 
@@ -219,9 +229,7 @@ TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
             crlf_lines({"@echo off", "color 1e", "chcp 850 > nul", "echo before text",
                 report + " before.txt", windows_path(TASKNOTE_EXE) + " 2> errors.txt",
                 "echo status %errorlevel% > status.txt", report + " after.txt", "pause"}));
-        ASSERT_TRUE(start_at_list_under_shell(tmux,
-            {"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX, "WINEDEBUG=-all", "wine", "cmd",
-                "/c", "run.bat"}));
+        ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat));
         tmux.press("Escape");
         if (way.list_read_only) {
             ASSERT_TRUE(tmux.wait_for_text("保存失败"));
@@ -240,5 +248,43 @@ TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
         EXPECT_NE(before.find("code pages: input 850, output 850\n"), std::string::npos) << before;
         EXPECT_NE(before.find("\n0: [before text] 1e x 120\n"), std::string::npos) << before;
         EXPECT_EQ(tmux.read_file("after.txt"), before);
+    }
+}
+
+// Why list.txt was not written at Esc reaches the user's console in its own
+// code page, after the program has given it back: Chinese under 936, each
+// character "?" under 850, which lacks them.
+TEST(Wine, WhyTheListWasNotWrittenIsInTheUsersCodePage)
+{
+    const std::string said
+        = "tasknote: list.txt was not saved: 没有写入权限：文件是只读的（所有人都没有写权限）";
+    std::string lacking;
+    for (unsigned char byte : said) {
+        if (byte < 0x80)
+            lacking += static_cast<char>(byte);
+        else if (byte >= 0xC0)
+            lacking += '?';  // the first byte of a character
+    }
+    struct code_page {
+        const char* number;
+        std::string row;
+    };
+    for (const code_page& page : {code_page{"936", said}, code_page{"850", lacking}}) {
+        SCOPED_TRACE(page.number);
+        tmux_session tmux;
+        tmux.write_file("list.txt", "1\r\nwork\r\n");
+        ASSERT_EQ(chmod(tmux.path("list.txt").c_str(), 0444), 0);
+        tmux.write_file("run.bat",
+            crlf_lines({"@echo off", std::string("chcp ") + page.number + " > nul",
+                windows_path(TASKNOTE_EXE), "echo status %errorlevel%", "pause"}));
+        ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat));
+        tmux.press("Escape");
+        ASSERT_TRUE(tmux.wait_for_text("保存失败"));
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_text("status 1"));
+        std::vector<std::string> rows = tmux.screen();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), page.row), rows.end()) << tmux.screen_text();
+        tmux.press("Enter");
+        EXPECT_EQ(tmux.recorded_exit_status(), 1);  // cmd.exe keeps tasknote.exe's errorlevel
     }
 }

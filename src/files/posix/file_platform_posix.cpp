@@ -258,11 +258,6 @@ bool file_name_kept_by_system(const char*)
     return false;  // any name the charset holds is a file name here
 }
 
-bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
-{
-    return file_system_name(gbk_text, out, out_size);  // a name is text of the locale too
-}
-
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     convert_to_gbk(std::strerror(system_code), gbk_out, out_size);
@@ -630,7 +625,6 @@ file_outcome file_set_modified(platform_file file, long long seconds)
 const file_platform system_file_platform = {
     file_system_name,
     file_name_kept_by_system,
-    text_for_standard_error,
     file_error_text,
     file_name_taken,
     file_status_of,

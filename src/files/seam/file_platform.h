@@ -58,11 +58,6 @@ struct file_platform {
     // refuses such a name too; this tells why.
     bool (*name_kept_by_system)(const char* gbk_name);
 
-    // GBK text for standard error, in the charset it is read in (POSIX: the
-    // locale's; Windows: the console's code page). False when it cannot be
-    // shown there.
-    bool (*message_text)(const char* gbk_text, char* out, std::size_t out_size);
-
     // The system's own text for one of its codes, in GBK ('?' for what GBK
     // lacks).
     void (*error_text)(int system_code, char* gbk_out, std::size_t out_size);

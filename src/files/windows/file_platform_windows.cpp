@@ -251,19 +251,6 @@ bool file_name_kept_by_system(const char* gbk_name)
     return windows_cannot_hold(wide);
 }
 
-bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
-{
-    // Unlike a file name, any character goes: "Access is denied." too.
-    wchar_t wide[2048];
-    if (out_size == 0 || MultiByteToWideChar(gbk_code_page, 0, gbk_text, -1, wide, 2048) <= 0)
-        return false;
-    UINT page = GetConsoleOutputCP();
-    if (page == 0)
-        page = GetACP();  // standard error is no console
-    return WideCharToMultiByte(page, 0, wide, -1, out, static_cast<int>(out_size), nullptr, nullptr)
-        > 0;
-}
-
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     if (out_size == 0)
@@ -721,7 +708,6 @@ file_outcome file_set_modified(platform_file file, long long seconds)
 const file_platform system_file_platform = {
     file_system_name,
     file_name_kept_by_system,
-    text_for_standard_error,
     file_error_text,
     file_name_taken,
     file_status_of,
