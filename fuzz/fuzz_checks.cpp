@@ -5,11 +5,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 
 #include "console.h"
 #include "console_platform.h"
+#include "document_history.h"
 #include "file_platform.h"
 #include "gbk.h"
 #include "screen_grid.h"
@@ -26,15 +28,12 @@ int started_in = -1;
 int scratch = -1;
 std::string scratch_path;
 
-// The scratch directory holds only the files of one run: no subdirectories.
+// The scratch directory holds the files of the runs and the history folder
+// their saves kept versions in.
 void remove_scratch_directory()
 {
-    if (DIR* directory = opendir(scratch_path.c_str())) {
-        while (dirent* entry = readdir(directory))
-            unlinkat(dirfd(directory), entry->d_name, 0);
-        closedir(directory);
-    }
-    rmdir(scratch_path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_path, ignored);
 }
 
 }  // namespace
@@ -93,9 +92,11 @@ void check_directory_holds(const char* const* file_names, int count)
     DIR* directory = opendir(".");
     FUZZ_CHECK(directory != nullptr);
     while (dirent* entry = readdir(directory)) {
-        // The folder's lock file stays once a save has taken the lock.
+        // The folder's lock file stays once a save has taken the lock, and
+        // the history folder once a save has kept a version.
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
-            && std::strcmp(entry->d_name, notebook_lock_name) != 0)
+            && std::strcmp(entry->d_name, notebook_lock_name) != 0
+            && std::strcmp(entry->d_name, history_folder) != 0)
             found.insert(entry->d_name);
     }
     closedir(directory);
