@@ -3,7 +3,7 @@
 # `cmake --install` puts the program, its man page and the notice-board page
 # under CMAKE_INSTALL_PREFIX; `cpack -G DEB` packs the same files. The about
 # box opens the page at the address compiled into the program
-# (TASKNOTE_NOTICE_BOARD_URL, under CMAKE_INSTALL_FULL_DATADIR), so the
+# (under CMAKE_INSTALL_FULL_DATADIR as configured last), so the
 # package installs under the same prefix the program was configured with:
 # configure with -DCMAKE_INSTALL_PREFIX=/usr for a package that dpkg and apt
 # install.
@@ -59,14 +59,15 @@ Its Chinese texts and its files are GBK, with CR LF line breaks.")
 # The about box opens its page with xdg-open where there is a desktop.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 
-# dpkg-shlibdeps reads the libraries the program links (libc, libstdc++,
-# ncursesw, tinfo) and names the packages and versions they come from.
-# Without it the same packages are stated unversioned.
+# dpkg-shlibdeps reads the libraries the program links (libc, ncursesw and
+# tinfo; the program calls nothing of libstdc++ or libgcc) and names the
+# packages and versions they come from. Without it the same packages are
+# stated unversioned.
 find_program(TASKNOTE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TASKNOTE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
 endif()
 
 include(CPack)

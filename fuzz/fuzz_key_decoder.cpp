@@ -15,7 +15,6 @@
 #include "gbk.h"
 #include "key_codes.h"
 #include "key_decoder.h"
-#include "key_reader.h"
 
 namespace {
 

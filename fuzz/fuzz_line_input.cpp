@@ -14,7 +14,6 @@
 #include "fuzz_checks.h"
 #include "gbk.h"
 #include "key_decoder.h"
-#include "key_reader.h"
 #include "line_input.h"
 #include "screen_grid.h"
 

@@ -1,8 +1,5 @@
 // Program flow: the start-up pass, the splash and the editor's key loop.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "commands.h"
 #include "console.h"
 #include "screens.h"
 #include "state.h"
@@ -93,47 +90,12 @@ void editor_loop()
     }
 }
 
-int command_line(int argc, char** argv)
-{
-    const char* argument = argv[1];
-    if (argc == 2 && std::strcmp(argument, "--version") == 0) {
-        std::printf("tasknote " TASKNOTE_VERSION "\n");
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argument, "--help") == 0) {
-        std::printf("Usage: tasknote [--help | --version]\n"
-                    "A keyboard-driven notebook of task tables for the terminal.\n"
-                    "\n"
-                    "Run it without arguments in the directory of your notebook: the document\n"
-                    "list is list.txt there and each document a file of its own name (GBK text,\n"
-                    "CR LF line breaks; read them with iconv -f GBK). It needs a terminal of at\n"
-                    "least 120 x 30 with a UTF-8 or GBK locale.\n"
-                    "\n"
-                    "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+J about, Esc quit.\n"
-                    "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"
-                    "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"
-                    "(Esc and Ctrl+L do not save).\n"
-                    "\n"
-                    "  --help     show this text and exit\n"
-                    "  --version  show the version and exit\n"
-                    "\n"
-                    "The screens, keys and files are described in tasknote(1).\n");
-        return 0;
-    }
-    if (argc > 2
-        && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0))
-        std::fprintf(stderr, "tasknote: %s takes no further arguments\n", argument);
-    else
-        std::fprintf(stderr, "tasknote: unknown argument '%s' (try 'tasknote --help')\n", argument);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1)
-        return command_line(argc, argv);
+        return run_command_line(argc, argv);  // options never start the screens
     prepare_storage();  // before the console, whose exit handler must run first
     console_start();
     // Esc where no screen reads it (at the size notice of a console too

@@ -9,11 +9,11 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 include(GoogleTest)
 add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/file_platforms)
 
-# The terminal backend's tests and those of POSIX files (permissions, file
-# size limits, processes, mounts) have no Windows counterpart.
+# The terminal backend's tests have no Windows counterpart. The file tests
+# run against the Windows file layer; the cases Windows has no form for skip
+# there and say why.
 set(TASKNOTE_POSIX_ONLY_TESTS key_decoder_test terminal_colours_test terminal_row_test
-  web_opener_test terminal_locale_test save_faults_test storage_test safe_file_test
-  keeping_files_test)
+  web_opener_test terminal_locale_test)
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
@@ -29,9 +29,10 @@ target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)
-# Single tests of shared files that need what Windows lacks: symbolic links
-# (mingw's std::filesystem has none).
-set(TASKNOTE_POSIX_ONLY_CASES ScratchProgram.AFileThatExistsButCannotBeReadIsHeld)
-list(JOIN TASKNOTE_POSIX_ONLY_CASES ":" posix_only_cases)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${posix_only_cases}"
-  PROPERTIES LABELS unit)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+# console_report.exe, beside tasknote.exe: the state of the console it runs
+# in, for the scenarios under wine that compare the user's console before
+# and after tasknote.exe (tests/wine).
+add_executable(console_report ${CMAKE_CURRENT_SOURCE_DIR}/wine/console_report.cpp)
+set_target_properties(console_report PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

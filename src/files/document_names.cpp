@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ascii_case.h"
 #include "file_platform.h"
 
 namespace {
@@ -12,15 +13,17 @@ constexpr std::size_t longest_name = 99;
 // Why a name in the file system's charset cannot be a plain file of the
 // working directory, or null. Control bytes are refused too: such a name
 // cannot be typed at a prompt and only makes trouble in a directory listing.
+// The program's own names are refused in any letter case: on Windows and
+// macOS ".Tasknote-Saving-x" is a temporary's name and "LIST.TXT" the list.
 const char* plain_file_problem(const char* file_name)
 {
     if (file_name[0] == '\0')
         return "名字是空的";
     if (std::strcmp(file_name, ".") == 0 || std::strcmp(file_name, "..") == 0)
         return "名字不能是 . 或 ..";
-    if (std::strcmp(file_name, "list.txt") == 0)
+    if (equal_in_any_case(file_name, "list.txt"))
         return "list.txt 是文档列表文件";
-    if (std::strncmp(file_name, reserved_name_prefix, sizeof reserved_name_prefix - 1) == 0)
+    if (starts_with_any_case(file_name, reserved_name_prefix))
         return "以 .tasknote- 开头的名字留给本程序的临时文件";
     for (const char* p = file_name; *p != '\0'; p++) {
         unsigned char byte = static_cast<unsigned char>(*p);

@@ -22,6 +22,14 @@ const char* own_text(file_problem problem)
         return "不是普通文件";
     case file_changed:
         return "文件已被其他程序修改";
+    case file_busy:
+        return "另一个 tasknote 一直在保存这个文件夹里的文件，请稍后再试";
+    case file_no_locks:
+        return "文件系统不支持文件锁";
+    case file_read_only:
+        return "没有写入权限：文件是只读的（所有人都没有写权限）";
+    case file_unverified:
+        return "无法读取文件，不能确认它没有被其他程序修改";
     default:
         return "文件操作失败";
     }

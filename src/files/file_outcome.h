@@ -19,6 +19,10 @@ enum file_problem {
     file_not_regular,    // a directory, a pipe, a device
     file_failed,         // anything else: see system_code
     file_changed,        // the file layer's own: the file no longer holds what was read
+    file_busy,           // a lock another process holds
+    file_no_locks,       // the file system has no locks (some network file systems)
+    file_read_only,      // the file layer's own: nobody has the right to write the file
+    file_unverified,     // the file could not be read to check it still holds what was read
 };
 
 struct file_outcome {

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "file_platform.h"
+#include "notebook_lock.h"
+#include "rollback_copy.h"
 
 namespace {
 
@@ -16,103 +18,52 @@ const file_platform& platform()
     return platform_calls();
 }
 
-// A temporary beside `beside`, created exclusively and locked: a clearing of
-// leftovers that took the unlocked file away between the create and the
-// lock makes it start again under a fresh name.
-file_outcome create_locked_temporary(
-    const char* beside, const char* prefix, char* out, std::size_t out_size, platform_file* file)
-{
-    for (int attempt = 0; attempt < 100; attempt++) {
-        file_outcome outcome = platform().create_temporary(beside, prefix, out, out_size, file);
-        if (outcome.problem != file_fine)
-            return outcome;
-        outcome = platform().lock(*file, true);
-        if (outcome.problem == file_fine && platform().still_named(out, *file))
-            return outcome;
-        platform().close(*file);
-        *file = no_platform_file;
-        if (outcome.problem != file_fine) {
-            platform().remove(out);  // ours: the lock failed, no cleaner had it
-            return outcome;
-        }
-    }
-    return file_outcome{file_taken, 0};
-}
-
-// Copies a file's content to an open file from its current position: the
-// whole content, or a failure.
-file_outcome copy_content(const char* from, platform_file to, long long* size)
-{
-    platform_file source;
-    file_outcome outcome = platform().open_for_reading(from, &source);
-    if (outcome.problem != file_fine)
-        return outcome;
-    unsigned char buffer[4096];
-    *size = 0;
-    for (;;) {
-        std::size_t got = 0;
-        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem != file_fine || got == 0)
-            break;
-        outcome = platform().write_all(to, buffer, got);
-        if (outcome.problem != file_fine)
-            break;
-        *size += static_cast<long long>(got);
-    }
-    platform().close(source);
-    return outcome;
-}
-
-// Writes the content of `from` over the target from its first byte and cuts
-// it to that length, synced.
-file_outcome overwrite_with(const char* target, const char* from)
-{
-    platform_file file;
-    file_outcome outcome = platform().open_for_rewriting(target, &file);
-    if (outcome.problem != file_fine)
-        return outcome;
-    long long size = 0;
-    outcome = copy_content(from, file, &size);
-    if (outcome.problem == file_fine)
-        outcome = platform().set_size(file, size);
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(file);
-    platform().close(file);
-    return outcome;
-}
-
 // The target keeps its identity: the new content is written into the file
-// itself. A synced copy of the old content lies beside it meanwhile; a
-// failed rewrite puts the old content back from it (over blocks the file
-// already had, so a full disk does not stop that). Should even that fail, or
-// the process be killed, the copy stays for the user.
+// itself, behind a rollback copy of the old content. A failed rewrite puts
+// the old content back from it at once (over blocks the file already had,
+// so a full disk does not stop that); should even that fail, or the process
+// die, the copy stays, and the next open or save in the folder puts the old
+// content back. Removing the copy is the commit.
 file_outcome rewrite_in_place(file_replacement& save)
 {
-    char copy[file_system_name_size];
-    platform_file copy_file;
-    file_outcome outcome = create_locked_temporary(
-        save.final_target, kept_copy_prefix, copy, sizeof copy, &copy_file);
+    rollback_copy copy;
+    file_outcome outcome = write_rollback_copy(copy, save.final_target);
     if (outcome.problem != file_fine)
         return outcome;
-    long long old_size = 0;
-    outcome = copy_content(save.final_target, copy_file, &old_size);
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(copy_file);
-    platform().close(copy_file);
-    if (outcome.problem != file_fine) {
-        platform().remove(copy);
+    outcome = overwrite_from(save.final_target, save.temporary, 0, -1);
+    if (outcome.problem != file_fine
+        && put_back_from_copy(copy, save.final_target).problem != file_fine) {
+        keep_rollback_copy(copy);
         return outcome;
     }
-    outcome = overwrite_with(save.final_target, save.temporary);
-    if (outcome.problem != file_fine
-        && overwrite_with(save.final_target, copy).problem != file_fine)
-        return outcome;  // the copy stays: it holds the old content
-    platform().remove(copy);
+    file_outcome committed = remove_rollback_copy(copy);
+    if (outcome.problem == file_fine)
+        save.unsynced = committed;
     return outcome;
 }
 
-// Puts the synced temporary in the target's place.
-file_outcome put_in_place(file_replacement& save)
+// The target still holds what the save expects, or why not: a file that
+// cannot be read is not taken for one another program changed.
+file_outcome check_unchanged(const file_replacement& save)
+{
+    if (!save.check_content)
+        return fine();
+    file_reader reader;
+    open_reader(reader, save.final_target);
+    file_fingerprint now = reader_fingerprint(reader);
+    file_outcome opened = reader.opened;
+    bool unreadable
+        = reader.read_error || (opened.problem != file_fine && opened.problem != file_missing);
+    close_reader(reader);
+    if (unreadable)
+        return file_outcome{file_unverified, opened.problem != file_fine ? opened.system_code : 0};
+    return same_content(now, save.expected) ? fine() : file_outcome{file_changed, 0};
+}
+
+// Puts the synced temporary in the target's place; the folder's lock is
+// held. The check comes last, right before the rename, so that the window
+// an outside editor's write could slip through is as short as it can be.
+file_outcome put_in_place_locked(file_replacement& save)
 {
     file_status old;
     file_outcome status = platform().status_of(save.final_target, &old);
@@ -120,20 +71,42 @@ file_outcome put_in_place(file_replacement& save)
     if (!existing && status.problem != file_missing)
         return status;
     if (existing) {
+        // Nobody may write it (0444): not even root replaces it unasked.
+        if ((old.mode & 0222) == 0)
+            return file_outcome{file_read_only, 0};
         // The user's right to write the file, not only its directory.
         file_outcome writable = platform().check_writable(save.final_target);
         if (writable.problem != file_fine)
             return writable;
     }
-    if (save.check_content && !same_content(fingerprint_of(save.final_target), save.expected))
-        return file_outcome{file_changed, 0};
     bool keeps_everything = existing
         ? old.links == 1 && platform().take_attributes(save.temporary_file, &old)
         : platform().take_attributes(save.temporary_file, nullptr);
-    if (!existing || keeps_everything)
-        return platform().replace(save.temporary, save.final_target);
-    save.rewritten_in_place = true;
-    return rewrite_in_place(save);
+    file_outcome unchanged = check_unchanged(save);
+    if (unchanged.problem != file_fine)
+        return unchanged;
+    if (existing && !keeps_everything) {
+        save.rewritten_in_place = true;
+        return rewrite_in_place(save);
+    }
+    file_outcome replaced = platform().replace(save.temporary, save.final_target);
+    if (replaced.problem == file_fine)
+        save.unsynced = platform().sync_directory(save.final_target);
+    return replaced;
+}
+
+// Under the folder's lock, after putting back any file whose rewrite in
+// place never committed.
+file_outcome put_in_place(file_replacement& save)
+{
+    notebook_lock lock;
+    file_outcome outcome = take_notebook_lock(lock, save.final_target);
+    if (outcome.problem != file_fine)
+        return outcome;
+    roll_back_unfinished_rewrites(save.final_target);
+    outcome = put_in_place_locked(save);
+    release_notebook_lock(lock);
+    return outcome;
 }
 
 void flush_buffer(file_replacement& save)
@@ -167,6 +140,7 @@ void begin_replacement(
     save.final_target[0] = '\0';
     save.temporary[0] = '\0';
     save.rewritten_in_place = false;
+    save.unsynced = fine();
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();

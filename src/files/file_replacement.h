@@ -8,8 +8,10 @@
 // removed. The new file keeps the old one's owner, group and mode. Where a
 // rename cannot keep what the file is (it has several hard links, or its
 // owner cannot be given to the new file) the file is rewritten in place
-// instead, behind a synced copy of its old content that is put back if the
-// rewrite fails and removed once the new content is whole and synced.
+// instead, behind a rollback copy of its old content (rollback_copy.h).
+// The check that the file still holds what was read and the replacement
+// happen under the folder's lock (notebook_lock.h). A file nobody may write
+// (0444) is never replaced.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,9 @@ struct file_replacement {
     file_fingerprint expected;
     file_fingerprint written;  // of the new content so far
     bool rewritten_in_place;   // the temporary is still there after success
+    // After a save that went through: file_fine, or why the replacement may
+    // not last a crash (the directory could not be synced).
+    file_outcome unsynced;
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only

@@ -32,7 +32,32 @@ const extended_code codes[named_key_count][modifier_count] = {
     {{E, 134}, {E, 136}, {E, 138}, {E, 140}},  // F12
 };
 
+// The letter keys' rows and the scan code each row starts at.
+struct letter_row {
+    const char* letters;
+    unsigned char first_scan_code;
+};
+const letter_row letter_rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
 }  // namespace
+
+extended_code alt_key_code(unsigned char character)
+{
+    if (character >= '1' && character <= '9')
+        return {key_prefix_function, static_cast<unsigned char>(120 + (character - '1'))};
+    if (character == '0')
+        return {key_prefix_function, 129};
+    unsigned char lower = character >= 'A' && character <= 'Z'
+        ? static_cast<unsigned char>(character - 'A' + 'a')
+        : character;
+    for (const letter_row& row : letter_rows) {
+        for (int i = 0; row.letters[i]; i++) {
+            if (static_cast<unsigned char>(row.letters[i]) == lower)
+                return {key_prefix_function, static_cast<unsigned char>(row.first_scan_code + i)};
+        }
+    }
+    return {key_prefix_function, 0};
+}
 
 extended_code extended_key_code(named_key key, key_modifier modifier)
 {

@@ -60,6 +60,11 @@ struct extended_code {
 // (Alt over Ctrl over Shift), as the console does.
 extended_code extended_key_code(named_key key, key_modifier modifier);
 
+// Alt with a letter (either case) or a digit: 0, then the letter key's scan
+// code (the rows of a US keyboard: Q is 16, A 30, Z 44), or 120 to 129 for
+// 1 to 9 and 0. Alt with any other character gives no code (0 here).
+extended_code alt_key_code(unsigned char character);
+
 // Shift+Tab, and Ctrl+@ (the NUL byte).
 constexpr extended_code key_back_tab = {key_prefix_function, 15};
 constexpr extended_code key_ctrl_at = {key_prefix_function, 3};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "console.h"
 #include "put_word.h"
 #include "screen_label.h"
@@ -139,7 +140,7 @@ const char* refusal_before_creating(const char* typed_name)
 {
     if (lists >= max_documents)
         return "未添加：列表里已有 99 个文档";
-    if (std::strcmp(typed_name, "list.txt") == 0)
+    if (equal_in_any_case(typed_name, "list.txt"))
         return "未添加：list.txt 是文档列表文件";
     if (!safe_document_name(typed_name))
         return "未添加：这个名字不能用作文件名";
@@ -165,8 +166,8 @@ void refuse_new_document(const char* notice)
 }
 
 // Ctrl+N: the new document's name is typed after its number. A name with no
-// file yet gets the empty document "0"; a file that already reads as a
-// document joins the list as it is.
+// file yet gets the empty document "0"; a file that is exactly a document
+// already joins the list as it is.
 void new_document()
 {
     if (!list_change_allowed())

@@ -9,6 +9,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -62,6 +63,9 @@ struct document_reading {
     long long carried_offset;  // where the rows past the tables begin
     bool carried_lines;        // one word and CR LF a line from there on
     row_sink each_row;         // given every row read, when not null
+    int count;                 // the row count as the file has it
+    bool themed;               // a theme number follows the count
+    int rows_present;          // rows with all three values
 };
 
 void hold(document_reading& reading, const char* reason)
@@ -120,9 +124,12 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         if (got > 0 && reading.each_row != nullptr)
             reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
-        // this program's (which writes every cell), as in a file of numbers.
-        if (got > 0 && got < 3)
+        // this program's (which writes every cell), as in a file of numbers,
+        // unless a failed read cut it (which read_document() says).
+        if (got > 0 && got < 3 && !reading.reader.read_error)
             hold(reading, "只读：最后一行不完整，不像本程序的文档");
+        if (got == 3)
+            reading.rows_present++;
         if (i == max_rows) {
             // The carried rows begin with the next word.
             reading.reader.lines_only = true;
@@ -151,8 +158,10 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
     if (count < 0)
         hold(reading, "只读：行数是负数");
     *rows = slot_count(count);
+    reading.count = count;
     if (!counted || file_only_space_left(reader))
         return;  // the empty-document form has no theme number
+    reading.themed = true;
     if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
         return;
     read_rows(reading, count, into_tables);
@@ -196,6 +205,7 @@ void load_document()
         std::snprintf(loaded.held, sizeof loaded.held, "只读：%s", unusable_name_reason(txtname));
         return;
     }
+    roll_back_unfinished_rewrites_near(file_name);
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
@@ -324,6 +334,8 @@ void init_txt(int mode)
         draw_rows();
     if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
+    if (mode == 1)
+        show_file_notices();
 }
 
 const char* document_held_reason()
@@ -367,13 +379,17 @@ bool end()
         const char* advice = save.outcome.problem == file_changed
             ? "这里的修改仍在屏幕上；按 Ctrl+L 后再打开这个文档，可看到另一个版本。"
             : nullptr;
-        return refuse(reason, advice);
+        refuse(reason, advice);
+        show_file_notices();
+        return false;
     }
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
     }
+    warn_if_unsynced(txtname, save.unsynced);
+    show_file_notices();
     return true;
 }
 
@@ -389,7 +405,10 @@ new_document_result create_document(const char* gbk_name)
     if (!document_file_name(gbk_name, file_name))
         return new_document_refused;
     if (file_name_taken(file_name)) {
-        // Adopted only when a load would take it whole.
+        // Adopted only when it is exactly a document: a load would take it
+        // whole, and it has as many rows as its count says or is the empty
+        // form written here. A file of a number or two ("42", "3 1") would
+        // load as an empty table, and its first save would replace it.
         document_reading reading{};
         open_reader(reading.reader, file_name);
         int rows = n;
@@ -399,7 +418,8 @@ new_document_result create_document(const char* gbk_name)
         else
             read_document(reading, false, &rows, &theme);
         close_reader(reading.reader);
-        return reading.held == nullptr ? new_document_existing : new_document_refused;
+        bool exact = reading.themed ? reading.rows_present == reading.count : reading.count == 0;
+        return reading.held == nullptr && exact ? new_document_existing : new_document_refused;
     }
     // The empty-document form: the row count 0, no line break.
     file_outcome why;

@@ -10,6 +10,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
 #include "storage.h"
@@ -286,7 +287,10 @@ bool write_tables_as_they_are()
     write_number_value(save, changes.current_count);
     for (int i = 0; i < changes.current_count; i++)
         write_value(save, changes.current[i]);
-    return finish_replacement(save) || failed_write(save.outcome);
+    if (!finish_replacement(save))
+        return failed_write(save.outcome);
+    warn_if_unsynced(list_file, save.unsynced);
+    return true;
 }
 
 // The file as it is now, with this run's changes applied: the same list as
@@ -319,6 +323,7 @@ bool write_merged(file_fingerprint* found, file_fingerprint* written)
         if (finish_replacement(save)) {
             *found = content;
             *written = save.written;
+            warn_if_unsynced(list_file, save.unsynced);
             return true;
         }
         if (save.outcome.problem != file_changed)
@@ -341,6 +346,7 @@ void read_list(void (*show_entry)(int index))
     loaded.known = true;
     loaded.held[0] = '\0';
     std::memset(loaded.cut, 0, sizeof loaded.cut);
+    roll_back_unfinished_rewrites_near(list_file);
     list_reading reading{};
     open_reader(reading.reader, list_file);
     if (reading.reader.opened.problem != file_fine) {
@@ -372,9 +378,13 @@ void read_list(void (*show_entry)(int index))
     loaded.base_count = lists;
     for (int i = 1; i <= lists; i++)
         std::strcpy(loaded.base[i], list_name[i]);
+    show_file_notices();
 }
 
-list_write_result end_list(int removed)
+namespace {
+
+// end_list() without the notices.
+list_write_result write_list(int removed)
 {
     if (loaded.known && loaded.held[0] != '\0') {
         std::snprintf(loaded.failure, sizeof loaded.failure, "%s", loaded.held);
@@ -399,6 +409,15 @@ list_write_result end_list(int removed)
     lists = 0;
     read_list(nullptr);
     return list_merged;
+}
+
+}  // namespace
+
+list_write_result end_list(int removed)
+{
+    list_write_result result = write_list(removed);
+    show_file_notices();
+    return result;
 }
 
 const char* list_held_reason()

@@ -18,6 +18,16 @@ void failure_reason(const file_outcome& outcome, char out[reason_size]);
 // as before once it is closed.
 void show_save_failure(const char* gbk_file_name, const char* reason, const char* advice = nullptr);
 
+// After a save that went through but whose directory could not be synced
+// (`unsynced` is not file_fine): a box saying that the file was replaced but
+// may not last a crash.
+void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced);
+
+// Shows, one box each, what the file layer noted for the user: documents
+// put back from their rollback copies, copies that could not be used, a
+// folder without locks.
+void show_file_notices();
+
 // Arranges that a reason left with leave_with_status_1() is printed on
 // standard error after the console is given back: called before the console
 // is taken over, so that it runs after the console's own exit handler.

@@ -70,13 +70,14 @@ void forget_files();
 // True when `gbk_name` may be a document file: once converted to the file
 // system's charset it is a plain file name in the working directory (not
 // empty, no "/", not "." or "..", no control byte), it is not "list.txt"
-// and not a name of the program's own temporaries. A name that is not safe
+// and not a name of the program's own temporaries (in any letter case). A name that is not safe
 // is never read or written.
 bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {
     new_document_created,   // no such file: it now holds the empty document "0"
-    new_document_existing,  // a file that reads whole as a document: kept as it is
+    new_document_existing,  // a file that is exactly a document (read whole, as many
+                            // rows as its count, or the empty form): kept as it is
     new_document_refused,   // unsafe name, or a file that is not a document (left
                             // untouched)
     new_document_failed,    // the file could not be created (the box said why)

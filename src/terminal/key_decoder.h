@@ -1,10 +1,14 @@
 // Turns the bytes a terminal sends into key events: the Windows key codes
-// the program dispatches on, and typed characters. Knows nothing of the
-// terminal itself, so it can be fed any bytes.
+// the program dispatches on, and typed characters; then into the program's
+// key presses, typed characters as their GBK bytes (GBK and GB18030
+// terminals type those bytes already). Knows nothing of the terminal itself,
+// so it can be fed any bytes.
 #pragma once
 
 #include <cstddef>
 #include <cwchar>
+
+#include "console_platform.h"
 
 enum key_event_kind : unsigned char {
     key_codes,      // one or two key codes in `codes` (extended keys: 0 or 224 first)
@@ -52,8 +56,10 @@ void key_decoder_reset(key_decoder& decoder, text_encoding encoding = text_utf8)
 // 59-68, F11/F12 224 then 133/134, Shift+Tab 0 then 15; held with Shift,
 // Ctrl or Alt (xterm's modifier parameter) they give what the console gives
 // for them (extended_key_code). Ctrl+Enter reported by modifyOtherKeys or as
-// CSI u is 10. Alt+letter (Esc, then the letter) and unknown sequences give
-// nothing and never take the bytes that follow them.
+// CSI u is 10. Alt with a letter or a digit (Esc, then the key, or reported
+// with its modifiers) gives 0 and what the console gives after it
+// (alt_key_code); with any other key it gives nothing. Unknown sequences
+// give nothing and never take the bytes that follow them.
 int key_decoder_feed(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
     key_event* out, int out_capacity);
 
@@ -64,3 +70,14 @@ bool key_decoder_waiting(const key_decoder& decoder);
 // an unfinished character "?", an unfinished escape sequence is dropped. Returns the number of
 // events written.
 int key_decoder_timeout(key_decoder& decoder, key_event* out, int out_capacity);
+
+// --- the program's key presses -----------------------------------------------
+
+// Feeds bytes to the decoder and stores the presses they complete (at most
+// `capacity`; any further ones are dropped). Returns how many it stored.
+int key_presses_from_bytes(key_decoder& decoder, const unsigned char* bytes, std::size_t length,
+    key_press* out, int capacity);
+
+// After the Esc delay passed in silence: what the decoder held (a lone Esc
+// becomes key 27). Returns how many presses it stored.
+int key_presses_at_timeout(key_decoder& decoder, key_press* out, int capacity);

@@ -1,30 +1,29 @@
 // The terminal backend. ncursesw keeps the terminal's picture of the screen
-// grid and sends only what differs; input bytes are read straight from the
-// terminal with poll() and read() and turned into keys by the key decoder,
-// so curses' own key reading is never used.
+// grid and sends only what differs (terminal_screen.cpp); input bytes are
+// read straight from the terminal with poll() and read() and turned into
+// keys by the key decoder (terminal_input.cpp), so curses' own key reading
+// is never used. Here: taking the terminal over and giving it back.
 #define NCURSES_WIDECHAR 1
 #include "terminal.h"
 
 #include <curses.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <poll.h>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include "console_platform.h"
-#include "fatal_signal_restore.h"
-#include "size_notice.h"
+#include "screen_grid.h"
 #include "terminal_input.h"
-#include "terminal_locale.h"
-#include "terminal_output.h"
 #include "terminal_screen.h"
 #include "terminal_signals.h"
-#include "terminal_size.h"
-#include "terminal_type.h"
-#include "web_opener.h"
+// Last: term.h defines names such as `lines` and `columns` as macros.
+#include <term.h>
 
 namespace {
 
@@ -32,7 +31,7 @@ bool opened;
 bool restore_registered;
 bool shows_chinese = true;
 
-// --- opening ----------------------------------------------------------------
+// --- the terminal type ----------------------------------------------------------
 
 [[noreturn]] void refuse_terminal_type(const char* why)
 {
@@ -41,26 +40,117 @@ bool shows_chinese = true;
     std::exit(1);
 }
 
-// --- waiting ----------------------------------------------------------------
-
-long long now_ms()
+// A type that cannot move the cursor (dumb, a printing terminal) would take
+// keys with nothing to see: refused like an unknown one. Looks the type up
+// without keeping it: curses' newterm reads it again.
+void check_terminal_type()
 {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    int error = 0;
+    // An unknown type found here never reaches newterm, whose failure would
+    // leave its half-made screen allocated.
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+        refuse_terminal_type("");
+    char* move = tigetstr("cup");
+    bool moves = move != nullptr && move != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!moves)
+        refuse_terminal_type(": it cannot move the cursor");
 }
 
-// Only the wake pipe: keys typed meanwhile stay in the terminal.
-void rest(int timeout_ms)
+// --- the size -------------------------------------------------------------------
+
+// The size the terminal had at the start when it was asked to grow; asked
+// back at the end.
+bool size_asked;
+int size_at_start_rows;
+int size_at_start_columns;
+
+// xterm's window size request, CSI 8 ; rows ; columns t. Most terminals
+// ignore it; xterm honours it where window operations are allowed.
+void format_size_request(char* out, std::size_t size, int row_count, int column_count)
 {
-    handle_signal_flags();
-    struct pollfd wake = {wake_pipe_read_end(), POLLIN, 0};
-    poll(&wake, 1, timeout_ms);
+    std::snprintf(out, size, "\033[8;%d;%dt", row_count, column_count);
 }
 
-const size_notice_waits terminal_waits = {read_presses, rest, now_ms};
+// Asks a terminal smaller than the screen to grow to it, never shrinking a
+// side that is already large enough.
+void ask_for_screen_size()
+{
+    if (LINES >= screen_rows && COLS >= screen_columns)
+        return;
+    size_asked = true;
+    size_at_start_rows = LINES;
+    size_at_start_columns = COLS;
+    char request[32];
+    format_size_request(request, sizeof request, LINES > screen_rows ? LINES : screen_rows,
+        COLS > screen_columns ? COLS : screen_columns);
+    write_all(STDOUT_FILENO, request);
+}
+
+void ask_for_size_at_start()
+{
+    char request[32];
+    if (format_size_at_start_request(request, sizeof request))
+        write_all(STDOUT_FILENO, request);
+}
+
+// --- the locale ---------------------------------------------------------------------
+
+bool same(const char* text, const char* other)
+{
+    return text != nullptr && std::strcmp(text, other) == 0;
+}
 
 }  // namespace
+
+const char modify_other_keys_on[] = "\033[>4;1m";
+const char modify_other_keys_off[] = "\033[>4m";
+
+void write_all(int fd, const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // a terminal that is gone takes nothing more
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void write_all(int fd, const char* text)
+{
+    write_all(fd, text, std::strlen(text));
+}
+
+bool format_size_at_start_request(char* out, std::size_t size)
+{
+    if (!size_asked)
+        return false;
+    format_size_request(out, size, size_at_start_rows, size_at_start_columns);
+    return true;
+}
+
+text_encoding locale_text_encoding()
+{
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    if (name == nullptr || same(name, "C") || same(name, "POSIX"))
+        return text_utf8;  // ASCII alone would turn all typed Chinese into "?"
+    const char* codeset = nl_langinfo(CODESET);
+    if (same(codeset, "UTF-8"))
+        return text_utf8;
+    if (same(codeset, "GBK"))
+        return text_gbk;
+    if (same(codeset, "GB18030"))
+        return text_gb18030;
+    return text_locale;
+}
+
+bool locale_shows_chinese()
+{
+    return wcwidth(L'\u4e2d') == 2;  // 中
+}
 
 bool terminal_is_open()
 {
@@ -115,13 +205,7 @@ void platform_open()
     std::setlocale(LC_ALL, "");
     reset_key_input(locale_text_encoding());
     shows_chinese = locale_shows_chinese();
-    // A type that cannot move the cursor (dumb) would take keys with nothing
-    // to see: refused like an unknown one.
-    terminal_type_fitness fitness = terminal_type_check();
-    if (fitness == terminal_type_unknown)
-        refuse_terminal_type("");
-    if (fitness == terminal_type_without_cursor_moves)
-        refuse_terminal_type(": it cannot move the cursor");
+    check_terminal_type();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen)
         refuse_terminal_type("");
@@ -147,26 +231,4 @@ void platform_open()
     apply_colours();
     wnoutrefresh(stdscr);
     doupdate();
-}
-
-void platform_sleep(int milliseconds)
-{
-    size_notice_sleep(milliseconds, terminal_waits);
-    handle_signal_flags();
-    web_opener_reap();
-}
-
-int platform_read_keys(key_press* out, int capacity)
-{
-    return size_notice_read_keys(out, capacity, terminal_waits);
-}
-
-void platform_open_web_page(const char* address)
-{
-    web_opener_start(address);
-}
-
-bool platform_message_box(const char*, const char*)
-{
-    return false;  // a terminal has none: the console draws it
 }

@@ -1,10 +1,13 @@
+// Key presses from the terminal: the wait for its bytes, which also acts on
+// the signals noted meanwhile, the Esc delay, and the seam's read and sleep.
 #include "terminal_input.h"
 
 #include <cerrno>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
-#include "key_reader.h"
+#include "size_notice.h"
 #include "terminal.h"
 #include "terminal_signals.h"
 #include "web_opener.h"
@@ -52,13 +55,8 @@ int read_bytes(unsigned char* buffer, int capacity, int timeout_ms)
 // A lone Esc is reported once this much silence has followed it.
 constexpr int escape_delay_ms = 50;
 
-}  // namespace
-
-void reset_key_input(text_encoding encoding)
-{
-    key_decoder_reset(decoder, encoding);
-}
-
+// The presses the next input completes; 0 after a timeout, a resize or a
+// stop.
 int read_presses(key_press* out, int capacity, int timeout_ms)
 {
     bool sequence_pending = key_decoder_waiting(decoder);
@@ -78,4 +76,42 @@ int read_presses(key_press* out, int capacity, int timeout_ms)
     if (sequence_pending && wait == escape_delay_ms)
         return key_presses_at_timeout(decoder, out, capacity);
     return 0;
+}
+
+long long now_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Only the wake pipe: keys typed meanwhile stay in the terminal.
+void rest(int timeout_ms)
+{
+    handle_signal_flags();
+    struct pollfd wake = {wake_pipe_read_end(), POLLIN, 0};
+    poll(&wake, 1, timeout_ms);
+}
+
+const size_notice_waits terminal_waits = {read_presses, rest, now_ms};
+
+}  // namespace
+
+void reset_key_input(text_encoding encoding)
+{
+    key_decoder_reset(decoder, encoding);
+}
+
+// --- the console's seam -----------------------------------------------------
+
+int platform_read_keys(key_press* out, int capacity)
+{
+    return size_notice_read_keys(out, capacity, terminal_waits);
+}
+
+void platform_sleep(int milliseconds)
+{
+    size_notice_sleep(milliseconds, terminal_waits);
+    handle_signal_flags();
+    web_opener_reap();
 }

@@ -5,6 +5,15 @@
 // afresh. Fatal signals give the terminal back in the handler.
 #pragma once
 
+// Saves the terminal modes as found; before curses touches them, so that a
+// fatal signal can put them back.
+void save_terminal_modes();
+
+// Builds what a fatal signal's handler writes to give the terminal back,
+// where nothing can be looked up or allocated; once curses has the
+// terminal's type and the size request is known.
+void prepare_fatal_restore();
+
 // Before curses takes the terminal: it then leaves them alone.
 void install_signal_handlers();
 

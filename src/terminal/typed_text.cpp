@@ -1,10 +1,9 @@
-#include "typed_text.h"
-
+// Typed text beyond ASCII in the terminal's character set, byte by byte.
 #include <cstring>
 #include <cwchar>
 
-#include "decoder_state.h"
 #include "gbk.h"
+#include "key_decoder_parts.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console_platform.h"
+
 extern char** environ;
 
 namespace {
@@ -101,4 +103,9 @@ bool web_opener_start(const char* address)
         return true;
     *slot = 0;  // no opener installed: nothing happens, as without a display
     return false;
+}
+
+void platform_open_web_page(const char* address)
+{
+    web_opener_start(address);
 }

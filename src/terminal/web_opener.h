@@ -1,6 +1,6 @@
 // Opens a web address with the desktop's opener (xdg-open; open on macOS),
 // detached from the terminal: its own session, its standard streams on
-// /dev/null, no shell in between.
+// /dev/null, no shell in between. platform_open_web_page is here.
 #pragma once
 
 // Returns at once. False, and nothing started, where there is no display or

@@ -117,33 +117,21 @@ key_press typed_character(wchar_t character)
     return key_press{static_cast<unsigned char>(length), {bytes[0], bytes[1]}, true};
 }
 
-// The scan code _getch gives after 0 for Alt+letter: the key's own, or the
-// one the layout maps its virtual key to where the console reports none.
-unsigned char scan_code_of(const KEY_EVENT_RECORD& record)
-{
-    UINT scan = record.wVirtualScanCode;
-    if (scan == 0)
-        scan = MapVirtualKeyW(record.wVirtualKeyCode, MAPVK_VK_TO_VSC);
-    return static_cast<unsigned char>(scan);
-}
-
-// Alt with a letter or a digit; other keys give nothing with Alt.
+// Alt with a letter or a digit gives 0 and the code of the shared table;
+// other keys give nothing with Alt. After a letter the console gives the
+// key's own scan code where it reports one (it follows the keyboard's
+// layout), as _getch does.
 bool alt_key_press(const KEY_EVENT_RECORD& record, key_press& press)
 {
     WORD key = record.wVirtualKeyCode;
-    if (key >= 'A' && key <= 'Z') {
-        press = two_codes(key_prefix_function, scan_code_of(record));
-        return true;
-    }
-    if (key >= '1' && key <= '9') {
-        press = two_codes(key_prefix_function, static_cast<unsigned char>(120 + (key - '1')));
-        return true;
-    }
-    if (key == '0') {
-        press = two_codes(key_prefix_function, 129);
-        return true;
-    }
-    return false;
+    bool letter = key >= 'A' && key <= 'Z';
+    if (!letter && !(key >= '0' && key <= '9'))
+        return false;
+    extended_code code = alt_key_code(static_cast<unsigned char>(key));
+    if (letter && record.wVirtualScanCode != 0)
+        code.code = static_cast<unsigned char>(record.wVirtualScanCode);
+    press = two_codes(code.prefix, code.code);
+    return true;
 }
 
 // The press of one key-down, or false when it gives none.

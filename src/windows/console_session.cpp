@@ -14,8 +14,8 @@ struct saved_console {
     UINT input_code_page;
     UINT output_code_page;
     DWORD input_mode;
-    DWORD output_mode;
-    CONSOLE_SCREEN_BUFFER_INFO screen;
+    HANDLE users_buffer;                // the screen buffer shown before, shown again at the end
+    CONSOLE_SCREEN_BUFFER_INFO screen;  // the user's buffer's
 };
 
 console_handles handles;
@@ -54,53 +54,51 @@ void set_console_size(HANDLE output, SHORT columns, SHORT rows)
     SetConsoleWindowInfo(output, TRUE, &whole);
 }
 
-void restore_size()
+// The console may have fitted the user's buffer and window to the
+// program's while that one was shown: they go back to what they were.
+void restore_users_size()
 {
     const CONSOLE_SCREEN_BUFFER_INFO& old = saved.screen;
     CONSOLE_SCREEN_BUFFER_INFO now;
-    if (!GetConsoleScreenBufferInfo(handles.output, &now))
+    if (!GetConsoleScreenBufferInfo(saved.users_buffer, &now))
         return;
     if (now.dwSize.X == old.dwSize.X && now.dwSize.Y == old.dwSize.Y
         && window_width(now.srWindow) == window_width(old.srWindow)
         && window_height(now.srWindow) == window_height(old.srWindow))
         return;
-    set_console_size(handles.output, old.dwSize.X, old.dwSize.Y);
-    SetConsoleWindowInfo(handles.output, TRUE, &old.srWindow);
+    set_console_size(saved.users_buffer, old.dwSize.X, old.dwSize.Y);
+    SetConsoleWindowInfo(saved.users_buffer, TRUE, &old.srWindow);
 }
 
-// The whole buffer blank in the old colours, the cursor at the top-left: the
-// shell's prompt then starts on a clean screen, as after "cls".
-void clear_in_old_colours()
+// The buffer the console shows now, by a handle that stays with it: the
+// standard output handle may follow whichever buffer is shown (wine's does).
+HANDLE shown_buffer(HANDLE standard_output)
 {
-    CONSOLE_SCREEN_BUFFER_INFO now;
-    if (!GetConsoleScreenBufferInfo(handles.output, &now))
-        return;
-    DWORD cells = static_cast<DWORD>(now.dwSize.X) * static_cast<DWORD>(now.dwSize.Y);
-    DWORD done = 0;
-    COORD origin = {0, 0};
-    FillConsoleOutputCharacterA(handles.output, ' ', cells, origin, &done);
-    FillConsoleOutputAttribute(handles.output, saved.screen.wAttributes, cells, origin, &done);
-    SetConsoleTextAttribute(handles.output, saved.screen.wAttributes);
-    SetConsoleCursorPosition(handles.output, origin);
+    HANDLE shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    return shown != INVALID_HANDLE_VALUE ? shown : standard_output;
 }
 
 // --- ways out -----------------------------------------------------------------
 
-// Runs on a thread of its own. Ending here could cut a save in half, so the
-// request only wakes the program's wait, which ends the process; a closing
-// window is not waited for beyond that, so the handler keeps it open until
-// then.
+// Runs on a thread of its own. Ctrl+C is a key like any other: with
+// processed input off the console gives it as the key 3, yet some consoles
+// (wine's) still send the event, which is taken and does nothing. Ending
+// here could cut a save in half, so the other events only wake the
+// program's wait, which ends the process; a closing window is not waited
+// for beyond that, so the handler keeps it open until then.
 BOOL WINAPI on_control_event(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
+        return TRUE;
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         InterlockedExchange(&ending_requested, 1);
         SetEvent(handles.wake);
-        if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+        if (event == CTRL_BREAK_EVENT)
             return TRUE;
         Sleep(INFINITE);  // the main thread's exit ends this thread too
         return TRUE;
@@ -143,11 +141,18 @@ bool console_session_open()
     if (open_state)
         return true;
     handles.input = GetStdHandle(STD_INPUT_HANDLE);
-    handles.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!is_console(handles.input, &saved.input_mode)
-        || !is_console(handles.output, &saved.output_mode)
-        || !GetConsoleScreenBufferInfo(handles.output, &saved.screen))
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD output_mode;
+    if (!is_console(handles.input, &saved.input_mode) || !is_console(output, &output_mode)
+        || !GetConsoleScreenBufferInfo(output, &saved.screen))
         return false;
+    // A screen buffer of the program's own, as a terminal's alternate
+    // screen: the user's stays as it was, text, colours, cursor and size.
+    handles.output = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (handles.output == INVALID_HANDLE_VALUE)
+        return false;
+    saved.users_buffer = shown_buffer(output);
     saved.input_code_page = GetConsoleCP();
     saved.output_code_page = GetConsoleOutputCP();
     if (!handles.wake)
@@ -169,9 +174,11 @@ bool console_session_open()
             | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     SetConsoleMode(handles.input, input_mode | ENABLE_WINDOW_INPUT);
     // Text is written as it is; no byte of it is a control byte.
-    DWORD output_mode = saved.output_mode | ENABLE_PROCESSED_OUTPUT;
+    output_mode |= ENABLE_PROCESSED_OUTPUT;
     SetConsoleMode(
         handles.output, output_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+    SetConsoleTextAttribute(handles.output, saved.screen.wAttributes);
+    SetConsoleActiveScreenBuffer(handles.output);
     set_console_size(handles.output, screen_columns, screen_rows);
     return true;
 }
@@ -180,10 +187,9 @@ void console_session_restore()
 {
     if (InterlockedExchange(&open_state, 0) == 0)
         return;
-    clear_in_old_colours();
-    restore_size();
+    SetConsoleActiveScreenBuffer(saved.users_buffer);
+    restore_users_size();
     SetConsoleMode(handles.input, saved.input_mode);
-    SetConsoleMode(handles.output, saved.output_mode);
     SetConsoleCP(saved.input_code_page);
     SetConsoleOutputCP(saved.output_code_page);
 }

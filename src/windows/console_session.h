@@ -1,38 +1,42 @@
-// Taking the console over and giving it back. At open the code pages, the
-// input and output modes, the colours and the size of the screen buffer and
-// window are noted; restoring puts every one of them back. Restoring runs on
-// every way out of the process: a normal exit, Ctrl+C, Ctrl+Break, closing
-// the window, logging off, and a crash.
+// Taking the console over and giving it back. The program draws on a screen
+// buffer of its own, shown instead of the user's while it runs, as a
+// terminal's alternate screen: the user's buffer keeps its text, colours,
+// cursor and size. The code pages and the input mode, which the console's
+// buffers share, are noted at open; restoring shows the user's buffer again
+// and puts them back. Restoring runs on
+// every way out of the process: a normal exit, Ctrl+Break, closing the
+// window, logging off, and a crash. Ctrl+C is a key, not a way out.
 #pragma once
 
 #include <windows.h>
 
 struct console_handles {
     HANDLE input;
-    HANDLE output;
-    HANDLE wake;  // set when the process is asked to end
+    HANDLE output;  // the program's own screen buffer
+    HANDLE wake;    // set when the process is asked to end
 };
 
 // The console's handles, valid once console_session_open() has run.
 const console_handles& console_session();
 
 // Takes the console over: code page 936 for input and output, keys without
-// line input, echo or processed input, the buffer and window at 120 x 30
-// where the console allows it. False (nothing changed) when standard input
-// or output is no console.
+// line input, echo or processed input, and a screen buffer of its own shown,
+// with its window at 120 x 30 where the console allows it. False (nothing
+// changed) when standard input or output is no console or no buffer can be
+// made.
 bool console_session_open();
 
 // Puts everything noted at open back. Safe to call more than once and from
 // any thread.
 void console_session_restore();
 
-// Attributes the console had when the session opened.
+// Attributes the user's buffer had when the session opened.
 WORD console_session_original_attributes();
 
-// The request to end that a console control event made (Ctrl+C, Ctrl+Break,
-// closing the window), or none.
+// The request to end that a console control event made (Ctrl+Break, closing
+// the window, logging off, shutting down), or none.
 bool console_session_ending_requested();
 
-// Gives the console back and ends the process as Ctrl+C ends a console
+// Gives the console back and ends the process as Ctrl+Break ends a console
 // program: with status STATUS_CONTROL_C_EXIT, nothing saved.
 [[noreturn]] void console_session_end_by_request();

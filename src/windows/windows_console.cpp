@@ -128,26 +128,36 @@ void end_if_requested()
         console_session_end_by_request();
 }
 
-// Reads the console's pending records (at least one is there) into presses.
+bool input_waiting()
+{
+    return WaitForSingleObject(console_session().input, 0) == WAIT_OBJECT_0;
+}
+
+// Reads every record the console holds (at least one is there) into presses,
+// up to `capacity` of them: a burst of keys is handled whole before the next
+// paint, so it paints once. A read takes at most 128 records, the rest wait.
 int read_records(key_press* out, int capacity)
 {
-    INPUT_RECORD records[128];
-    DWORD wanted = static_cast<DWORD>(capacity < 128 ? capacity : 128);
-    DWORD got = 0;
-    if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
-        // The console is gone: nothing more will ever come.
-        console_session_restore();
-        ExitProcess(1);
-    }
     int stored = 0;
     bool resized = false;
-    for (DWORD i = 0; i < got; i++) {
-        if (records[i].EventType == KEY_EVENT)
-            stored += key_presses_from_record(
-                records[i].Event.KeyEvent, out + stored, capacity - stored);
-        else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
-            resized = true;
-    }
+    do {
+        INPUT_RECORD records[128];
+        int room = capacity - stored;
+        DWORD wanted = static_cast<DWORD>(room < 128 ? room : 128);
+        DWORD got = 0;
+        if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
+            // The console is gone: nothing more will ever come.
+            console_session_restore();
+            ExitProcess(1);
+        }
+        for (DWORD i = 0; i < got; i++) {
+            if (records[i].EventType == KEY_EVENT)
+                stored += key_presses_from_record(
+                    records[i].Event.KeyEvent, out + stored, capacity - stored);
+            else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
+                resized = true;
+        }
+    } while (stored < capacity && input_waiting());
     // A drag gives many size events; the console's size now is what counts.
     if (resized && opened)
         follow_size_change();

@@ -23,6 +23,7 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nfirst\r\n");
     tmux.write_file("notes", "shopping list, not a document");
+    tmux.write_file("counter", "42\n");
     ASSERT_TRUE(start_at_list(tmux));
 
     struct {
@@ -30,8 +31,11 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
         const char* notice;
     } const refusals[] = {
         {"list.txt", "未添加：list.txt 是文档列表文件"},
+        {"LIST.TXT", "未添加：list.txt 是文档列表文件"},
         {"../outside", "未添加：这个名字不能用作文件名"},
+        {".Tasknote-Saving-notes", "未添加：这个名字不能用作文件名"},
         {"notes", "未添加：同名文件不是文档，或无法创建"},
+        {"counter", "未添加：同名文件不是文档，或无法创建"},
     };
     for (const auto& refusal : refusals) {
         new_document(tmux, refusal.typed);
@@ -42,6 +46,7 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
     }
     EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nfirst\r\n");
     EXPECT_EQ(tmux.read_file("notes"), "shopping list, not a document");
+    EXPECT_EQ(tmux.read_file("counter"), "42\n");
     EXPECT_FALSE(tmux.file_exists("../outside"));
 
     // A removal answered with words: nothing is removed, only the echo shows.

@@ -1,6 +1,7 @@
 // Keys held with Shift, Ctrl or Alt give the codes the Windows console gives
 // for them, so that tasknote does on a terminal what it does there: Shift+F1
-// is not F1 (";", up), Alt+F1 is 0 then 104, which the editor takes as "h".
+// is not F1 (";", up), Alt+F1 is 0 then 104, which the editor takes as "h",
+// and Alt+R is 0 then 19, which the editor takes as Ctrl+S.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +38,8 @@ const modified_key cases[] = {
     {"C-M-Up", "0 -104"},                        // several held: Alt goes first
     {"C-S-F1", "0 94"},                          // then Ctrl
     {"S-Up", "-32 72"},                          // Shift changes no cursor key
-    {"M-a", ""},                                 // Alt+letter, Esc then "a": swallowed
+    {"M-a", "0 30"},                             // Alt+letter: Esc then "a"
+    {"M-5", "0 124"},                            // Alt+digit
 };
 
 // The probe's key codes, row after row, as one line.
@@ -96,3 +98,8 @@ TEST(ModifiedKeys, InTheEditorShiftAndCtrlKeysDoNothingAndAltF1IsHelp)
 }
 
 }  // namespace
+
+TEST(ModifiedKeys, AltWithALetterActsAsItsSecondCode)
+{
+    alt_letters_act_as_their_second_code(terminal_run);
+}

@@ -458,3 +458,101 @@ TEST(NothingLost, IAListNotWrittenAtTheSizeNoticeSaysSoToo)
         std::string::npos);
     EXPECT_EQ(tmux.read_file("list.txt"), list);
 }
+
+// --- two instances saving one document at once ---------------------------------
+
+namespace {
+
+// A document of `rows` rows written straight into one string: large ones
+// make a save long enough for a second instance to check the file while the
+// first one is still putting its own in place.
+std::string large_document(int rows)
+{
+    std::string document = std::to_string(rows) + "\r\n0\r\n";
+    document.reserve(static_cast<std::size_t>(rows) * 30);
+    for (int i = 1; i <= rows; i++) {
+        std::string number = std::to_string(i);
+        document += "n" + number + "\r\nt" + number + "\r\np" + number + "\r\n";
+    }
+    return document;
+}
+
+// Two instances with `document` open as "doc": the first in its own
+// directory, the second in another whose "doc" is a link to the first one's
+// (its save goes beside the file the link leads to, as the first one's
+// does). `wrapper` is put before tasknote's name (strace, for one).
+bool open_in_two_instances(tmux_session& first, tmux_session& second, const std::string& document,
+    const std::vector<std::string>& wrapper = {})
+{
+    first.write_file("doc", document);
+    first.write_file("list.txt", list_of({"doc"}));
+    second.write_file("list.txt", list_of({"doc"}));
+    fs::create_symlink(first.path("doc"), second.path("doc"));
+    for (tmux_session* tmux : {&first, &second}) {
+        std::vector<std::string> command = wrapper;
+        command.push_back(TASKNOTE_BINARY);
+        if (tmux->start_recorded(command) == 0 || !tmux->wait_for_text(bye_label, 30000))
+            return false;
+        tmux->press("1");
+        if (!tmux->wait_for_text_at(12, 91, list_label, 30000)
+            || !tmux->wait_for_row(1, header_row))
+            return false;
+    }
+    return true;
+}
+
+// Both instances change row 1 of the document and press Ctrl+S one right
+// after the other. Whichever puts its save in place first wins; the other
+// finds the file changed and says so, and its row stays on its screen.
+void expect_one_save_refused(tmux_session& first, tmux_session& second, int timeout_ms)
+{
+    ASSERT_TRUE(change_first_name(first, "first"));
+    ASSERT_TRUE(change_first_name(second, "second"));
+    first.press("C-s");
+    second.press("C-s");
+    tmux_session* refused = nullptr;
+    ASSERT_TRUE(first.wait_until(
+        [&] {
+            for (tmux_session* tmux : {&first, &second})
+                if (tmux->screen_text().find(failed_caption) != std::string::npos)
+                    refused = tmux;
+            return refused != nullptr;
+        },
+        "a failed-save box in one of the two instances", timeout_ms));
+    ASSERT_TRUE(dismiss_failure_box(*refused, "文件已被其他程序修改"));
+    tmux_session& saved = refused == &first ? second : first;
+    const std::string winner = refused == &first ? "second" : "first";
+    const std::string saved_start = "\r\n0\r\n" + winner + "\r\n";
+    ASSERT_TRUE(saved.wait_until(
+        [&] { return first.read_file("doc").find(saved_start) != std::string::npos; },
+        "the document holding the row of the save that went through", timeout_ms));
+    EXPECT_EQ(saved.screen_text().find(failed_caption), std::string::npos);
+    EXPECT_EQ(refused->text(3, 1, 7), refused == &first ? "first " : "second");
+}
+
+}  // namespace
+
+// j. Of two close saves of a large document in two instances, the second
+// is refused: the notebook's lock keeps the other from checking the file
+// while the first one is replacing it.
+TEST(NothingLost, JTwoCloseSavesOfALargeDocumentRefuseTheSecond)
+{
+    tmux_session first;
+    tmux_session second;
+    ASSERT_TRUE(open_in_two_instances(first, second, large_document(600000)));
+    expect_one_save_refused(first, second, 20000);
+}
+
+// j. The same with a small document, the window between the check and the
+// rename widened by strace to 0.8 s in both instances.
+TEST(NothingLost, JTwoCloseSavesWithTheWindowWidenedRefuseTheSecond)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace widens the window between the check and the rename";
+    tmux_session first;
+    tmux_session second;
+    ASSERT_TRUE(open_in_two_instances(first, second, crlf_lines({"1", "0", "old", "row", "here"}),
+        {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+            "inject=rename,renameat,renameat2:delay_enter=800000"}));
+    expect_one_save_refused(first, second, 20000);
+}

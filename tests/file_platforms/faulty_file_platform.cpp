@@ -12,6 +12,8 @@ file_faults faults;
 
 long room_used;  // of full_after_bytes, this save
 long writes;     // this save
+bool crashed;    // since arming
+long reads;      // this save
 
 // Where each open file is written and how long it is, for the room.
 struct open_file {
@@ -29,6 +31,7 @@ void start_save()
 {
     room_used = 0;
     writes = 0;
+    reads = 0;
 }
 
 void track(platform_file file, long long size)
@@ -67,7 +70,7 @@ void close(platform_file file)
 file_outcome create_new(const char* name, platform_file* file)
 {
     start_save();
-    if (faults.fail_create)
+    if (crashed || faults.fail_create)
         return injected(file_no_permission);
     file_outcome outcome = under->create_new(name, file);
     if (outcome.problem == file_fine)
@@ -80,7 +83,7 @@ file_outcome create_temporary(
 {
     if (std::strcmp(prefix, save_temporary_prefix) == 0)
         start_save();
-    if (faults.fail_create)
+    if (crashed || faults.fail_create)
         return injected(file_no_permission);
     file_outcome outcome = under->create_temporary(beside, prefix, out, out_size, file);
     if (outcome.problem == file_fine)
@@ -90,7 +93,28 @@ file_outcome create_temporary(
 
 file_outcome lock(platform_file file, bool wait)
 {
+    if (faults.no_locks)
+        return injected(file_no_locks);
     return faults.fail_lock ? injected(file_failed) : under->lock(file, wait);
+}
+
+// A test's hook takes the pause's place: waiting for a lock nobody lets go
+// takes no time then.
+void pause(int milliseconds)
+{
+    if (faults.on_pause != nullptr)
+        faults.on_pause();
+    else
+        under->pause(milliseconds);
+}
+
+file_outcome read_some(platform_file file, void* buffer, std::size_t size, std::size_t* got)
+{
+    if (++reads == faults.fail_read) {
+        *got = 0;
+        return injected(file_failed);
+    }
+    return under->read_some(file, buffer, size, got);
 }
 
 file_outcome open_for_rewriting(const char* name, platform_file* file)
@@ -107,7 +131,9 @@ file_outcome write_all(platform_file file, const void* bytes, std::size_t length
     long number = ++writes;
     if (faults.before_write != nullptr)
         faults.before_write(number);
-    if (number == faults.fail_write)
+    if (number == faults.crash_at_write)
+        crashed = true;
+    if (crashed || number == faults.fail_write)
         return injected(file_failed);
     open_file& place = open_files[file.handle];
     long long end = place.position + static_cast<long long>(length);
@@ -132,6 +158,8 @@ file_outcome write_all(platform_file file, const void* bytes, std::size_t length
 
 file_outcome set_size(platform_file file, long long size)
 {
+    if (crashed)
+        return injected(file_failed);
     file_outcome outcome = under->set_size(file, size);
     if (outcome.problem == file_fine)
         open_files[file.handle].size = size;
@@ -140,19 +168,38 @@ file_outcome set_size(platform_file file, long long size)
 
 file_outcome sync(platform_file file)
 {
-    return faults.fail_sync ? injected(file_failed) : under->sync(file);
+    return crashed || faults.fail_sync ? injected(file_failed) : under->sync(file);
+}
+
+file_outcome sync_directory(const char* beside)
+{
+    if (crashed || faults.fail_directory_sync)
+        return injected(file_failed);
+    return under->sync_directory(beside);
+}
+
+void remove(const char* name)
+{
+    if (!crashed)
+        under->remove(name);
 }
 
 file_outcome replace(const char* temporary, const char* target)
 {
     if (faults.before_replace != nullptr)
         faults.before_replace(temporary, target);
-    return faults.fail_replace ? injected(file_failed) : under->replace(temporary, target);
+    return crashed || faults.fail_replace ? injected(file_failed)
+                                          : under->replace(temporary, target);
 }
 
 file_platform faulty;
 
 }  // namespace
+
+bool file_platform_crashed()
+{
+    return crashed;
+}
 
 file_faults full_disk_after(long bytes)
 {
@@ -165,6 +212,13 @@ file_faults failing_write(long number)
 {
     file_faults faults;
     faults.fail_write = number;
+    return faults;
+}
+
+file_faults failing_read(long number)
+{
+    file_faults faults;
+    faults.fail_read = number;
     return faults;
 }
 
@@ -181,6 +235,7 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
         before_arming = &platform_calls();
     under = platform != nullptr ? platform : &system_file_platform;
     faults = armed;
+    crashed = false;
     start_save();
     open_files.clear();
     faulty = *under;
@@ -189,6 +244,10 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
     faulty.create_new = create_new;
     faulty.create_temporary = create_temporary;
     faulty.lock = lock;
+    faulty.pause = pause;
+    faulty.sync_directory = sync_directory;
+    faulty.remove = remove;
+    faulty.read_some = read_some;
     faulty.open_for_rewriting = open_for_rewriting;
     faulty.write_all = write_all;
     faulty.set_size = set_size;

@@ -2,6 +2,7 @@
 set(TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TEST_SUPPORT_PLAIN_SOURCES
     ${TEST_SUPPORT_DIR}/gbk_text.cpp
+    ${TEST_SUPPORT_DIR}/option_runs.cpp
     ${TEST_SUPPORT_DIR}/process_info.cpp
     ${TEST_SUPPORT_DIR}/sgr_colours.cpp
     ${TEST_SUPPORT_DIR}/utf8_text.cpp)
@@ -9,4 +10,5 @@ set(TEST_SUPPORT_PLAIN_SOURCES
 set(TEST_SUPPORT_TMUX_SOURCES
     ${TEST_SUPPORT_DIR}/tmux_session.cpp
     ${TEST_SUPPORT_DIR}/screen_picture.cpp
-    ${TEST_SUPPORT_DIR}/shared_scenarios.cpp)
+    ${TEST_SUPPORT_DIR}/shared_scenarios.cpp
+    ${TEST_SUPPORT_DIR}/option_scenarios.cpp)

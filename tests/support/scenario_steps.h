@@ -111,8 +111,12 @@ inline void expect_no_errors(tmux_session& tmux, const std::string& when)
         ADD_FAILURE() << "tasknote wrote to standard error " << when << ":\n" << errors;
 }
 
+// The lock file of a folder tasknote saved in: it stays there, empty.
+const std::string notebook_lock_file = ".tasknote-lock";
+
 // Every path under `root`, relative to it, directories included, except
-// what lies under the top-level names in `left_out`.
+// what lies under the top-level names in `left_out` and the folders' lock
+// files.
 inline std::set<std::string> files_under(
     const std::string& root, const std::set<std::string>& left_out = {})
 {
@@ -127,7 +131,8 @@ inline std::set<std::string> files_under(
                 walk.disable_recursion_pending();
             continue;
         }
-        paths.insert(relative);
+        if (walk->path().filename() != notebook_lock_file)
+            paths.insert(relative);
     }
     return paths;
 }

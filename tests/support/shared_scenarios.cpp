@@ -312,4 +312,27 @@ void help_page_and_the_cursor_keys(const program_run& run)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
+// --- Alt with a letter -------------------------------------------------------
+
+void alt_letters_act_as_their_second_code(const program_run& run)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\ntasks\r\n");
+    tmux.write_file("tasks", three_rows);
+    ASSERT_TRUE(run.start_at_list(tmux));
+    tmux.press("M-n");  // tmux sends Esc and "n" at once
+    ASSERT_TRUE(tmux.wait_for_text_at(12, 91, list_label) && tmux.wait_for_row(1, header_row));
+
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    ASSERT_TRUE(change_cell(tmux, cell_prompt(1), "tea", 3, table_row("tea", "milk", "shop")));
+    EXPECT_EQ(tmux.read_file("tasks"), three_rows);
+    tmux.press("M-r");
+    EXPECT_TRUE(file_holds(tmux, "tasks",
+        "3\r\n0\r\n"
+        "tea\r\nmilk\r\nshop\r\n"
+        "call\r\nmum\r\nevening\r\n"
+        "read\r\nbook\r\n\xC3\xF7\xCC\xEC\r\n"));
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
 }  // namespace scenario

@@ -50,4 +50,9 @@ void theme_kept_by_a_save_and_lost_by_esc(const program_run& run);
 // look odd but are meant: arrows do nothing, F1 is ";" (up).
 void help_page_and_the_cursor_keys(const program_run& run);
 
+// Alt with a letter gives 0 and the letter key's scan code, and the program
+// acts on the second code: Alt+N on the list is 0 then 49, document 1;
+// Alt+R in the editor is 0 then 19, Ctrl+S.
+void alt_letters_act_as_their_second_code(const program_run& run);
+
 }  // namespace scenario

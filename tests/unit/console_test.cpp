@@ -85,7 +85,7 @@ TEST_F(ConsoleTest, ReadKeyGivesTheConsoleCodesOneAtATime)
 
 TEST_F(ConsoleTest, ASwallowedSequenceLeavesTheNextKey)
 {
-    feed("\x1b[99~\x1bq.");  // unknown sequence, Alt+q, then "."
+    feed("\x1b[99~\x1b;.");  // unknown sequence, Alt+; (no code), then "."
     ASSERT_TRUE(key_waiting());
     EXPECT_EQ(read_key(), 46);
     EXPECT_FALSE(key_waiting());

@@ -1,22 +1,27 @@
 // What a save keeps of the file it replaces (owner, group, mode, symbolic
 // and hard links), what it refuses (a file the user could not open for
 // writing, a file another program changed), and how list.txt is merged with
-// another writer's. Cases that need an unprivileged user run in a child
-// process that becomes "nobody"; they are skipped where it cannot.
+// another writer's. Cases that need an unprivileged user run on POSIX in a
+// child process that becomes "nobody"; they are skipped where it cannot. On
+// Windows the read-only attribute and a file held open bind every user, so
+// those cases run as the test's own user.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <grp.h>
 #include <set>
 #include <string>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "faulty_file_platform.h"
 #include "file_replacement.h"
+#include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
 #include "state.h"
@@ -28,13 +33,6 @@ namespace fs = std::filesystem;
 
 const std::string old_document = "1\r\n0\r\nold\r\nrow\r\nhere\r\n";
 const std::string new_document = "1\r\n0\r\nnew\r\nrow\r\nhere\r\n";
-
-struct stat status_of(const char* file_name)
-{
-    struct stat status { };
-    lstat(file_name, &status);
-    return status;
-}
 
 class KeepingFiles : public ScratchProgram {
 protected:
@@ -51,9 +49,10 @@ TEST_F(KeepingFiles, ASymbolicLinkIsWrittenThroughAndStaysALink)
 {
     fs::create_directory("elsewhere");
     write_file("elsewhere/real", old_document);
-    fs::create_symlink("elsewhere/real", "doc");
     write_file("elsewhere/list", "1\r\ndoc\r\n");
-    fs::create_symlink("elsewhere/list", "list.txt");
+    if (!make_symbolic_link("elsewhere/real", "doc")
+        || !make_symbolic_link("elsewhere/list", "list.txt"))
+        GTEST_SKIP() << "the system does not let the test make symbolic links";
 
     load_and_change("doc");
     ASSERT_TRUE(end());
@@ -62,27 +61,24 @@ TEST_F(KeepingFiles, ASymbolicLinkIsWrittenThroughAndStaysALink)
     lists = 2;
     ASSERT_EQ(end_list(0), list_written);
 
-    EXPECT_TRUE(fs::is_symlink("doc"));
-    EXPECT_TRUE(fs::is_symlink("list.txt"));
+    EXPECT_TRUE(is_symbolic_link("doc"));
+    EXPECT_TRUE(is_symbolic_link("list.txt"));
     EXPECT_EQ(read_file("elsewhere/real"), new_document);
     EXPECT_EQ(read_file("elsewhere/list"), "2\r\ndoc\r\ntwo\r\n");
     EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "list.txt", "elsewhere"}));
-    std::set<std::string> beside;
-    for (const auto& entry : fs::directory_iterator("elsewhere"))
-        beside.insert(entry.path().filename().string());
-    EXPECT_EQ(beside, (std::set<std::string>{"real", "list"}));
+    EXPECT_EQ(files_in("elsewhere"), (std::set<std::string>{"real", "list"}));
 }
 
 TEST_F(KeepingFiles, AFileWithSeveralHardLinksKeepsThem)
 {
     write_file("doc", old_document);
-    ASSERT_EQ(link("doc", "other-name"), 0);
-    ino_t inode = status_of("doc").st_ino;
+    fs::create_hard_link("doc", "other-name");
+    std::string identity = file_identity("doc");
 
     load_and_change("doc");
     ASSERT_TRUE(end());
-    EXPECT_EQ(status_of("doc").st_ino, inode);
-    EXPECT_EQ(status_of("doc").st_nlink, 2u);
+    EXPECT_EQ(file_identity("doc"), identity);
+    EXPECT_EQ(link_count("doc"), 2u);
     EXPECT_EQ(read_file("other-name"), new_document);
     EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
 }
@@ -92,7 +88,7 @@ TEST_F(KeepingFiles, AFileWithSeveralHardLinksKeepsThem)
 TEST_F(KeepingFiles, AFailedRewriteInPlacePutsTheOldContentBack)
 {
     write_file("doc", old_document);
-    ASSERT_EQ(link("doc", "other-name"), 0);
+    fs::create_hard_link("doc", "other-name");
     load_and_change("doc");
     for (long cut : {0L, 5L, static_cast<long>(old_document.size()) + 3}) {
         SCOPED_TRACE("disk full after " + std::to_string(cut) + " bytes");
@@ -105,8 +101,34 @@ TEST_F(KeepingFiles, AFailedRewriteInPlacePutsTheOldContentBack)
     }
 }
 
+// A read that fails in the middle of a rewrite in place (of the old content
+// for its copy, of the new content from the temporary) leaves the old
+// content, and the failure given is the read's own, in the platform's words.
+TEST_F(KeepingFiles, AReadFailingDuringARewriteInPlaceIsTheReasonGiven)
+{
+    write_file("doc", old_document);
+    fs::create_hard_link("doc", "other-name");
+    for (long read : {1L, 3L}) {
+        SCOPED_TRACE("read " + std::to_string(read) + " fails");
+        arm_file_faults(failing_read(read));
+        file_replacement save;
+        begin_replacement(save, "doc");
+        replacement_write(save, new_document.data(), new_document.size());
+        EXPECT_FALSE(finish_replacement(save));
+        disarm_file_faults();
+        EXPECT_EQ(save.outcome.problem, file_failed);
+        EXPECT_EQ(save.outcome.system_code, injected_fault_code);
+        EXPECT_EQ(read_file("doc"), old_document);
+        EXPECT_EQ(read_file("other-name"), old_document);
+        EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+    }
+}
+
 TEST_F(KeepingFiles, ASaveKeepsOwnerGroupAndMode)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no owner and group the test could give a file";
+#else
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to another owner needs root";
     write_file("doc", old_document);
@@ -114,11 +136,13 @@ TEST_F(KeepingFiles, ASaveKeepsOwnerGroupAndMode)
     ASSERT_EQ(chmod("doc", 0640), 0);
     load_and_change("doc");
     ASSERT_TRUE(end());
-    struct stat after = status_of("doc");
+    struct stat after;
+    ASSERT_EQ(stat("doc", &after), 0);
     EXPECT_EQ(after.st_uid, 65534u);
     EXPECT_EQ(after.st_gid, 65534u);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(read_file("doc"), new_document);
+#endif
 }
 
 TEST_F(KeepingFiles, ADocumentChangedByAnotherProgramIsNotOverwritten)
@@ -180,26 +204,42 @@ TEST_F(KeepingFiles, ListTxtIsMergedWithAnotherWritersListByName)
 
 constexpr int skipped = 77;
 
+// A check that holds in the child process that runs an unprivileged case
+// (ending it with status 1 and a message where it fails), or in the test
+// itself where the case runs there.
 void child_expect(bool holds, const char* what)
 {
-    if (!holds) {
-        std::fprintf(stderr, "failed: %s\n", what);
-        _exit(1);
-    }
+    if (holds)
+        return;
+#ifdef _WIN32
+    ADD_FAILURE() << "failed: " << what;
+#else
+    std::fprintf(stderr, "failed: %s\n", what);
+    _exit(1);
+#endif
 }
 
-// Runs `test` in a child that is the user "nobody" (65534) in the test's
-// directory, which it may write; skips where the test runs unprivileged
-// already (it could not make files of another owner) or cannot drop root.
-void as_nobody(const fs::path& directory, void (*test)())
+// Runs `test` as a user that no permission check lets through, or as root,
+// whom the permission bits do not stop: on POSIX a child that is the user
+// "nobody" (65534), or stays root, in the test's directory, which it may
+// write; skipped where the test runs unprivileged already (it could not
+// make files of another owner, nor be root) or cannot drop root. On
+// Windows, where what the cases set up binds every user, the test's own
+// user.
+void in_child(const fs::path& directory, void (*test)(), bool as_nobody)
 {
+#ifdef _WIN32
+    (void)directory;
+    (void)as_nobody;
+    test();
+#else
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to become an unprivileged user for the test";
+        GTEST_SKIP() << "needs root, and to become an unprivileged user for the test";
     ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+        if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(skipped);
         test();
         _exit(0);
@@ -210,6 +250,12 @@ void as_nobody(const fs::path& directory, void (*test)())
     if (WEXITSTATUS(status) == skipped)
         GTEST_SKIP() << "the system does not let the test become an unprivileged user";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
+#endif
+}
+
+void as_nobody(const fs::path& directory, void (*test)())
+{
+    in_child(directory, test, true);
 }
 
 file_problem save_bytes(const char* file_name, const std::string& bytes)
@@ -225,36 +271,52 @@ void write_protected_files_are_not_replaced()
 {
     write_file("doc", old_document);
     write_file("list.txt", "1\r\ndoc\r\n");
-    child_expect(chmod("doc", 0444) == 0 && chmod("list.txt", 0444) == 0, "files made 0444");
+    child_expect(make_read_only("doc") && make_read_only("list.txt"), "files made read-only");
     put_word(txtname, sizeof txtname, "doc");
     init_txt(1);
     std::strcpy(name[1], "new");
-    child_expect(!end(), "a 0444 document is refused");
+    child_expect(!end(), "a read-only document is refused");
     child_expect(read_file("doc") == old_document, "the document stays as it was");
     read_list(nullptr);
-    child_expect(end_list(0) == list_not_written, "a 0444 list is refused");
-    child_expect(save_bytes("doc", "0") == file_no_permission, "the reason is the permission");
+    child_expect(end_list(0) == list_not_written, "a read-only list is refused");
+    child_expect(save_bytes("doc", "0") == file_read_only, "the reason is that nobody may write");
     child_expect(read_file("list.txt") == "1\r\ndoc\r\n", "the list stays as it was");
     child_expect(files_here() == std::set<std::string>{"doc", "list.txt"}, "no temporary stays");
 }
 
-TEST_F(KeepingFiles, AWriteProtectedFileIsNotReplaced)
+// Root is refused too, as vim asks for :w! first.
+TEST_F(KeepingFiles, AWriteProtectedFileIsNotReplacedNeitherForAUserNorForRoot)
 {
-    as_nobody(directory, write_protected_files_are_not_replaced);
+    for (bool as_nobody : {true, false}) {
+        SCOPED_TRACE(as_nobody ? "as nobody" : "as root");
+        in_child(directory, write_protected_files_are_not_replaced, as_nobody);
+    }
 }
 
+// The document cannot be read: mode 000 on POSIX; on Windows another
+// program holds it open without sharing it.
 void unreadable_documents_are_held()
 {
     write_file("doc", old_document);
-    child_expect(chmod("doc", 0) == 0, "the document is made 000");
-    put_word(txtname, sizeof txtname, "doc");
-    init_txt(1);
-    const char* held = document_held_reason();
-    child_expect(held != nullptr && std::strstr(held, "没有读取权限") != nullptr,
-        "an unreadable document is held for want of permission");
-    child_expect(!end(), "and never saved");
-    child_expect(create_document("doc") == new_document_refused, "nor adopted");
-    child_expect(chmod("doc", 0600) == 0 && read_file("doc") == old_document, "it is whole");
+    {
+#ifdef _WIN32
+        file_held_open other_program("doc");
+        child_expect(other_program.held(), "another program holds the document");
+#else
+        child_expect(chmod("doc", 0) == 0, "the document is made 000");
+#endif
+        put_word(txtname, sizeof txtname, "doc");
+        init_txt(1);
+        const char* held = document_held_reason();
+        child_expect(held != nullptr && std::strstr(held, "没有读取权限") != nullptr,
+            "an unreadable document is held for want of permission");
+        child_expect(!end(), "and never saved");
+        child_expect(create_document("doc") == new_document_refused, "nor adopted");
+    }
+#ifndef _WIN32
+    child_expect(chmod("doc", 0600) == 0, "the document is made readable again");
+#endif
+    child_expect(read_file("doc") == old_document, "it is whole");
 }
 
 TEST_F(KeepingFiles, AnUnreadableDocumentIsHeld)
@@ -262,6 +324,7 @@ TEST_F(KeepingFiles, AnUnreadableDocumentIsHeld)
     as_nobody(directory, unreadable_documents_are_held);
 }
 
+#ifndef _WIN32
 void saves_in_a_read_only_directory_fail()
 {
     child_expect(mkdir("locked", 0755) == 0 && chdir("locked") == 0, "a directory of our own");
@@ -271,11 +334,6 @@ void saves_in_a_read_only_directory_fail()
     child_expect(read_file("doc") == old_document, "the document stays as it was");
 }
 
-TEST_F(KeepingFiles, ASaveInAReadOnlyDirectoryFailsForWantOfPermission)
-{
-    as_nobody(directory, saves_in_a_read_only_directory_fail);
-}
-
 // The user may write the file but cannot give a new one its owner: the file
 // is rewritten in place and stays root's.
 void another_owners_file_is_rewritten_in_place()
@@ -283,16 +341,31 @@ void another_owners_file_is_rewritten_in_place()
     child_expect(
         save_bytes("shared", new_document) == file_fine, "a file of another owner is saved");
     child_expect(read_file("shared") == new_document, "with the new content");
-    struct stat after = status_of("shared");
+    struct stat after;
+    child_expect(stat("shared", &after) == 0, "it is there");
     child_expect(after.st_uid == 0 && (after.st_mode & 07777) == 0666, "its owner and mode stay");
     child_expect(files_here() == std::set<std::string>{"shared"}, "no temporary or copy stays");
+}
+#endif
+
+TEST_F(KeepingFiles, ASaveInAReadOnlyDirectoryFailsForWantOfPermission)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows a folder's read-only attribute does not keep files out";
+#else
+    as_nobody(directory, saves_in_a_read_only_directory_fail);
+#endif
 }
 
 TEST_F(KeepingFiles, AWritableFileOfAnotherOwnerKeepsItsOwner)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no other owner the test could give a file";
+#else
     write_file("shared", old_document);
     ASSERT_EQ(chmod("shared", 0666), 0);
     as_nobody(directory, another_owners_file_is_rewritten_in_place);
+#endif
 }
 
 }  // namespace

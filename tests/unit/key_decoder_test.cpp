@@ -149,8 +149,7 @@ TEST(KeyDecoder, KeysReportedWithModifiersBecomeWhatTheConsoleGives)
         {"\x1b[27;2;65~", "65"},                       // Shift+A
         {"\x1b[46;5u", "46"},                          // Ctrl+. has no control code
         {"\x1b[127;5u", "8"}, {"\x1b[27u", "27"}, {"\x1b[9;2u", "0 15"}, {"\x1b[20013u", "U+4E2D"},
-        {"\x1b[27;3;97~", ""},                    // Alt+a
-        {"\x1b[97;3u", ""}, {"\x1b[57399u", ""},  // kitty's keypad 0: a private-use code, not text
+        {"\x1b[57399u", ""},  // kitty's keypad 0: a private-use code, not text
     });
 }
 
@@ -181,10 +180,36 @@ TEST(KeyDecoder, ModifiedKeysGiveTheConsolesCodesForThem)
         {"\x1b[1;8C", "0 157"},                            // all three: Alt
         {"\x1b[1;9A", "0 152"},                            // Meta is Alt
         {"\x1b[1;1A", "224 72"}, {"\x1b[1A", "224 72"},    // no modifier, spelt out
-        {"\x1b"
-         "a"
-         "x",
-            "120"},  // Alt+a, the terminal way: swallowed
+    });
+}
+
+// As on the console: 0, then the letter key's scan code or 120 to 129 for the
+// digits, which the program acts on as its second code. A terminal sends Esc
+// and the key, or reports the key with its modifiers.
+TEST(KeyDecoder, AltWithALetterOrADigitGivesZeroAndTheConsolesCode)
+{
+    // \033 rather than \x1b: a hex escape would take the letter after it.
+    expect_decodings({
+        {"\033r", "0 19"},
+        {"\033R", "0 19"},
+        {"\033n", "0 49"},  // Alt+R, Alt+Shift+R, Alt+N
+        {"\033q", "0 16"},
+        {"\033p", "0 25"},
+        {"\033a", "0 30"},  // the ends of the rows
+        {"\033l", "0 38"},
+        {"\033z", "0 44"},
+        {"\033m", "0 50"},
+        {"\0331", "0 120"},
+        {"\0339", "0 128"},
+        {"\0330", "0 129"},
+        {"\033ax", "0 30 | 120"},  // only the one key after the Esc
+        {"\033;", ""},
+        {"\033,", ""},
+        {"\033 ", ""},              // Alt with other keys: nothing
+        {"\033[27;3;97~", "0 30"},  // xterm's modifyOtherKeys
+        {"\033[97;3u", "0 30"},
+        {"\033[114;9u", "0 19"},  // CSI u, Meta as Alt
+        {"\033[59;3u", ""},
     });
 }
 
@@ -292,7 +317,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeAndKeepTheNextKey)
         {"\x1b"
          "a"
          "b",
-            "98"},          // Alt+a
+            "0 30 | 98"},   // Alt+a
         {"\x1b\r.", "46"},  // Alt+Enter
         {"\x1b"
          "\xe4\xbb\xbb",

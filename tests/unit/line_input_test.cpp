@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "key_reader.h"
+#include "key_decoder.h"
 #include "line_input.h"
 #include "screen_grid.h"
 

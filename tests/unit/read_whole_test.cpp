@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "faulty_file_platform.h"
+#include "file_reader.h"
+#include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
 #include "state.h"
@@ -26,15 +30,6 @@ struct whole_case {
 void PrintTo(const whole_case& c, std::ostream* out)
 {
     *out << c.what;
-}
-
-std::string rows_file(int count, int rows)
-{
-    std::string bytes = std::to_string(count) + "\r\n1\r\n";
-    for (int i = 1; i <= rows; i++)
-        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
-            + "\r\n";
-    return bytes;
 }
 
 std::string names_file(int count, int names)
@@ -126,8 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
 TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
 {
     fs::create_directory("folder");
-    fs::create_symlink("nowhere", "dangling");
-    for (const char* taken : {"folder", "dangling"}) {
+    std::set<std::string> taken_names{"folder"};
+    if (make_symbolic_link("nowhere", "dangling"))
+        taken_names.insert("dangling");  // where the system lets the test make one
+    for (const std::string& taken_name : taken_names) {
+        const char* taken = taken_name.c_str();
         SCOPED_TRACE(taken);
         put_word(txtname, sizeof txtname, taken);
         init_txt(1);
@@ -135,8 +133,36 @@ TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
         EXPECT_FALSE(end());
     }
     EXPECT_TRUE(fs::is_directory("folder"));
-    EXPECT_TRUE(fs::is_symlink("dangling"));
-    EXPECT_EQ(files_here().size(), 2u);
+    EXPECT_EQ(files_here(), taken_names);
+}
+
+// A read the system fails part-way (the second of a file larger than the
+// reader's buffer) ends the reading early: what came before it would look
+// like a whole file, so the file is held and never written.
+TEST_F(ScratchProgram, AFileWhoseReadingFailsIsHeld)
+{
+    const std::string document = rows_file(8000, 8000);
+    const std::string list = names_file(12000, 12000);
+    ASSERT_GT(document.size(), sizeof(file_reader::buffer));
+    ASSERT_GT(list.size(), sizeof(file_reader::buffer));
+    write_file("doc", document);
+    write_file("list.txt", list);
+
+    arm_file_faults(failing_read(2));
+    put_word(txtname, sizeof txtname, "doc");
+    init_txt(1);
+    ASSERT_NE(document_held_reason(), nullptr);
+    EXPECT_STREQ(document_held_reason(), "只读：读取文件时出错");
+    arm_file_faults(failing_read(2));
+    read_list(nullptr);
+    ASSERT_NE(list_held_reason(), nullptr);
+    EXPECT_STREQ(list_held_reason(), "只读：读取 list.txt 时出错");
+    disarm_file_faults();
+
+    EXPECT_FALSE(end());
+    EXPECT_EQ(end_list(0), list_not_written);
+    EXPECT_EQ(read_file("doc"), document);
+    EXPECT_EQ(read_file("list.txt"), list);
 }
 
 }  // namespace

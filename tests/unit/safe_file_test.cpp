@@ -9,14 +9,18 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "document_names.h"
 #include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
+#include "file_situations.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -228,6 +232,7 @@ struct name_case {
     const char* gbk_name;
     const char* c_locale;     // the name on disk under the C locale, null when refused
     const char* utf8_locale;  // and under C.UTF-8
+    const char* windows;      // on Windows, whatever the locale
 };
 
 // The name's bytes in hex, so test names stay the same from run to run.
@@ -249,11 +254,19 @@ protected:
 TEST_P(DocumentNames, AreConvertedAndChecked)
 {
     const name_case& c = GetParam();
+#ifdef _WIN32
+    // Names are UTF-8 of their UTF-16 form, whatever the locale.
+    const char* locales[] = {"the system's"};
+    const char* expected[] = {c.windows};
+#else
     const char* locales[] = {"C", "C.UTF-8"};
     const char* expected[] = {c.c_locale, c.utf8_locale};
-    for (int i = 0; i < 2; i++) {
+#endif
+    for (std::size_t i = 0; i < sizeof locales / sizeof locales[0]; i++) {
         SCOPED_TRACE(locales[i]);
+#ifndef _WIN32
         ASSERT_NE(std::setlocale(LC_ALL, locales[i]), nullptr);
+#endif
         char out[file_system_name_size];
         bool accepted = document_file_name(c.gbk_name, out);
         EXPECT_EQ(accepted, expected[i] != nullptr);
@@ -264,18 +277,24 @@ TEST_P(DocumentNames, AreConvertedAndChecked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentNames,
-    ::testing::Values(name_case{"work", "work", "work"}, name_case{".hidden", ".hidden", ".hidden"},
-        name_case{"...", "...", "..."}, name_case{"LIST.TXT", "LIST.TXT", "LIST.TXT"},
-        name_case{"", nullptr, nullptr}, name_case{".", nullptr, nullptr},
-        name_case{"..", nullptr, nullptr}, name_case{"a/b", nullptr, nullptr},
-        name_case{"/etc", nullptr, nullptr}, name_case{"list.txt", nullptr, nullptr},
-        name_case{"ctl\x01", nullptr, nullptr}, name_case{"del\x7f", nullptr, nullptr},
+    ::testing::Values(name_case{"work", "work", "work", "work"},
+        name_case{".hidden", ".hidden", ".hidden", ".hidden"},
+        name_case{"...", "...", "...", nullptr},  // Windows drops a trailing dot
+        // the list in another letter case: the same file on Windows and macOS
+        name_case{"LIST.TXT", nullptr, nullptr, nullptr}, name_case{"", nullptr, nullptr, nullptr},
+        name_case{".", nullptr, nullptr, nullptr}, name_case{"..", nullptr, nullptr, nullptr},
+        name_case{"a/b", nullptr, nullptr, nullptr}, name_case{"/etc", nullptr, nullptr, nullptr},
+        name_case{"list.txt", nullptr, nullptr, nullptr},
+        name_case{"ctl\x01", nullptr, nullptr, nullptr},
+        name_case{"del\x7f", nullptr, nullptr, nullptr},
         // 工作 ("work")
-        name_case{"\xb9\xa4\xd7\xf7", nullptr, "\xe5\xb7\xa5\xe4\xbd\x9c"},
+        name_case{
+            "\xb9\xa4\xd7\xf7", nullptr, "\xe5\xb7\xa5\xe4\xbd\x9c", "\xe5\xb7\xa5\xe4\xbd\x9c"},
         // 乗 has "\" as its trail byte, 丂 "@"
-        name_case{"\x81\x5c\x81\x40", nullptr, "\xe4\xb9\x97\xe4\xb8\x82"},
+        name_case{
+            "\x81\x5c\x81\x40", nullptr, "\xe4\xb9\x97\xe4\xb8\x82", "\xe4\xb9\x97\xe4\xb8\x82"},
         // a lead byte with no trail byte
-        name_case{"ab\xb9", nullptr, nullptr}));
+        name_case{"ab\xb9", nullptr, nullptr, nullptr}));
 
 TEST(DocumentNamesRule, RefusesANullName)
 {
@@ -305,16 +324,24 @@ std::string large_content()
     return bytes;
 }
 
+// What the user gave the file stays: its mode on POSIX, its attributes on
+// Windows (a hidden file stays hidden).
 TEST_F(FileLayer, ASaveReplacesTheFileAndKeepsItsPermissions)
 {
     write_file("doc", old_content);
-    chmod("doc", 0640);
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(L"doc", FILE_ATTRIBUTE_HIDDEN));
+#else
+    ASSERT_EQ(chmod("doc", 0640), 0);
+#endif
     std::string content = large_content();
     EXPECT_TRUE(save_bytes("doc", content));
     EXPECT_EQ(read_file("doc"), content);
-    struct stat status;
-    ASSERT_EQ(stat("doc", &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
+#ifdef _WIN32
+    EXPECT_EQ(GetFileAttributesW(L"doc") & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+#else
+    EXPECT_EQ(permission_bits("doc"), 0640u);
+#endif
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
@@ -403,13 +430,14 @@ TEST_F(FileLayer, ASaveOneByteShortOfItsContentFails)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
-// A real failure, not an injected one, that even root meets: the process may
-// not write files beyond a size. Saving in place would have truncated "doc".
+// A real failure, not an injected one, that even root meets. Saving in
+// place would have truncated "doc".
 TEST_F(FileLayer, ASaveTheSystemRefusesLeavesTheOldFile)
 {
     write_file("doc", old_content);
     bool saved = true;
-    ASSERT_TRUE(under_file_size_limit(100, [&] { saved = save_bytes("doc", large_content()); }));
+    ASSERT_TRUE(
+        while_saves_are_refused(100, "doc", [&] { saved = save_bytes("doc", large_content()); }));
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_file("doc"), old_content);

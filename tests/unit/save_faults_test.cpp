@@ -10,23 +10,25 @@
 // would keep its inode. Each of these is checked.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "document_names.h"
 #include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
+#include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
 #include "state.h"
@@ -41,26 +43,10 @@ const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r
 const std::string old_list = "2\r\n工作\r\nhome\r\n";
 const char document_name[] = "doc";
 
-ino_t inode_of(const char* file_name)
-{
-    struct stat status;
-    return stat(file_name, &status) == 0 ? status.st_ino : 0;
-}
-
-// New content large enough to take several writes of the file layer's
-// 4096-byte buffer: 30 rows with long Chinese and ASCII descriptions.
 void set_new_document()
 {
     std::strcpy(txtname, document_name);
-    themer = 3;
-    for (int i = 1; i <= 30; i++) {
-        std::string description;
-        while (description.size() < 300)
-            description += "描述-description-" + std::to_string(i) + "-";
-        std::snprintf(name[i], sizeof name[i], "任务%d", i);
-        put_word(thing[i], sizeof thing[i], description.c_str());
-        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
-    }
+    set_long_rows();
 }
 
 // Over two buffers too, like the document.
@@ -208,7 +194,7 @@ TEST_F(FailingSaves, ASaveWritesBesideTheFileAndRenamesOverIt)
         const char* file_name = list ? "list.txt" : document_name;
         SCOPED_TRACE(file_name);
         seen = mid_save_view{};
-        ino_t before = inode_of(file_name);
+        std::string before = file_identity(file_name);
         file_faults faults;
         faults.before_replace = look_before_rename;
         arm_file_faults(faults);
@@ -223,7 +209,7 @@ TEST_F(FailingSaves, ASaveWritesBesideTheFileAndRenamesOverIt)
         EXPECT_EQ(seen.temporary, new_content);
         EXPECT_EQ(seen.temporary_directory, fs::current_path().string());
         EXPECT_EQ(read_file(file_name), new_content);
-        EXPECT_NE(inode_of(file_name), before);  // a new file, not the old one rewritten
+        EXPECT_NE(file_identity(file_name), before);  // a new file, not the old one rewritten
     }
     EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
 }
@@ -232,24 +218,21 @@ TEST_F(FailingSaves, ASaveWritesBesideTheFileAndRenamesOverIt)
 
 void kill_self_before_rename(const char*, const char*)
 {
-    raise(SIGKILL);
+    end_this_process_abruptly();
+}
+
+void run_killed_before_rename(void (*save)())
+{
+    file_faults faults;
+    faults.before_replace = kill_self_before_rename;
+    arm_file_faults(faults);
+    save();
 }
 
 // Runs `save` in a child process that is killed right before its rename.
 void save_killed_before_rename(void (*save)())
 {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        file_faults faults;
-        faults.before_replace = kill_self_before_rename;
-        arm_file_faults(faults);
-        save();
-        _exit(0);  // not reached: the hook kills the process
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EXIT(run_killed_before_rename(save), ended_abruptly, "");
 }
 
 void save_document()
@@ -292,70 +275,18 @@ TEST_F(FailingSaves, ATemporaryFileLeftByAKilledSaveIsGoneAfterTheNextSave)
 // A save in progress elsewhere, as one in another PID namespace would look:
 // its temporary is named after a process id that is not running here, and
 // it holds the temporary's lock. Only the lock tells it is alive.
-struct locked_temporary {
-    pid_t holder;
-    int release;  // write end of a pipe: closing it ends the holder
-    std::string name;
-};
-
-pid_t finished_process_id()
-{
-    pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
-locked_temporary hold_a_locked_temporary()
-{
-    locked_temporary busy{
-        0, -1, ".tasknote-saving-" + std::to_string(finished_process_id()) + "-elsewhere"};
-    write_file(busy.name, "half a save");
-    int ready[2];
-    int release[2];
-    EXPECT_EQ(pipe(ready), 0);
-    EXPECT_EQ(pipe(release), 0);
-    busy.holder = fork();
-    if (busy.holder == 0) {
-        int descriptor = open(busy.name.c_str(), O_RDWR);
-        struct flock lock { };
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (descriptor < 0 || fcntl(descriptor, F_SETLK, &lock) != 0)
-            _exit(1);
-        char byte = 'x';
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(1);
-        close(release[1]);
-        read(release[0], &byte, 1);  // until the parent closes its end
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char byte = 0;
-    EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the holder took the lock";
-    close(ready[0]);
-    busy.release = release[1];
-    return busy;
-}
-
-void release(locked_temporary& busy)
-{
-    close(busy.release);
-    waitpid(busy.holder, nullptr, 0);
-}
-
 TEST_F(FailingSaves, ATemporaryFileOfARunningSaveIsLeftAlone)
 {
-    locked_temporary busy = hold_a_locked_temporary();
+    running_save busy;
     end();
     end_list(0);
-    EXPECT_EQ(read_file(busy.name), "half a save");
+    EXPECT_EQ(read_file(busy.temporary()), "half a save");
     EXPECT_EQ(read_file(document_name), new_document);
 
-    // Once no save holds it, it is a leftover like any other.
-    release(busy);
+    // Untouched until its save lets go (nothing marked it for removal
+    // meanwhile), then a leftover like any other.
+    busy.end();
+    EXPECT_EQ(read_file(busy.temporary()), "half a save");
     end();
     EXPECT_EQ(files_here(), (std::set<std::string>{document_name, "list.txt"}));
 }
@@ -371,6 +302,8 @@ TEST_F(FailingSaves, NoDocumentCanTakeATemporaryName)
 }
 
 // ===== a real file system that is full or refuses writing ==================================
+
+#ifndef _WIN32
 
 // Checks inside a child process, where gtest's assertions would not reach the
 // parent: a failure is printed and ends the child with status 1.
@@ -472,15 +405,24 @@ void saves_on_a_read_only_disk(const std::string&, const std::string&)
     end_list(0);
     child_expect_old_files("a directory that refuses writing keeps the old files");
 }
+#endif
 
 TEST_F(FailingSaves, AFullFileSystemLeavesTheOldFilesWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets the test mount no small file system of its own";
+#else
     run_on_small_file_system(saves_on_a_full_disk, new_document, new_list);
+#endif
 }
 
 TEST_F(FailingSaves, AReadOnlyFileSystemLeavesTheOldFilesWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets the test mount no small file system of its own";
+#else
     run_on_small_file_system(saves_on_a_read_only_disk, new_document, new_list);
+#endif
 }
 
 }  // namespace

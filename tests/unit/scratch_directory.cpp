@@ -1,7 +1,6 @@
 #include "scratch_directory.h"
 
-#include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -9,12 +8,11 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
-#else
-#include <sys/resource.h>
 #endif
 
 #include "console.h"
 #include "faulty_file_platform.h"
+#include "put_word.h"
 #include "state.h"
 #include "storage.h"
 
@@ -78,6 +76,10 @@ void scratch_directory::TearDown()
 #ifdef _WIN32
     if (death_test_child())
         return;  // the directory is the starting test's
+    // Windows removes no read-only file.
+    if (!directory.empty())
+        for (const auto& entry : fs::recursive_directory_iterator(directory))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
     if (!directory.empty())
         fs::remove_all(directory);
@@ -101,45 +103,64 @@ void ScratchProgram::TearDown()
 
 void write_file(const std::string& file_name, const std::string& bytes)
 {
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fs::u8path(file_name), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string rows_file(int count, int rows)
+{
+    std::string bytes = std::to_string(count) + "\r\n1\r\n";
+    for (int i = 1; i <= rows; i++)
+        bytes += "n" + std::to_string(i) + " t" + std::to_string(i) + " p" + std::to_string(i)
+            + "\r\n";
+    return bytes;
 }
 
 std::string read_file(const std::string& file_name)
 {
+#ifdef _WIN32
+    // Shared for everything, as a save shares its temporary for deleting.
+    HANDLE file = CreateFileW(fs::u8path(file_name).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "";
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+#else
     std::ifstream in(file_name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+#endif
+}
+
+void set_long_rows()
+{
+    themer = 3;
+    for (int i = 1; i <= 30; i++) {
+        std::string description;
+        while (description.size() < 300)
+            description += "描述-description-" + std::to_string(i) + "-";
+        std::snprintf(name[i], sizeof name[i], "任务%d", i);
+        put_word(thing[i], sizeof thing[i], description.c_str());
+        std::snprintf(ps[i], sizeof ps[i], "备注%d", i);
+    }
+}
+
+std::set<std::string> files_in(const std::string& directory)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename().u8string());
+    names.erase(notebook_lock_name);
+    return names;
 }
 
 std::set<std::string> files_here()
 {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action)
-{
-#ifdef _WIN32
-    (void)bytes;
-    (void)action;
-    return ::testing::AssertionFailure() << "Windows has no limit on the size of a file";
-#else
-    struct rlimit before;
-    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
-        return ::testing::AssertionFailure() << "getrlimit: " << std::strerror(errno);
-    struct rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(bytes);
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
-        int error = errno;
-        std::signal(SIGXFSZ, previous_handler);
-        return ::testing::AssertionFailure() << "setrlimit: " << std::strerror(error);
-    }
-    action();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous_handler);
-    return ::testing::AssertionSuccess();
-#endif
+    return files_in(".");
 }

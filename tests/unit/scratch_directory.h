@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -37,16 +36,25 @@ protected:
     virtual void arrange() { }
 };
 
+// Names are UTF-8 on Windows (as the file layer keeps them), bytes as they
+// are elsewhere.
+
 // Replaces the file with exactly these bytes.
 void write_file(const std::string& file_name, const std::string& bytes);
 
 // The file's bytes; empty when it cannot be read.
 std::string read_file(const std::string& file_name);
 
-// The names of everything in the working directory.
+// Theme 3 and 30 rows with long Chinese and ASCII descriptions in the
+// tables: a document that takes several of the file layer's 4096-byte
+// writes.
+void set_long_rows();
+
+// The names of everything in a directory (the working directory), but for
+// the folder's lock file, which stays once a save has taken the lock.
+std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
 
-// Runs `action` while the process may write no file beyond `bytes`, a limit
-// that even root meets; a write past it fails instead of raising SIGXFSZ.
-// Fails without running `action` when the limit cannot be set.
-::testing::AssertionResult under_file_size_limit(long bytes, const std::function<void()>& action);
+// A document's bytes: the row count `count`, theme 1, then `rows` rows
+// "nI tI pI" on a line each.
+std::string rows_file(int count, int rows);

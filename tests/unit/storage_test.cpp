@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "console.h"
 #include "document_names.h"
 #include "faulty_file_platform.h"
 #include "file_reader.h"
 #include "file_replacement.h"
+#include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
 #include "screen_grid.h"
@@ -40,7 +42,12 @@ protected:
 
 std::string fixture(const std::string& file_name)
 {
-    return read_file((fs::path(__FILE__).parent_path() / "fixtures" / file_name).string());
+#ifdef _WIN32
+    const std::string source = std::string("Z:") + __FILE__;  // the host's files under wine
+#else
+    const std::string source = __FILE__;
+#endif
+    return read_file((fs::path(source).parent_path() / "fixtures" / file_name).string());
 }
 
 void set_row(int slot, const std::string& row_name, const std::string& description,
@@ -426,7 +433,10 @@ TEST_F(Storage, UnsafeNamesAreNeverReadOrWritten)
     const std::string list = "2\r\nwork\r\nhome\r\n";
     write_file("list.txt", list);
     std::string outside = "../" + directory.filename().string() + "-outside";
-    const char* unsafe[] = {"list.txt", "..", ".", "a/b", outside.c_str(), "", "bell\x07"};
+    // The program's own names in any letter case, as Windows and macOS see them.
+    const char* unsafe[]
+        = {"list.txt", "LIST.TXT", "List.txt", "..", ".", "a/b", outside.c_str(), "", "bell\x07",
+            ".tasknote-saving-notes", ".Tasknote-Saving-notes", ".TASKNOTE-copy-doc", ".tasknote-"};
     for (const char* bad : unsafe) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(safe_document_name(bad));
@@ -453,7 +463,9 @@ TEST_F(Storage, UnsafeNamesAreNeverReadOrWritten)
 // keeps the GBK bytes of the name.
 TEST_F(Storage, AChineseNamedDocumentRoundTrips)
 {
+#ifndef _WIN32
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+#endif
     EXPECT_EQ(create_document("工作"), new_document_created);
     EXPECT_EQ(read_file(u8"工作"), "0");
     EXPECT_EQ(files_here(), std::set<std::string>{u8"工作"});
@@ -479,6 +491,9 @@ TEST_F(Storage, AChineseNamedDocumentRoundTrips)
 
 TEST_F(Storage, AChineseNameIsRefusedWhereTheLocaleCannotNameIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16 whatever the locale: every GBK name has a form";
+#endif
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     EXPECT_FALSE(safe_document_name("工作"));
     EXPECT_EQ(create_document("工作"), new_document_refused);
@@ -512,13 +527,24 @@ TEST_P(DocumentCreation, NeverOverwritesAFile)
     EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
 }
 
+const std::string hundred_rows = rows_file(100, 100);
+
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentCreation,
     ::testing::Values(create_case{"no file yet", nullptr, new_document_created, "0"},
-        create_case{"a document", "3\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
-            "3\r\n1\r\na\r\nb\r\nc\r\n"},
+        create_case{"a document", "1\r\n1\r\na\r\nb\r\nc\r\n", new_document_existing,
+            "1\r\n1\r\na\r\nb\r\nc\r\n"},
         create_case{"the empty form", "0", new_document_existing, "0"},
         create_case{"a count and spaces", "0 \r\n", new_document_existing, "0 \r\n"},
         create_case{"a negative theme", "0\r\n-1\r\n", new_document_existing, "0\r\n-1\r\n"},
+        create_case{
+            "a hundred rows", hundred_rows.c_str(), new_document_existing, hundred_rows.c_str()},
+        // Files that would load as an empty or shorter table, replaced by its
+        // first save: a number, a count and a theme, fewer rows than counted.
+        create_case{"a number", "42\n", new_document_refused, "42\n"},
+        create_case{"a count and a theme", "3 1", new_document_refused, "3 1"},
+        create_case{"fewer rows than counted", "2\r\n0\r\na\r\nb\r\nc\r\n", new_document_refused,
+            "2\r\n0\r\na\r\nb\r\nc\r\n"},
+        create_case{"a count of 1 without a theme", "1", new_document_refused, "1"},
         create_case{"text", "hello world", new_document_refused, "hello world"},
         create_case{"a number glued to a word", "12abc", new_document_refused, "12abc"},
         create_case{"a theme that is not a number", "5 abc", new_document_refused, "5 abc"},
@@ -527,12 +553,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentCreation,
         create_case{"an empty file", "", new_document_refused, ""}));
 
 // None of them is a document; a pipe must not make the program wait either.
+// Windows has no named pipe in a folder; where the system lets the test make
+// no symbolic link, the dangling one is left out.
 TEST_F(Storage, NamesTakenByOtherKindsOfFileAreRefusedAndLeft)
 {
     fs::create_directory("folder");
+    std::set<std::string> taken_names{"folder"};
+#ifndef _WIN32
     ASSERT_EQ(mkfifo("pipe", 0644), 0);
-    fs::create_symlink("nowhere", "dangling");
-    for (const char* taken : {"folder", "pipe", "dangling"}) {
+    taken_names.insert("pipe");
+#endif
+    if (make_symbolic_link("nowhere", "dangling"))
+        taken_names.insert("dangling");
+    for (const std::string& taken_name : taken_names) {
+        const char* taken = taken_name.c_str();
         SCOPED_TRACE(taken);
         EXPECT_EQ(create_document(taken), new_document_refused);
         set_txtname(taken);
@@ -542,9 +576,13 @@ TEST_F(Storage, NamesTakenByOtherKindsOfFileAreRefusedAndLeft)
         EXPECT_EQ(table_rows(), std::vector<row>{});
     }
     EXPECT_TRUE(fs::is_directory("folder"));
+#ifndef _WIN32
     EXPECT_TRUE(fs::is_fifo("pipe"));
-    EXPECT_TRUE(fs::is_symlink("dangling"));
-    EXPECT_EQ(files_here(), (std::set<std::string>{"folder", "pipe", "dangling"}));
+#endif
+    if (taken_names.count("dangling") > 0) {
+        EXPECT_TRUE(is_symbolic_link("dangling"));
+    }
+    EXPECT_EQ(files_here(), taken_names);
 }
 
 TEST_F(Storage, ADocumentThatCannotBeCreatedLeavesNoFile)
@@ -556,9 +594,9 @@ TEST_F(Storage, ADocumentThatCannotBeCreatedLeavesNoFile)
 
 // ===== failed saves ================================================================
 
-// The process may not write files beyond 60 bytes, a refusal that root meets
-// too. The save must leave the old file whole: written in place, it would
-// have been cut short.
+// The system refuses the save (on POSIX the process may not write files
+// beyond 60 bytes, a refusal that root meets too). The save must leave the
+// old file whole: written in place, it would have been cut short.
 TEST_F(Storage, ASaveTheSystemRefusesLeavesTheOldDocument)
 {
     const std::string old_document = "1\r\n0\r\nold\r\nrow\r\nkept\r\n";
@@ -567,7 +605,7 @@ TEST_F(Storage, ASaveTheSystemRefusesLeavesTheOldDocument)
     for (int i = 1; i <= 10; i++)
         set_row(i, "row" + std::to_string(i), "description", "remark");
 
-    ASSERT_TRUE(under_file_size_limit(60, end));
+    ASSERT_TRUE(while_saves_are_refused(60, "doc", end));
 
     EXPECT_EQ(n, 10);
     EXPECT_EQ(read_file("doc"), old_document);

@@ -1,7 +1,7 @@
 // Windows colour commands on curses terminals of 256, 8 and no colours.
 #include <gtest/gtest.h>
 
-#include "terminal_colours.h"
+#include "terminal_screen.h"
 
 namespace {
 

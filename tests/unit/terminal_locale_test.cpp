@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "key_decoder.h"
-#include "terminal_locale.h"
+#include "terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screen_grid.h"
-#include "terminal_row.h"
+#include "terminal_screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "typed_input.h"
 
 #include "console.h"
-#include "key_reader.h"
+#include "key_decoder.h"
 
 namespace {
 

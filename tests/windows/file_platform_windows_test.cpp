@@ -19,22 +19,6 @@ class WindowsFiles : public scratch_directory { };
 // The Windows platform's own calls, as the file layer makes them.
 const file_platform& windows = system_file_platform;
 
-// The bytes of a file named in UTF-16.
-std::string bytes_of(const std::wstring& name)
-{
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 bool save(const char* gbk_name, const std::string& content)
 {
     char name[file_system_name_size];
@@ -66,8 +50,8 @@ TEST_F(WindowsFiles, NamesWindowsCannotGiveAFileAreRefused)
 TEST_F(WindowsFiles, AChineseNameIsTheSameCharactersOnDisk)
 {
     ASSERT_TRUE(save("家务", "1\r\n1\r\n扫地 厨房 今天\r\n"));
-    // 家务 in UTF-16, whatever the ANSI code page of the system is.
-    EXPECT_EQ(bytes_of(L"\x5BB6\x52A1"), "1\r\n1\r\n扫地 厨房 今天\r\n");
+    // 家务, whatever the ANSI code page of the system is.
+    EXPECT_EQ(read_file(u8"\u5BB6\u52A1"), "1\r\n1\r\n扫地 厨房 今天\r\n");
     EXPECT_TRUE(windows.name_taken(u8"\u5BB6\u52A1"));
 }
 
@@ -75,12 +59,15 @@ TEST_F(WindowsFiles, ASaveReplacesTheWholeFileAndLeavesNoTemporary)
 {
     ASSERT_TRUE(save("doc", std::string(100000, 'x')));
     ASSERT_TRUE(save("doc", "short"));
-    EXPECT_EQ(bytes_of(L"doc"), "short");
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L".tasknote-*", &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left behind";
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
+    EXPECT_EQ(read_file("doc"), "short");
+    // The folder's lock file stays; no temporary or copy does.
+    for (const wchar_t* pattern : {L".tasknote-saving-*", L".tasknote-copy-*"}) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(pattern, &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left behind";
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+    }
 }
 
 TEST_F(WindowsFiles, TheReadOnlyAttributeIsRespected)
@@ -89,7 +76,7 @@ TEST_F(WindowsFiles, TheReadOnlyAttributeIsRespected)
     ASSERT_TRUE(SetFileAttributesW(L"doc", FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(windows.check_writable("doc").problem, file_no_permission);
     EXPECT_FALSE(save("doc", "new"));
-    EXPECT_EQ(bytes_of(L"doc"), "old");
+    EXPECT_EQ(read_file("doc"), "old");
     file_status status;
     ASSERT_EQ(windows.status_of("doc", &status).problem, file_fine);
     EXPECT_EQ(status.mode, 0444u);

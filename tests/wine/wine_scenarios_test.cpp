@@ -8,6 +8,7 @@
 // console but one of tmux's, and there is no X display, so the about box is
 // the one the console draws.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -20,19 +21,36 @@ using namespace scenario;
 
 namespace {
 
-// Starts tasknote.exe under a shell that notes its exit status (for
-// quit_with_esc) and waits through wine's start and the splash for the list.
-// The shell outlives a Ctrl+C that the terminal sends it too: a trap of its
-// own, which unlike an ignored signal its child does not inherit.
-bool start_exe_at_list(tmux_session& tmux)
+// Starts a command under a shell that notes its exit status (for
+// recorded_exit_status) and waits through wine's start and tasknote.exe's
+// splash for the list. The shell outlives a Ctrl+C that the terminal sends
+// it too: a trap of its own, which unlike an ignored signal its child does
+// not inherit.
+bool start_at_list_under_shell(tmux_session& tmux, const std::vector<std::string>& command)
 {
     tmux.write_executable(".run.sh",
         "#!/bin/sh\ntrap : INT\n\"$@\"\necho $? > .status.tmp\nmv .status.tmp .status\n");
-    return tmux.start({"/bin/sh", tmux.path(".run.sh"), TASKNOTE_BINARY})
-        && tmux.wait_for_text(bye_label, 30000);
+    std::vector<std::string> line{"/bin/sh", tmux.path(".run.sh")};
+    line.insert(line.end(), command.begin(), command.end());
+    return tmux.start(line) && tmux.wait_for_text(bye_label, 30000);
+}
+
+bool start_exe_at_list(tmux_session& tmux)
+{
+    return start_at_list_under_shell(tmux, {TASKNOTE_BINARY});
 }
 
 const program_run wine_run{start_exe_at_list, /* quotes_take_two_columns */ true};
+
+// A path of this machine as wine's programs name it, on its Z: drive.
+std::string windows_path(std::string path)
+{
+    for (char& character : path) {
+        if (character == '/')
+            character = '\\';
+    }
+    return "Z:" + path;
+}
 
 }  // namespace
 
@@ -58,6 +76,11 @@ TEST(Wine, TheHelpPageAndBackThenArrowsDoNothingAndF1IsUp)
     help_page_and_the_cursor_keys(wine_run);
 }
 
+TEST(Wine, AltWithALetterActsAsItsSecondCode)
+{
+    alt_letters_act_as_their_second_code(wine_run);
+}
+
 // --- wine's own --------------------------------------------------------------
 
 TEST(Wine, AChineseDocumentNameAndCell)
@@ -79,24 +102,30 @@ TEST(Wine, AChineseDocumentNameAndCell)
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
-TEST(Wine, EscEndsWithStatus0AndCtrlCAsAnInterrupt)
+TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
 {
-    {
-        tmux_session tmux;
-        ASSERT_TRUE(start_exe_at_list(tmux));
-        ASSERT_TRUE(quit_with_esc(tmux));
-    }
     // wine delivers Ctrl+C as the console's interrupt even with processed
-    // input off (Windows gives the program key 3 then): it ends the program
-    // through its control handler, with STATUS_CONTROL_C_EXIT, nothing saved.
+    // input off, where Windows gives the program the key 3: either way it
+    // changes nothing on the screen and ends nothing.
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
     new_document(tmux, "kept");
     ASSERT_TRUE(tmux.wait_for_row(0, entry_with_label("1    | kept", new_label)));
+    std::vector<std::string> before = tmux.screen();
     tmux.press("C-c");
-    int status = tmux.recorded_exit_status();
-    EXPECT_EQ(status, 0xC000013A & 0xFF);
-    EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nkept\r\n");
+    // The next document shows once the interrupt has long arrived; the
+    // screen is the one before apart from its row.
+    new_document(tmux, "later");
+    ASSERT_TRUE(tmux.wait_for_row(1, "2    | later"));
+    std::vector<std::string> after = tmux.screen();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t row = 0; row < before.size(); row++) {
+        if (row != 1) {
+            EXPECT_EQ(after[row], before[row]) << "row " << row;
+        }
+    }
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nkept\r\nlater\r\n");
 }
 
 TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
@@ -115,4 +144,111 @@ TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
     std::string opened = tmux.read_file("opened");
     EXPECT_NE(opened.find("notice-board.html"), std::string::npos) << opened;
     ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// Keys in one write are all read before the next paint, as on the terminal:
+// a burst that leaves the screen as it was sends nothing, and a burst of
+// moves paints once. wine's console writes each change to the terminal
+// where it happens, so a paint of the editor shows in what reaches tmux as
+// one write to the status line, the only text of the first row (ESC [ 1 ;).
+TEST(Wine, KeysInOneWriteArePaintedOnce)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nwork\r\n");
+    tmux.write_file("work", "0");
+    ASSERT_TRUE(start_exe_at_list(tmux));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));  // table row 1, the status line showing 2,0
+    struct burst {
+        const char* name;
+        std::string keys;
+        int last_row;  // where the cursor was before the last key
+        int row;       // and ends
+    };
+    // Three rows up and back down, 100 keys that end as they began, then one
+    // move down; then 100 moves between the table's last row (22) and its
+    // first (3).
+    std::string unchanged;
+    for (int i = 0; i < 16; i++)
+        unchanged += ";;;...";
+    unchanged += ";;..";
+    std::string moves = std::string(18, '.') + std::string(19, ';') + std::string(19, '.')
+        + std::string(19, ';') + std::string(19, '.') + std::string(6, ';');
+    const burst bursts[] = {
+        {"a burst that changes nothing, then a move", unchanged + ".", 3, 4},
+        {"100 moves", moves, 17, 16},
+    };
+    for (const burst& each : bursts) {
+        SCOPED_TRACE(each.name);
+        std::string recording = std::string("burst-") + std::to_string(&each - bursts);
+        tmux.record_output(recording);
+        tmux.send_bytes(each.keys);
+        ASSERT_TRUE(cursor_is_at(tmux, each.row, 0));
+        ASSERT_TRUE(tmux.wait_for_row(0, status_row(each.last_row, 0)));
+        // The paint ends with the console's cursor put where the table's is.
+        std::string cursor_move = "\x1b[" + std::to_string(each.row + 1) + ";1H";
+        ASSERT_TRUE(tmux.wait_until(
+            [&] { return tmux.read_file(recording).find(cursor_move) != std::string::npos; },
+            "the paint reaching the recording"));
+        tmux.stop_recording();
+        std::string sent = tmux.read_file(recording);
+        std::size_t status_writes = 0;
+        for (std::size_t at = sent.find("\x1b[1;"); at != std::string::npos;
+             at = sent.find("\x1b[1;", at + 1))
+            status_writes++;
+        EXPECT_EQ(status_writes, 1u) << sent;
+    }
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// The user's console, as cmd.exe leaves it for tasknote.exe (text in its
+// colours, another code page), is the same after the end, whichever way
+// tasknote.exe ends: console_report.exe notes its state before and after.
+TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
+{
+    struct way_out {
+        const char* name;
+        bool list_read_only;  // Esc cannot write the list: its box, then Enter
+        int status;
+    };
+    const way_out ways[] = {
+        {"Esc", false, 0},
+        {"Esc with a list it cannot write, and its box", true, 1},
+    };
+    const std::string report = windows_path(TASKNOTE_CONSOLE_REPORT);
+    for (const way_out& way : ways) {
+        SCOPED_TRACE(way.name);
+        tmux_session tmux;
+        tmux.write_file("list.txt", "1\r\nwork\r\n");
+        if (way.list_read_only) {
+            ASSERT_EQ(chmod(tmux.path("list.txt").c_str(), 0444), 0);
+        }
+        // Standard error to a file: what tasknote.exe says there at the end
+        // is no change of its own to the console.
+        tmux.write_file("run.bat",
+            crlf_lines({"@echo off", "color 1e", "chcp 850 > nul", "echo before text",
+                report + " before.txt", windows_path(TASKNOTE_EXE) + " 2> errors.txt",
+                "echo status %errorlevel% > status.txt", report + " after.txt", "pause"}));
+        ASSERT_TRUE(start_at_list_under_shell(tmux,
+            {"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX, "WINEDEBUG=-all", "wine", "cmd",
+                "/c", "run.bat"}));
+        tmux.press("Escape");
+        if (way.list_read_only) {
+            ASSERT_TRUE(tmux.wait_for_text("保存失败"));
+            tmux.press("Enter");
+        }
+        // wine's console shows the user's buffer again, which cmd.exe's
+        // pause then writes to (wine's console leaves the terminal as it
+        // found it when cmd.exe ends).
+        ASSERT_TRUE(tmux.wait_for_file("after.txt"));
+        EXPECT_TRUE(tmux.wait_for_row(0, "before text"));
+        EXPECT_NE(tmux.colours(0, 0), cell_colours{});
+        tmux.press("Enter");
+        EXPECT_EQ(tmux.recorded_exit_status(), 0);
+        EXPECT_EQ(tmux.read_file("status.txt"), "status " + std::to_string(way.status) + " \r\n");
+        std::string before = tmux.read_file("before.txt");
+        EXPECT_NE(before.find("code pages: input 850, output 850\n"), std::string::npos) << before;
+        EXPECT_NE(before.find("\n0: [before text] 1e x 120\n"), std::string::npos) << before;
+        EXPECT_EQ(tmux.read_file("after.txt"), before);
+    }
 }

@@ -163,9 +163,44 @@ file_outcome lock_whole_file(platform_file file, bool wait)
     for (;;) {
         if (fcntl(descriptor_of(file), command, &lock) == 0)
             return fine();
-        if (errno != EINTR)
+        switch (errno) {
+        case EINTR:
+            continue;
+        case EAGAIN:
+        case EACCES:
+            return file_outcome{file_busy, errno};
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case ENOSYS:
+        case EINVAL:
+            return file_outcome{file_no_locks, errno};
+        default:
             return last_error();
+        }
     }
+}
+
+file_outcome file_open_lock_file(const char* beside, platform_file* file)
+{
+    *file = no_platform_file;
+    char name[file_system_name_size];
+    int length = name_beside(beside, notebook_lock_name, name, sizeof name);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
+        return from_errno(ENAMETOOLONG);
+    int descriptor = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat status;
+    if (descriptor < 0 && errno == EACCES && lstat(name, &status) == 0)
+        return file_outcome{file_no_locks, EACCES};  // another user's, kept from us
+    if (descriptor < 0)
+        return last_error();
+    *file = file_of(descriptor);
+    return fine();
+}
+
+void pause_for(int milliseconds)
+{
+    struct timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) { }
 }
 
 // The name still leads to the open file: nobody removed or replaced it
@@ -188,15 +223,16 @@ unsigned long long fresh_number()
     return (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ (serial * 2654435761u);
 }
 
-void sync_directory_of(const char* name)
+file_outcome file_sync_directory(const char* beside)
 {
     char directory[file_system_name_size];
-    directory_of(name, directory, sizeof directory);
+    directory_of(beside, directory, sizeof directory);
     int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
-    fsync(descriptor);
+        return last_error();
+    file_outcome outcome = fsync(descriptor) == 0 ? fine() : last_error();
     close(descriptor);
+    return outcome;
 }
 
 // --- names ------------------------------------------------------------------
@@ -415,9 +451,32 @@ file_outcome file_replace(const char* temporary, const char* target)
 {
     if (rename(temporary, target) != 0)
         return last_error();
-    // Makes the rename itself last; a failure here does not undo it.
-    sync_directory_of(target);
     return fine();
+}
+
+void file_each_name(const char* beside, const char* prefix,
+    void (*visit)(const char* name, void* context), void* context)
+{
+    char directory[file_system_name_size];
+    directory_of(beside, directory, sizeof directory);
+    DIR* listing = opendir(directory);
+    if (listing == nullptr)
+        return;
+    std::size_t prefix_length = std::strlen(prefix);
+    while (dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix, prefix_length) != 0)
+            continue;
+        char name[file_system_name_size];
+        int length = name_beside(beside, entry->d_name, name, sizeof name);
+        if (length >= 0 && static_cast<std::size_t>(length) < sizeof name)
+            visit(name, context);
+    }
+    closedir(listing);
+}
+
+void file_display_name(const char* name, char* gbk_out, std::size_t out_size)
+{
+    convert_to_gbk(name, gbk_out, out_size);
 }
 
 void file_remove(const char* name)
@@ -425,30 +484,21 @@ void file_remove(const char* name)
     unlink(name);
 }
 
+// A temporary whose lock can be taken is no live save's.
+void clear_if_unheld(const char* name, void*)
+{
+    int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;  // not ours to look at: it stays
+    platform_file file = file_of(descriptor);
+    if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
+        unlink(name);
+    close(descriptor);
+}
+
 void file_clear_leftovers(const char* beside)
 {
-    char directory[file_system_name_size];
-    directory_of(beside, directory, sizeof directory);
-    DIR* listing = opendir(directory);
-    if (listing == nullptr)
-        return;
-    std::size_t prefix_length = sizeof save_temporary_prefix - 1;
-    while (dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, save_temporary_prefix, prefix_length) != 0)
-            continue;
-        char name[file_system_name_size];
-        int length = name_beside(beside, entry->d_name, name, sizeof name);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof name)
-            continue;
-        int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;  // not ours to look at: it stays
-        platform_file file = file_of(descriptor);
-        if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
-            unlink(name);
-        close(descriptor);
-    }
-    closedir(listing);
+    file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
 }  // namespace
@@ -468,6 +518,8 @@ const file_platform system_file_platform = {
     file_create_new,
     file_create_temporary,
     lock_whole_file,
+    file_open_lock_file,
+    pause_for,
     name_is_file,
     file_open_for_rewriting,
     file_write_all,
@@ -475,6 +527,9 @@ const file_platform system_file_platform = {
     file_sync,
     file_take_attributes,
     file_replace,
+    file_sync_directory,
+    file_each_name,
+    file_display_name,
     file_remove,
     file_clear_leftovers,
 };

@@ -28,9 +28,11 @@ constexpr char reserved_name_prefix[] = ".tasknote-";
 // the temporary a save writes its new content into, cleared once no live
 // save holds it;
 constexpr char save_temporary_prefix[] = ".tasknote-saving-";
-// the copy of the old content kept while a file is rewritten in place; never
-// cleared by the program (after a killed rewrite it is what the user keeps).
+// the rollback copy of a file's old content, kept while the file is
+// rewritten in place (rollback_copy.h);
 constexpr char kept_copy_prefix[] = ".tasknote-copy-";
+// the file whose lock every save in the folder holds (notebook_lock.h).
+constexpr char notebook_lock_name[] = ".tasknote-lock";
 
 // What a save has to know of the file it replaces.
 struct file_status {
@@ -105,11 +107,22 @@ struct file_platform {
     file_outcome (*create_temporary)(const char* beside, const char* prefix, char* out,
         std::size_t out_size, platform_file* file);
 
-    // Takes an advisory write lock on the whole of an open file that lasts
-    // until close(); with `wait`, waits for another holder to let go. The
-    // lock must work between processes that share only the file system
-    // (other PID namespaces, NFS): clear_leftovers() looks at it.
+    // Takes an advisory write lock on an open file that lasts until close();
+    // with `wait`, waits for another holder to let go. The lock keeps nobody
+    // from reading the file, and must work between processes that share only
+    // the file system (other PID namespaces, NFS): clear_leftovers() looks
+    // at it.
+    // Without `wait`, file_busy while another holds it. file_no_locks where
+    // the file system has none (ENOLCK on some network file systems).
     file_outcome (*lock)(platform_file file, bool wait);
+
+    // Opens the folder's lock file, notebook_lock_name in the directory of
+    // `beside`, for writing, creating it (with the permissions a new file
+    // gets) where it is missing. It is never removed.
+    file_outcome (*open_lock_file)(const char* beside, platform_file* file);
+
+    // Waits that many milliseconds (between tries of a lock another holds).
+    void (*pause)(int milliseconds);
 
     // True when the name still leads to the open file: nobody removed or
     // replaced it since it was opened.
@@ -136,9 +149,22 @@ struct file_platform {
 
     // Puts the temporary in the place of `target` in one step: afterwards
     // `target` names the new content, or, on failure, still the old one. The
-    // temporary may still be open (and locked) by the caller. Makes the
-    // change last (POSIX: fsync of the directory).
+    // temporary may still be open (and locked) by the caller. Windows
+    // writes the change through; POSIX needs sync_directory() for it to last.
     file_outcome (*replace)(const char* temporary, const char* target);
+
+    // Makes the names in the directory of `beside` last: a file created,
+    // renamed or removed there is so on the disk (POSIX: fsync of the
+    // directory; Windows writes names through and has nothing to do).
+    file_outcome (*sync_directory)(const char* beside);
+
+    // Calls visit(name, context) for every entry of the directory of `beside`
+    // whose name begins with `prefix`, with the directory part of `beside`.
+    void (*each_name)(const char* beside, const char* prefix,
+        void (*visit)(const char* name, void* context), void* context);
+
+    // A file system name as GBK text for the user ('?' for what GBK lacks).
+    void (*display_name)(const char* name, char* gbk_out, std::size_t out_size);
 
     // Removes a file; failures are ignored.
     void (*remove)(const char* name);

@@ -159,11 +159,18 @@ bool name_leads_to(const wchar_t* name, HANDLE handle)
     return same;
 }
 
-bool lock_whole(HANDLE handle, bool wait)
+// Windows' locks are mandatory for the bytes they cover: even another
+// handle of the locking process could not read them. So the lock covers one
+// byte at the far end of the offsets, where no content ever is, and works as
+// a mark that every holder of the file agrees on; the content stays
+// readable (the rewrite in place copies the locked temporary).
+bool lock_mark(HANDLE handle, bool wait)
 {
-    OVERLAPPED whole = {};
+    OVERLAPPED far_end = {};
+    far_end.Offset = MAXDWORD - 1;
+    far_end.OffsetHigh = MAXDWORD;
     DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    return LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole);
+    return LockFileEx(handle, flags, 0, 1, 0, &far_end);
 }
 
 // Only files on a disk are documents: not directories, and not the
@@ -477,7 +484,14 @@ file_outcome file_replace(const char* temporary, const char* target)
     wchar_t wide_target[wide_name_size];
     if (!wide_of(temporary, wide_temporary) || !wide_of(target, wide_target))
         return unnamable();
-    if (GetFileAttributesW(wide_target) != INVALID_FILE_ATTRIBUTES
+    // The new file gets the old one's attributes (hidden, say) before it takes
+    // its place, also where ReplaceFileW does not carry them over.
+    constexpr DWORD kept_attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+        | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD old_attributes = GetFileAttributesW(wide_target);
+    if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kept_attributes) != 0)
+        SetFileAttributesW(wide_temporary, old_attributes & kept_attributes);
+    if (old_attributes != INVALID_FILE_ATTRIBUTES
         && ReplaceFileW(wide_target, wide_temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
             nullptr, nullptr)) {
         return fine();
@@ -497,11 +511,60 @@ void file_remove(const char* name)
         DeleteFileW(wide);
 }
 
-void file_clear_leftovers(const char* beside)
+file_outcome file_lock(platform_file file, bool wait)
+{
+    if (lock_mark(handle_of(file), wait))
+        return fine();
+    DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_IO_PENDING:
+        return file_outcome{file_busy, static_cast<int>(code)};
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+        return file_outcome{file_no_locks, static_cast<int>(code)};
+    default:
+        return from_error(code);
+    }
+}
+
+file_outcome file_open_lock_file(const char* beside, platform_file* file)
+{
+    *file = no_platform_file;
+    wchar_t wide_beside[wide_name_size];
+    wchar_t wide_lock[64];
+    if (!wide_of(beside, wide_beside) || !wide_of(notebook_lock_name, wide_lock))
+        return unnamable();
+    wchar_t name[wide_name_size];
+    if (std::swprintf(name, wide_name_size, L"%.*ls%ls",
+            static_cast<int>(directory_length(wide_beside)), wide_beside, wide_lock)
+        < 0)
+        return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+    HANDLE handle = open_wide(name, GENERIC_READ | GENERIC_WRITE, share_all, OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    *file = file_of(handle);
+    return fine();
+}
+
+void file_pause(int milliseconds)
+{
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+// ReplaceFileW and MoveFileExW with MOVEFILE_WRITE_THROUGH, CreateFileW and
+// DeleteFileW leave nothing for a directory to flush.
+file_outcome file_sync_directory(const char*)
+{
+    return fine();
+}
+
+void file_each_name(const char* beside, const char* prefix,
+    void (*visit)(const char* name, void* context), void* context)
 {
     wchar_t wide_beside[wide_name_size];
     wchar_t wide_prefix[64];
-    if (!wide_of(beside, wide_beside) || !wide_of(save_temporary_prefix, wide_prefix))
+    if (!wide_of(beside, wide_beside) || !wide_of(prefix, wide_prefix))
         return;
     std::size_t directory = directory_length(wide_beside);
     wchar_t pattern[wide_name_size];
@@ -514,34 +577,55 @@ void file_clear_leftovers(const char* beside)
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        wchar_t name[wide_name_size];
-        if (std::swprintf(name, wide_name_size, L"%.*ls%ls", static_cast<int>(directory),
+        wchar_t wide_name[wide_name_size];
+        char name[file_system_name_size];
+        if (std::swprintf(wide_name, wide_name_size, L"%.*ls%ls", static_cast<int>(directory),
                 wide_beside, found.cFileName)
-            < 0)
-            continue;
-        // A live save keeps its temporary open without sharing it for
-        // writing, and locked: either makes this one stay.
-        HANDLE handle
-            = open_wide(name, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
-        if (handle == INVALID_HANDLE_VALUE)
-            continue;
-        if (lock_whole(handle, false) && name_leads_to(name, handle)) {
-            FILE_DISPOSITION_INFO disposition = {TRUE};
-            if (!SetFileInformationByHandle(
-                    handle, FileDispositionInfo, &disposition, sizeof disposition)) {
-                CloseHandle(handle);
-                DeleteFileW(name);
-                continue;
-            }
-        }
-        CloseHandle(handle);
+                >= 0
+            && utf8_of(wide_name, name, sizeof name))
+            visit(name, context);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
-file_outcome file_lock(platform_file file, bool wait)
+// A live save keeps its temporary open without sharing it for writing, and
+// locked: either makes it stay.
+void clear_if_unheld(const char* name, void*)
 {
-    return lock_whole(handle_of(file), wait) ? fine() : last_error();
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return;
+    HANDLE handle
+        = open_wide(wide, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    if (lock_mark(handle, false) && name_leads_to(wide, handle)) {
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        if (!SetFileInformationByHandle(
+                handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+            CloseHandle(handle);
+            DeleteFileW(wide);
+            return;
+        }
+    }
+    CloseHandle(handle);
+}
+
+void file_clear_leftovers(const char* beside)
+{
+    file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
+}
+
+void file_display_name(const char* name, char* gbk_out, std::size_t out_size)
+{
+    wchar_t wide[wide_name_size];
+    if (out_size == 0)
+        return;
+    if (!wide_of(name, wide)
+        || WideCharToMultiByte(
+               gbk_code_page, 0, wide, -1, gbk_out, static_cast<int>(out_size), "?", nullptr)
+            <= 0)
+        std::snprintf(gbk_out, out_size, "?");
 }
 
 bool file_still_named(const char* name, platform_file file)
@@ -567,6 +651,8 @@ const file_platform system_file_platform = {
     file_create_new,
     file_create_temporary,
     file_lock,
+    file_open_lock_file,
+    file_pause,
     file_still_named,
     file_open_for_rewriting,
     file_write_all,
@@ -574,6 +660,9 @@ const file_platform system_file_platform = {
     file_sync,
     file_take_attributes,
     file_replace,
+    file_sync_directory,
+    file_each_name,
+    file_display_name,
     file_remove,
     file_clear_leftovers,
 };

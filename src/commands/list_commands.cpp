@@ -1,0 +1,105 @@
+// --list and --check: the document list, and which files do not read whole.
+#include <cstring>
+
+#include "command_parts.h"
+#include "state.h"
+#include "stream_text.h"
+
+namespace {
+
+const char list_file[] = "list.txt";
+
+void list_entry(int number, const char* entry_name, const char* problem, long long)
+{
+    put_number(standard_output, number);
+    put_ascii(standard_output, "\t");
+    put_gbk(standard_output, entry_name, style_screen);
+    if (problem != nullptr) {
+        put_ascii(standard_output, "\t");
+        put_gbk(standard_output, problem, style_screen);
+    }
+    put_ascii(standard_output, "\n");
+}
+
+// What the check found so far.
+int problems;
+
+void found_problem(const char* file, file_naming naming, long long line, const char* reason)
+{
+    put_file_problem(standard_output, file, naming, line, reason);
+    problems++;
+}
+
+// The names checked, so that a document listed twice is checked once (of
+// the first ones, as many as the list has slots).
+char checked[list_slots][file_name_size];
+int checked_count;
+
+bool checked_before(const char* entry_name)
+{
+    for (int i = 0; i < checked_count; i++)
+        if (std::strcmp(checked[i], entry_name) == 0)
+            return true;
+    if (checked_count < list_slots)
+        std::strcpy(checked[checked_count++], entry_name);
+    return false;
+}
+
+void check_entry(int, const char* entry_name, const char* problem, long long line)
+{
+    if (problem != nullptr) {
+        // Not a file the program can open: the line of list.txt says which.
+        put_file_place(standard_output, list_file, named_by_file_name, line);
+        put_gbk(standard_output, entry_name, style_screen);
+        put_ascii(standard_output, ": ");
+        put_gbk(standard_output, problem, style_screen);
+        put_ascii(standard_output, "\n");
+        problems++;
+        return;
+    }
+    if (checked_before(entry_name))
+        return;
+    file_reading reading;
+    read_listed_document(entry_name, nullptr, reading);
+    if (reading.problem != nullptr)
+        found_problem(entry_name, named_by_document, reading.line, reading.problem);
+}
+
+void no_entry(int, const char*, const char*, long long)
+{
+}
+
+}  // namespace
+
+int list_command(const command_arguments&)
+{
+    file_reading reading;
+    read_list_entries(list_entry, reading);
+    if (reading.problem == nullptr)
+        return exit_success;
+    put_file_problem(standard_error, list_file, named_by_file_name, reading.line, reading.problem);
+    return exit_file_problem;
+}
+
+int check_command(const command_arguments& arguments)
+{
+    problems = 0;
+    checked_count = 0;
+    if (arguments.operands == 0) {
+        file_reading list;
+        read_list_entries(no_entry, list);
+        if (list.problem != nullptr)
+            found_problem(list_file, named_by_file_name, list.line, list.problem);
+        read_list_entries(check_entry, list);
+    }
+    char file_name[argument_size];
+    for (int i = 0; operand(arguments, i, file_name, sizeof file_name); i++) {
+        file_reading reading;
+        read_document_rows(file_name, nullptr, reading);
+        if (!reading.found)
+            found_problem(file_name, named_by_file_name, 0, "没有这个文件");
+        else if (reading.problem != nullptr)
+            found_problem(file_name, named_by_file_name, reading.line, reading.problem);
+    }
+    return problems == 0 ? exit_success : exit_file_problem;
+}

@@ -1,0 +1,165 @@
+// --print: every row of a document, in one of five formats.
+#include <cstdio>
+
+#include "command_parts.h"
+#include "state.h"
+#include "stream_text.h"
+
+namespace {
+
+const char* const column_names[3] = {"name", "description", "remark"};
+
+// The print under way: its format, whether its head is out, its rows so far
+// and, for text, the width of each column.
+struct print_state {
+    print_format format;
+    const file_reading* reading;
+    bool head_written;
+    long long rows;
+    int widths[3];
+};
+
+print_state print;
+
+// A cell as printed: "空" is how users write an empty cell.
+const char* shown(const char* cell)
+{
+    return cell_holds_empty_word(cell) ? "" : cell;
+}
+
+text_style style_of_text_cell()
+{
+    return print.format == format_md ? style_markdown : style_screen;
+}
+
+// A csv or tsv field: quoted where it holds the separator, a quote or a
+// line break. None of these bytes can be half of a GBK character.
+void put_field(const char* cell, char separator)
+{
+    bool quoted = false;
+    for (const char* at = cell; *at != '\0'; at++)
+        quoted = quoted || *at == separator || *at == '"' || *at == '\r' || *at == '\n';
+    if (quoted)
+        put_ascii(standard_output, "\"");
+    put_gbk(standard_output, cell, quoted ? style_quoted : style_raw);
+    if (quoted)
+        put_ascii(standard_output, "\"");
+}
+
+void put_json_member(const char* member, const char* cell, bool last)
+{
+    put_ascii(standard_output, "\"");
+    put_ascii(standard_output, member);
+    put_ascii(standard_output, "\": \"");
+    put_gbk(standard_output, cell, style_json);
+    put_ascii(standard_output, last ? "\"" : "\", ");
+}
+
+// One line of the table: text aligned on the widths (the last column not
+// padded), md between bars, csv and tsv as fields.
+void put_line(const char* const cells[3])
+{
+    int last_filled = 0;  // text pads no cell after it
+    for (int k = 0; k < 3; k++)
+        if (cells[k][0] != '\0')
+            last_filled = k;
+    for (int k = 0; k < 3; k++) {
+        switch (print.format) {
+        case format_text:
+            put_gbk(standard_output, cells[k], style_screen);
+            if (k < last_filled)
+                put_spaces(print.widths[k] - gbk_columns(cells[k], style_screen) + 2);
+            break;
+        case format_md:
+            put_ascii(standard_output, k == 0 ? "| " : " | ");
+            put_gbk(standard_output, cells[k], style_markdown);
+            break;
+        default: {
+            char separator = print.format == format_csv ? ',' : '\t';
+            if (k > 0)
+                put_ascii(standard_output, print.format == format_csv ? "," : "\t");
+            put_field(cells[k], separator);
+            break;
+        }
+        }
+    }
+    if (print.format == format_md)
+        put_ascii(standard_output, " |");
+    put_ascii(standard_output, print.format == format_csv ? "\r\n" : "\n");
+}
+
+void put_head()
+{
+    print.head_written = true;
+    if (print.format == format_json) {
+        put_ascii(standard_output, "{\n  \"theme\": ");
+        put_number(standard_output, print.reading->theme);
+        put_ascii(standard_output, ",\n  \"rows\": [");
+        return;
+    }
+    put_line(column_names);
+    if (print.format == format_md)
+        put_ascii(standard_output, "| --- | --- | --- |\n");
+}
+
+void put_tail()
+{
+    if (!print.head_written)
+        put_head();
+    if (print.format == format_json)
+        put_ascii(standard_output, print.rows > 0 ? "\n  ]\n}\n" : "]\n}\n");
+}
+
+void print_row(const char* row_name, const char* description, const char* remark)
+{
+    if (!print.head_written)
+        put_head();
+    const char* const cells[3] = {shown(row_name), shown(description), shown(remark)};
+    if (print.format == format_json) {
+        put_ascii(standard_output, print.rows > 0 ? ",\n    {" : "\n    {");
+        for (int k = 0; k < 3; k++)
+            put_json_member(column_names[k], cells[k], k == 2);
+        put_ascii(standard_output, "}");
+    } else {
+        put_line(cells);
+    }
+    print.rows++;
+}
+
+void measure_row(const char* row_name, const char* description, const char* remark)
+{
+    const char* const cells[3] = {shown(row_name), shown(description), shown(remark)};
+    for (int k = 0; k < 3; k++) {
+        int columns = gbk_columns(cells[k], style_of_text_cell());
+        if (columns > print.widths[k])
+            print.widths[k] = columns;
+    }
+}
+
+}  // namespace
+
+int print_command(const command_arguments& arguments)
+{
+    char file_name[argument_size];
+    if (!operand(arguments, 0, file_name, sizeof file_name))
+        return exit_usage;
+    file_reading reading{};
+    print = print_state{arguments.format, &reading, false, 0, {0, 0, 0}};
+    if (print.format == format_text) {
+        // The widths first, from a reading of their own.
+        for (int k = 0; k < 3; k++)
+            print.widths[k] = gbk_columns(column_names[k], style_screen);
+        read_document_rows(file_name, measure_row, reading);
+    }
+    if (print.format != format_text || reading.found)
+        read_document_rows(file_name, print_row, reading);
+    if (!reading.found) {
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有这个文件");
+        return exit_file_problem;
+    }
+    put_tail();
+    if (reading.problem == nullptr)
+        return exit_success;
+    put_file_problem(standard_error, file_name, named_by_file_name, reading.line, reading.problem);
+    return exit_file_problem;
+}

@@ -1,0 +1,52 @@
+// The rewrite of a file in place as a rollback journal. Before the first
+// byte of the file changes, a copy of its old content lies beside it,
+// synced together with its directory entry: a header that names the file
+// (its name in the folder), the content, and a trailer with the content's
+// length and fingerprint. Removing the copy once the rewritten file is
+// synced is the commit. A copy found later therefore means that its rewrite
+// never committed: the file is put back from it in place (owner, mode and
+// links untouched), and the user is told. A copy whose trailer does not
+// match its content was cut short before the file was touched, and is
+// never used; a file named like a copy but without the header is not the
+// program's, and is left alone.
+#pragma once
+
+#include "file_outcome.h"
+
+struct rollback_copy {
+    char name[file_system_name_size];
+    platform_file file;      // open and locked until the copy is removed
+    long long header_size;   // where the content begins in the copy
+    long long content_size;  // the old content's length
+};
+
+// Writes, syncs and locks the copy of `target`'s content beside it, and
+// syncs the directory. On failure nothing of it is left.
+file_outcome write_rollback_copy(rollback_copy& copy, const char* target);
+
+// Writes `length` bytes of `source` from `offset` on (all the rest with a
+// negative length) over `target` from its first byte, cuts `target` to
+// them and syncs it: the rewrite in place, of the new content or the old.
+file_outcome overwrite_from(
+    const char* target, const char* source, long long offset, long long length);
+
+// Writes the old content back over `target` in place and syncs it.
+file_outcome put_back_from_copy(const rollback_copy& copy, const char* target);
+
+// The commit: removes the copy and syncs the directory. The outcome is
+// that of the sync (the copy may come back after a crash if it failed).
+file_outcome remove_rollback_copy(rollback_copy& copy);
+
+// Leaves the copy where it is (a failed put-back): the next open or save in
+// the folder rolls the file back.
+void keep_rollback_copy(rollback_copy& copy);
+
+// Rolls back every file of the folder of `beside` whose copy no live
+// rewrite holds, noting a file_notices notice for each. The caller holds
+// the folder's notebook lock.
+void roll_back_unfinished_rewrites(const char* beside);
+
+// The same for the folder `file_name` (or the file a link of that name
+// leads to) lies in, under the folder's lock, and clears the temporaries
+// killed saves left there; nothing when the lock cannot be had.
+void roll_back_unfinished_rewrites_near(const char* file_name);

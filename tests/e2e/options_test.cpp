@@ -1,0 +1,164 @@
+// The command line's options on the terminal build: the scenarios tasknote.exe
+// runs too, then what only a POSIX shell has: the locale's charset, a
+// terminal the options must leave alone, and git diff through --print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "option_runs.h"
+#include "option_scenarios.h"
+#include "tmux_session.h"
+
+namespace {
+
+const options::program tasknote = {TASKNOTE_BINARY};
+
+// --- the scenarios tasknote.exe runs too -------------------------------------
+
+TEST(Options, PrintInEveryFormat)
+{
+    options::print_in_every_format(tasknote);
+}
+
+TEST(Options, PrintEveryRowAndStopWhereHeld)
+{
+    options::print_every_row_and_stop_where_held(tasknote);
+}
+
+TEST(Options, ListEveryEntry)
+{
+    options::list_every_entry(tasknote);
+}
+
+TEST(Options, CheckNamesEachHeldFileAndItsLine)
+{
+    options::check_names_each_held_file_and_its_line(tasknote);
+}
+
+TEST(Options, InAnyOrderAndUsageErrors)
+{
+    options::options_in_any_order_and_usage_errors(tasknote);
+}
+
+// --- the locale's charset ------------------------------------------------------
+
+const std::string locale_directory = TEST_LOCALE_DIR;
+
+bool have_locale(const std::string& name)
+{
+    return std::filesystem::exists(locale_directory + "/" + name + "/LC_CTYPE");
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+TEST(Options, PrintInTheLocalesCharsetAndSayOnceWhatItLacks)
+{
+    tmux_session notebook;
+    notebook.write_file("doc",
+        crlf_lines(
+            {"2", "0", to_gbk("扫地"), "a", to_gbk("客厅"), "b", to_gbk("空"), to_gbk("明天")}));
+    auto print = [&](const std::string& format, const std::vector<std::string>& environment) {
+        return run_with_options(
+            tasknote, {"--print", "doc", "--format=" + format}, notebook.directory(), environment);
+    };
+    // The C locale prints UTF-8, as terminals mostly are.
+    option_run c_locale = print("tsv", {"LC_ALL=C"});
+    EXPECT_EQ(c_locale.out, "name\tdescription\tremark\n扫地\ta\t客厅\nb\t\t明天\n");
+    EXPECT_EQ(c_locale.err, "");
+    if (!have_locale("zh_CN.GBK") || !have_locale("ru_RU.KOI8-R"))
+        GTEST_SKIP() << "no GBK or KOI8-R locale in " << locale_directory << " (localedef failed?)";
+    const std::string locpath = "LOCPATH=" + locale_directory;
+    option_run gbk = print("tsv", {locpath, "LC_ALL=zh_CN.GBK"});
+    EXPECT_EQ(gbk.out, to_gbk(c_locale.out));
+    EXPECT_EQ(gbk.err, "");
+    // KOI8-R has no Chinese: "?" with one warning; json keeps them as \u.
+    option_run koi8 = print("tsv", {locpath, "LC_ALL=ru_RU.KOI8-R"});
+    EXPECT_EQ(koi8.status, 0);
+    EXPECT_EQ(koi8.out, "name\tdescription\tremark\n??\ta\t??\nb\t\t??\n");
+    EXPECT_EQ(occurrences(koi8.err, "warning"), 1u) << koi8.err;
+    EXPECT_NE(koi8.err.find("KOI8-R"), std::string::npos) << koi8.err;
+    option_run json = print("json", {locpath, "LC_ALL=ru_RU.KOI8-R"});
+    EXPECT_NE(json.out.find("\"name\": \"\\u626b\\u5730\""), std::string::npos) << json.out;
+    EXPECT_EQ(json.err, "");
+    option_run forced
+        = run_with_options(tasknote, {"--print", "doc", "--encoding=utf-8", "--format=tsv"},
+            notebook.directory(), {locpath, "LC_ALL=ru_RU.KOI8-R"});
+    EXPECT_EQ(forced.out, c_locale.out);
+}
+
+// --- the terminal left alone -------------------------------------------------------
+
+// On a terminal the options print and end: no screen, no escape sequence
+// (no alternate screen, colours or size request), the terminal's settings
+// as they were.
+TEST(Options, OnATerminalTheyNeverStartTheScreens)
+{
+    for (const std::vector<std::string>& arguments :
+        {std::vector<std::string>{"--list"}, {"--print", "家务"}, {"--check"}, {"--bogus"}}) {
+        SCOPED_TRACE(arguments[0]);
+        tmux_session tmux;
+        tmux.write_file("list.txt", crlf_lines({"1", to_gbk("家务")}));
+        tmux.write_file("家务", crlf_lines({"1", "0", to_gbk("扫地"), to_gbk("客厅"), "b"}));
+        std::vector<std::string> command = {TASKNOTE_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        tmux.start_recorded(command);  // the process id is gone when it ends at once
+        EXPECT_EQ(tmux.recorded_exit_status(), arguments[0] == "--bogus" ? 2 : 0);
+        std::string sent = tmux.recorded_output();
+        EXPECT_EQ(sent.find('\x1b'), std::string::npos) << sent;
+        EXPECT_TRUE(tmux.terminal_settings_restored());
+        if (arguments[0] == "--list") {
+            EXPECT_EQ(sent, "1\t家务\r\n");
+        } else if (arguments[0] == "--print") {
+            EXPECT_NE(sent.find("\r\n扫地  客厅         b\r\n"), std::string::npos) << sent;
+        }
+    }
+}
+
+// --- git ---------------------------------------------------------------------------
+
+TEST(Options, GitDiffShowsRowsThroughTheTextconvOfTheReadme)
+{
+    if (!program_installed("git"))
+        GTEST_SKIP() << "git is not installed (Debian package git)";
+    tmux_session notebook;
+    std::string bin = std::filesystem::path(TASKNOTE_BINARY).parent_path().string();
+    std::vector<std::string> environment
+        = {"PATH=" + bin + ":/usr/bin:/bin", "HOME=" + notebook.directory(),
+            "GIT_CONFIG_NOSYSTEM=1", "GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@example.com",
+            "GIT_COMMITTER_NAME=t", "GIT_COMMITTER_EMAIL=t@example.com"};
+    auto git = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"/usr/bin/env", "git", "-c", "core.pager=cat"};
+        option_run result = run_with_options(command, arguments, notebook.directory(), environment);
+        EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
+        return result.out;
+    };
+    notebook.write_file(
+        ".gitattributes", "* diff=tasknote\nlist.txt diff=gbk\n.gitattributes diff\n");
+    notebook.write_file("list.txt", crlf_lines({"1", to_gbk("家务")}));
+    notebook.write_file("家务",
+        crlf_lines({"2", "0", to_gbk("扫地"), to_gbk("客厅"), to_gbk("空"), "wash", "dishes",
+            to_gbk("明天")}));
+    git({"init", "-q"});
+    git({"config", "diff.tasknote.textconv", "tasknote --print --format=tsv"});
+    git({"config", "diff.gbk.textconv", "iconv -f GBK -t UTF-8"});
+    git({"config", "core.quotepath", "off"});
+    git({"add", "."});
+    git({"commit", "-qm", "first"});
+    // The second row's description changes, as a save writes it.
+    notebook.write_file("家务",
+        crlf_lines({"2", "0", to_gbk("扫地"), to_gbk("客厅"), to_gbk("空"), "wash", "cups",
+            to_gbk("明天")}));
+    std::string diff = git({"diff", "--no-color"});
+    EXPECT_NE(diff.find("a/家务 b/家务"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n-wash\tdishes\t明天\n+wash\tcups\t明天\n"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n 扫地\t客厅\t\n"), std::string::npos) << diff;
+}
+
+}  // namespace
