@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "console_platform.h"
+#include "file_platform.h"
 #include "gbk.h"
 #include "memory_file_platform.h"
 #include "screen_grid.h"
@@ -30,6 +31,7 @@ void check_directory_holds(const char* const* file_names, int count)
     std::set<std::string> expected(file_names, file_names + count);
     std::vector<std::string> names = memory_file_names();
     std::set<std::string> found(names.begin(), names.end());
+    found.erase(notebook_lock_name);  // the folder's lock file stays for good
     for (const std::string& file_name : found)
         if (expected.count(file_name) == 0)
             std::fprintf(stderr, "unexpected file in the directory: %s\n", file_name.c_str());

@@ -23,7 +23,8 @@ struct screen_grid;
 std::string read_whole_file(const char* file_name);
 
 // Aborts unless the directory holds exactly the named files (a temporary
-// file left by a save, or a file written under another name).
+// file left by a save, or a file written under another name), besides the
+// folder's lock file, which a save creates and nothing removes.
 void check_directory_holds(const char* const* file_names, int count);
 
 // Aborts when a file is still open after the program is done with it.

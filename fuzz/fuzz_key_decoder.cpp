@@ -24,7 +24,8 @@ struct cut {
 };
 
 // Every extended key the decoder gives is one of the console's: a named key
-// with or without a modifier, Shift+Tab or Ctrl+@.
+// with or without a modifier, Shift+Tab, Ctrl+@, or Alt with a letter or a
+// digit.
 bool extended_key(unsigned char prefix, unsigned char code)
 {
     for (int key = 0; key < named_key_count; key++) {
@@ -34,6 +35,11 @@ bool extended_key(unsigned char prefix, unsigned char code)
             if (named.prefix == prefix && named.code == code)
                 return true;
         }
+    }
+    for (int character = 1; character < 0x80; character++) {
+        extended_code alt = alt_key_code(static_cast<unsigned char>(character));
+        if (alt.code != 0 && alt.prefix == prefix && alt.code == code)
+            return true;
     }
     for (extended_code other : {key_back_tab, key_ctrl_at}) {
         if (other.prefix == prefix && other.code == code)

@@ -1,6 +1,7 @@
 #include "memory_file_platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -70,6 +71,14 @@ void changed(memory_file& file)
 {
     file.changes++;
     changes_made++;
+}
+
+// `name` in the directory of `beside`.
+std::string beside_name(const char* beside, const std::string& name)
+{
+    std::string path = beside;
+    std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + name;
 }
 
 bool copy_name(const char* name, char* out, std::size_t out_size)
@@ -158,25 +167,44 @@ file_outcome create_new(const char* name, platform_file* file)
 file_outcome create_temporary(
     const char* beside, const char* prefix, char* out, std::size_t out_size, platform_file* file)
 {
-    std::string name = beside;
-    std::size_t slash = name.rfind('/');
-    name = (slash == std::string::npos ? "" : name.substr(0, slash + 1)) + prefix
-        + std::to_string(next_temporary++);
+    std::string name = beside_name(beside, prefix + std::to_string(next_temporary++));
     if (!copy_name(name.c_str(), out, out_size))
         return problem(file_failed);
     return create_new(out, file);
 }
 
-file_outcome lock(platform_file file, bool)
+file_outcome lock(platform_file file, bool wait)
 {
     open_handle* open = handle_of(file);
     if (!open)
         return problem(file_failed);
     long long& holder = open->file->locked_by;
-    if (holder != -1 && holder != file.handle)
-        return problem(file_failed);  // waiting would never end: there is one process
+    if (holder != -1 && holder != file.handle) {
+        if (wait) {
+            // There is one process: it would wait for itself for ever.
+            std::fprintf(stderr, "memory files: waiting for a lock the program holds itself\n");
+            std::abort();
+        }
+        return problem(file_busy);
+    }
     holder = file.handle;
     return fine();
+}
+
+file_outcome open_lock_file(const char* beside, platform_file* file)
+{
+    std::string name = beside_name(beside, notebook_lock_name);
+    file_pointer& lock_file = directory[name];
+    if (!lock_file) {
+        lock_file = new_file();
+        changes_made++;
+    }
+    *file = open_on(lock_file);
+    return fine();
+}
+
+void pause(int)
+{
 }
 
 bool still_named(const char* name, platform_file file)
@@ -235,6 +263,23 @@ file_outcome replace(const char* temporary, const char* target)
     return fine();
 }
 
+file_outcome sync_directory(const char*)
+{
+    return fine();
+}
+
+void each_name(const char* beside, const char* prefix,
+    void (*visit)(const char* name, void* context), void* context)
+{
+    std::string start = beside_name(beside, prefix);
+    std::vector<std::string> names;  // first, as a visit may remove one
+    for (const auto& entry : directory)
+        if (entry.first.compare(0, start.size(), start) == 0)
+            names.push_back(entry.first);
+    for (const std::string& name : names)
+        visit(name.c_str(), context);
+}
+
 void remove(const char* name)
 {
     if (directory.erase(name) > 0)
@@ -243,10 +288,7 @@ void remove(const char* name)
 
 void clear_leftovers(const char* beside)
 {
-    std::string prefix = beside;
-    std::size_t slash = prefix.rfind('/');
-    prefix
-        = (slash == std::string::npos ? "" : prefix.substr(0, slash + 1)) + save_temporary_prefix;
+    std::string prefix = beside_name(beside, save_temporary_prefix);
     for (auto entry = directory.begin(); entry != directory.end();) {
         bool leftover
             = entry->first.compare(0, prefix.size(), prefix) == 0 && entry->second->locked_by == -1;
@@ -274,6 +316,8 @@ const file_platform memory_platform = {
     create_new,
     create_temporary,
     lock,
+    open_lock_file,
+    pause,
     still_named,
     open_for_rewriting,
     write_all,
@@ -281,6 +325,9 @@ const file_platform memory_platform = {
     sync,
     take_attributes,
     replace,
+    sync_directory,
+    each_name,
+    system_file_platform.display_name,
     remove,
     clear_leftovers,
 };
