@@ -11,9 +11,10 @@
 
 const char fuzzed_document[] = "doc";
 
-void start_with_document(const uint8_t* data, std::size_t size)
+void start_with_document(const uint8_t* data, std::size_t size, bool stamps_prove)
 {
     use_memory_files();
+    memory_stamps_prove(stamps_prove);
     memory_write_file(fuzzed_document, data, size);
     forget_files();
     std::strcpy(txtname, fuzzed_document);

@@ -11,8 +11,9 @@
 extern const char fuzzed_document[];
 
 // The input as the file of the current document, nothing else in the
-// directory, nothing read yet; the cursor at the top left.
-void start_with_document(const uint8_t* data, std::size_t size);
+// directory, nothing read yet; the cursor at the top left. `stamps_prove`:
+// see memory_stamps_prove().
+void start_with_document(const uint8_t* data, std::size_t size, bool stamps_prove = true);
 
 // Leftovers of an earlier document in every cell, a text and a stray byte
 // at its very end: a load must empty every cell, and the header mode must

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "console.h"
 #include "console_platform.h"
+#include "document_history.h"
 #include "file_platform.h"
 #include "gbk.h"
 #include "memory_file_platform.h"
@@ -32,6 +34,14 @@ void check_directory_holds(const char* const* file_names, int count)
     std::vector<std::string> names = memory_file_names();
     std::set<std::string> found(names.begin(), names.end());
     found.erase(notebook_lock_name);  // the folder's lock file stays for good
+    // And so do the versions a save keeps of what it replaced, but nothing
+    // else in their folders.
+    std::string versions = std::string(history_folder) + "/";
+    for (auto name = found.begin(); name != found.end();) {
+        bool version = name->compare(0, versions.size(), versions) == 0
+            && name->find("/version-", versions.size()) != std::string::npos;
+        name = version ? found.erase(name) : std::next(name);
+    }
     for (const std::string& file_name : found)
         if (expected.count(file_name) == 0)
             std::fprintf(stderr, "unexpected file in the directory: %s\n", file_name.c_str());

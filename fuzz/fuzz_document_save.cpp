@@ -122,7 +122,9 @@ void check_whole_document(const document_model& model, const std::string& input,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    start_with_document(data, size);
+    // Half the inputs where a file's stamp proves it untouched, half where
+    // the save has to compare the content.
+    start_with_document(data, size, size % 4 < 2);
     init_txt(1);
     check_grid(console_grid());
     init_txt(0);

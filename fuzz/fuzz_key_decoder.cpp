@@ -24,8 +24,8 @@ struct cut {
 };
 
 // Every extended key the decoder gives is one of the console's: a named key
-// with or without a modifier, Shift+Tab, Ctrl+@, or Alt with a letter or a
-// digit.
+// with or without a modifier, Alt with a letter or a digit, Shift+Tab or
+// Ctrl+@.
 bool extended_key(unsigned char prefix, unsigned char code)
 {
     for (int key = 0; key < named_key_count; key++) {

@@ -114,7 +114,7 @@ void check_whole_list(const list_model& model, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    read_list_input(data, size);
+    read_list_input(data, size, size % 4 < 2);  // or the write compares the content
     list_model model = model_list(data, size);
     if (model.whole)
         check_whole_list(model, size);

@@ -43,9 +43,10 @@ void read_list_again()
     }
 }
 
-void read_list_input(const uint8_t* data, std::size_t size)
+void read_list_input(const uint8_t* data, std::size_t size, bool stamps_prove)
 {
     use_memory_files();
+    memory_stamps_prove(stamps_prove);
     memory_write_file(fuzzed_list_file, data, size);
     forget_files();
     read_list_again();

@@ -12,8 +12,9 @@ extern const char fuzzed_list_file[];
 
 // The input as list.txt, nothing else in the directory, nothing read yet;
 // then read as the list screen reads it. Reading never writes past a slot or
-// a name, and every entry is shown as soon as it is read.
-void read_list_input(const uint8_t* data, std::size_t size);
+// a name, and every entry is shown as soon as it is read. `stamps_prove`:
+// see memory_stamps_prove().
+void read_list_input(const uint8_t* data, std::size_t size, bool stamps_prove = true);
 
 // Empty tables, then list.txt read again as above.
 void read_list_again();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "file_platform.h"
 
@@ -14,6 +15,7 @@ struct memory_file {
     std::string content;
     long long identity;
     long long changes = 0;     // like a change time: it never goes back
+    long long modified = 0;    // what set_modified() gave, or the last write
     long long locked_by = -1;  // the handle that holds the lock, or -1
 };
 
@@ -24,12 +26,14 @@ struct open_handle {
     std::size_t position = 0;
 };
 
-std::map<std::string, file_pointer> directory;
+std::map<std::string, file_pointer> directory;  // names with their folders, as the calls give them
+std::set<std::string> folders;
 std::map<long long, open_handle> handles;
 long long next_handle = 100;
 long long next_identity = 1;
 long long next_temporary = 1;
 long changes_made = 0;
+bool stamps_prove = true;
 
 file_outcome fine()
 {
@@ -67,9 +71,16 @@ file_pointer new_file()
     return file;
 }
 
+long long clock_now()
+{
+    static long long ticks = 1000000000;
+    return ++ticks;
+}
+
 void changed(memory_file& file)
 {
     file.changes++;
+    file.modified = clock_now();
     changes_made++;
 }
 
@@ -94,14 +105,18 @@ bool copy_name(const char* name, char* out, std::size_t out_size)
 
 bool name_taken(const char* name)
 {
-    return file_named(name) != nullptr;
+    return file_named(name) != nullptr || folders.count(name) > 0;
 }
 
 file_outcome status_of(const char* name, file_status* status)
 {
-    if (!file_named(name))
-        return problem(file_missing);
-    *status = file_status{1, 0, 0, 0644};
+    file_pointer file = file_named(name);
+    if (!file)
+        return problem(folders.count(name) > 0 ? file_not_regular : file_missing);
+    unsigned long links = 0;
+    for (const auto& entry : directory)
+        links += entry.second == file;
+    *status = file_status{links, 0, 0, 0644, file->modified};
     return fine();
 }
 
@@ -138,6 +153,17 @@ file_outcome read_some(platform_file file, void* buffer, std::size_t size, std::
     *got = left < size ? left : size;
     std::memcpy(buffer, content.data() + open->position, *got);
     open->position += *got;
+    return fine();
+}
+
+file_outcome stamp_of(platform_file file, file_stamp* stamp)
+{
+    open_handle* open = handle_of(file);
+    if (!open)
+        return problem(file_failed);
+    const memory_file& of = *open->file;
+    *stamp = file_stamp{stamps_prove, 1, static_cast<unsigned long long>(of.identity),
+        static_cast<long long>(of.content.size()), of.changes, 0};
     return fine();
 }
 
@@ -280,6 +306,37 @@ void each_name(const char* beside, const char* prefix,
         visit(name.c_str(), context);
 }
 
+file_outcome make_folder(const char* name)
+{
+    if (file_named(name))
+        return problem(file_taken);
+    if (folders.insert(name).second)
+        changes_made++;
+    return fine();
+}
+
+file_outcome link_file(const char* existing, const char* new_name)
+{
+    file_pointer file = file_named(existing);
+    if (!file)
+        return problem(file_missing);
+    if (name_taken(new_name))
+        return problem(file_taken);
+    directory[new_name] = file;
+    changes_made++;
+    return fine();
+}
+
+file_outcome set_modified(platform_file file, long long seconds)
+{
+    open_handle* open = handle_of(file);
+    if (!open)
+        return problem(file_failed);
+    changed(*open->file);
+    open->file->modified = seconds;
+    return fine();
+}
+
 void remove(const char* name)
 {
     if (directory.erase(name) > 0)
@@ -304,7 +361,6 @@ void clear_leftovers(const char* beside)
 const file_platform memory_platform = {
     system_file_platform.system_name,
     system_file_platform.name_kept_by_system,
-    system_file_platform.message_text,
     system_file_platform.error_text,
     name_taken,
     status_of,
@@ -313,6 +369,7 @@ const file_platform memory_platform = {
     open_for_reading,
     read_some,
     close,
+    stamp_of,
     create_new,
     create_temporary,
     lock,
@@ -330,6 +387,9 @@ const file_platform memory_platform = {
     system_file_platform.display_name,
     remove,
     clear_leftovers,
+    make_folder,
+    link_file,
+    set_modified,
 };
 
 }  // namespace
@@ -337,8 +397,10 @@ const file_platform memory_platform = {
 void use_memory_files()
 {
     directory.clear();
+    folders.clear();
     handles.clear();
     changes_made = 0;
+    stamps_prove = true;
     use_file_platform(&memory_platform);
 }
 
@@ -349,6 +411,12 @@ void memory_write_file(const char* name, const void* bytes, std::size_t length)
         file = new_file();
     file->content.assign(static_cast<const char*>(bytes), length);
     file->changes++;
+    file->modified = clock_now();
+}
+
+void memory_stamps_prove(bool prove)
+{
+    stamps_prove = prove;
 }
 
 bool memory_read_file(const char* name, std::string* content)

@@ -7,6 +7,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
+
+# The layers are the same; their probes run the cross compiler.
+add_subdirectory(layers)
 add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/file_platforms)
 
 # The terminal backend's tests have no Windows counterpart. The file tests

@@ -3,6 +3,7 @@
 // ending the options; every argument that is not an option is a document.
 // One option chooses the command; --format and --encoding set how it
 // prints.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,8 @@ enum option_id {
     option_print,
     option_list,
     option_check,
+    option_history,
+    option_restore,
     option_format,
     option_encoding,
 };
@@ -35,6 +38,8 @@ const option_spec options[] = {
     {option_print, "print", false},
     {option_list, "list", false},
     {option_check, "check", false},
+    {option_history, "history", false},
+    {option_restore, "restore", false},
     {option_format, "format", true},
     {option_encoding, "encoding", true},
 };
@@ -46,14 +51,61 @@ struct command_spec {
     int fewest;
     int most;
     bool prints_text;  // --encoding applies
+    bool takes_paths;  // a document may be any document file, not only one of the notebook
     int (*run)(const command_arguments& arguments);
 };
 
 const command_spec commands[] = {
-    {option_print, 1, 1, true, print_command},
-    {option_list, 0, 0, true, list_command},
-    {option_check, 0, -1, true, check_command},
+    {option_print, 1, 1, true, true, print_command},
+    {option_list, 0, 0, true, false, list_command},
+    {option_check, 0, -1, true, true, check_command},
+    {option_history, 1, 1, true, false, history_command},
+    {option_restore, 1, 2, true, false, restore_command},
 };
+
+// --- what the arguments say ---------------------------------------------------
+
+// A piece of the command line: argument `index` from byte `from` on. Index
+// 0, the program's own name, is no piece: none was given. What comes before
+// `from` is ASCII the parser matched ("--format="), so the piece begins at
+// the same byte in every form of the argument.
+struct piece {
+    int index;
+    std::size_t from;
+};
+
+constexpr piece no_piece = {0, 0};
+
+bool given(piece at)
+{
+    return at.index > 0;
+}
+
+const char* text_of(char** argv, piece at)
+{
+    return argv[at.index] + at.from;
+}
+
+// A piece as a message quotes what the user typed: in the form the file
+// layer takes names (on Windows UTF-8 of the UTF-16 command line, where
+// argv holds only what the ANSI code page can), up to its first '=' when
+// `to_equals`.
+struct quoted {
+    char text[argument_size];
+};
+
+quoted quote(int argc, char** argv, piece at, bool to_equals = false)
+{
+    char whole[argument_size];
+    const char* text = argv[at.index];  // an argument too long to convert
+    if (command_argument(argc, argv, at.index, whole, sizeof whole))
+        text = whole;
+    text += std::min(at.from, std::strlen(text));
+    std::size_t length = to_equals ? std::strcspn(text, "=") : std::strlen(text);
+    quoted out;
+    std::snprintf(out.text, sizeof out.text, "%.*s", static_cast<int>(length), text);
+    return out;
+}
 
 // --- the walk over the arguments --------------------------------------------
 
@@ -62,8 +114,8 @@ enum step_kind { step_option, step_operand, step_done, step_wrong };
 struct step {
     step_kind kind;
     const option_spec* option;
-    const char* value;  // an option's value, null when it has none
-    int index;          // the argument's
+    piece value;  // an option's value, no_piece when it has none
+    int index;    // the argument's
 };
 
 struct walk {
@@ -76,18 +128,17 @@ struct walk {
 
 step wrong(walk& arguments, const char* format, const char* what)
 {
-    if (!arguments.quiet) {
-        std::fprintf(stderr, "tasknote: ");
-        std::fprintf(stderr, format, what);
-        std::fprintf(stderr, " (try 'tasknote --help')\n");
-    }
-    return step{step_wrong, nullptr, nullptr, 0};
+    if (!arguments.quiet)
+        usage_error(format, what);
+    return step{step_wrong, nullptr, no_piece, 0};
 }
 
-// The option `text` names (without its "--" and value), exactly or as the
-// only one it begins.
-const option_spec* find_option(walk& arguments, const char* text, std::size_t length)
+// The option argument `index` names (after its "--", without its value),
+// exactly or as the only one it begins.
+const option_spec* find_option(walk& arguments, int index)
 {
+    const char* text = arguments.argv[index] + 2;
+    std::size_t length = std::strcspn(text, "=");
     const option_spec* found = nullptr;
     int beginning = 0;
     for (const option_spec& option : options) {
@@ -101,39 +152,38 @@ const option_spec* find_option(walk& arguments, const char* text, std::size_t le
     if (beginning == 1)
         return found;
     if (!arguments.quiet)
-        std::fprintf(stderr, "tasknote: %s option '--%.*s' (try 'tasknote --help')\n",
-            beginning == 0 ? "unknown" : "ambiguous", static_cast<int>(length), text);
+        usage_error("%s option '--%s'", beginning == 0 ? "unknown" : "ambiguous",
+            quote(arguments.argc, arguments.argv, piece{index, 2}, true).text);
     return nullptr;
 }
 
 step next_step(walk& arguments)
 {
     if (arguments.next >= arguments.argc)
-        return step{step_done, nullptr, nullptr, 0};
+        return step{step_done, nullptr, no_piece, 0};
     int index = arguments.next++;
     const char* argument = arguments.argv[index];
     if (arguments.options_over || argument[0] != '-' || argument[1] == '\0')
-        return step{step_operand, nullptr, nullptr, index};
+        return step{step_operand, nullptr, no_piece, index};
     if (argument[1] != '-')
-        return wrong(arguments, "unknown option '%s'", argument);
+        return wrong(arguments, "unknown option '%s'",
+            quote(arguments.argc, arguments.argv, piece{index, 0}).text);
     if (argument[2] == '\0') {
         arguments.options_over = true;
         return next_step(arguments);
     }
-    const char* text = argument + 2;
-    const char* equals = std::strchr(text, '=');
-    std::size_t length
-        = equals != nullptr ? static_cast<std::size_t>(equals - text) : std::strlen(text);
-    const option_spec* option = find_option(arguments, text, length);
+    const option_spec* option = find_option(arguments, index);
     if (option == nullptr)
-        return step{step_wrong, nullptr, nullptr, 0};
-    const char* value = equals != nullptr ? equals + 1 : nullptr;
-    if (!option->takes_value && value != nullptr)
+        return step{step_wrong, nullptr, no_piece, 0};
+    const char* equals = std::strchr(argument, '=');
+    piece value = equals != nullptr ? piece{index, static_cast<std::size_t>(equals + 1 - argument)}
+                                    : no_piece;
+    if (!option->takes_value && given(value))
         return wrong(arguments, "--%s takes no value", option->name);
-    if (option->takes_value && value == nullptr) {
+    if (option->takes_value && !given(value)) {
         if (arguments.next >= arguments.argc)
             return wrong(arguments, "--%s needs a value", option->name);
-        value = arguments.argv[arguments.next++];
+        value = piece{arguments.next++, 0};
     }
     return step{step_option, option, value, index};
 }
@@ -168,10 +218,10 @@ struct request {
     const option_spec* command;  // the first command option, null for none
     bool help;
     bool version;
-    const char* format;
-    const char* encoding;
+    piece format;
+    piece encoding;
     int operands;
-    const char* first_operand;
+    piece first_operand;
 };
 
 const command_spec* spec_of(const option_spec* option)
@@ -180,14 +230,6 @@ const command_spec* spec_of(const option_spec* option)
         if (option != nullptr && command.option == option->id)
             return &command;
     return nullptr;
-}
-
-int usage_error(const char* format, const char* what, const char* other = "")
-{
-    std::fprintf(stderr, "tasknote: ");
-    std::fprintf(stderr, format, what, other);
-    std::fprintf(stderr, " (try 'tasknote --help')\n");
-    return exit_usage;
 }
 
 // Walks every argument once; a usage error is said and gives false.
@@ -199,7 +241,7 @@ bool read_request(int argc, char** argv, request& asked)
             return false;
         if (next.kind == step_operand) {
             if (asked.operands++ == 0)
-                asked.first_operand = argv[next.index];
+                asked.first_operand = piece{next.index, 0};
             continue;
         }
         switch (next.option->id) {
@@ -233,46 +275,69 @@ int run_request(int argc, char** argv, const request& asked)
     const command_spec* command = spec_of(asked.command);
     if (command == nullptr) {
         if (asked.operands > 0)
-            return usage_error("'%s' is not an option", asked.first_operand);
-        if (asked.format == nullptr && asked.encoding == nullptr)
-            return usage_error("no option given%s", "");
-        return usage_error(
-            "--%s goes with --print", asked.format != nullptr ? "format" : "encoding");
+            return usage_error(
+                "'%s' is not an option", quote(argc, argv, asked.first_operand).text);
+        if (!given(asked.format) && !given(asked.encoding))
+            return usage_error("no option given");
+        return usage_error("--%s goes with --print", given(asked.format) ? "format" : "encoding");
     }
     const char* name = asked.command->name;
     if (asked.operands < command->fewest)
-        return usage_error(
-            "--%s needs a document: a name from list.txt or the path of a document file", name);
+        return usage_error("--%s needs a document: %s", name,
+            command->takes_paths ? "a name from list.txt or the path of a document file"
+                                 : "its name in this folder");
     if (command->most >= 0 && asked.operands > command->most) {
         if (command->most == 0)
-            return usage_error("--%s takes no document ('%s')", name, asked.first_operand);
+            return usage_error(
+                "--%s takes no document ('%s')", name, quote(argc, argv, asked.first_operand).text);
+        if (command->most == 2)
+            return usage_error("--%s takes a document and a version number", name);
         return usage_error("--%s takes one document (the argument that is not an option)", name);
     }
     command_arguments arguments{argc, argv, asked.operands, format_text};
-    if (asked.format != nullptr) {
+    char fits[argument_size];
+    for (int i = 0; i < asked.operands; i++)
+        if (!operand(arguments, i, fits, sizeof fits))
+            return exit_usage;
+    if (given(asked.format)) {
         if (command->option != option_print)
             return usage_error("--format goes with --print, not --%s", name);
-        if (!format_named(asked.format, &arguments.format))
-            return usage_error("unknown format '%s' (text, tsv, csv, md or json)", asked.format);
+        if (!format_named(text_of(argv, asked.format), &arguments.format))
+            return usage_error("unknown format '%s' (text, tsv, csv, md or json)",
+                quote(argc, argv, asked.format).text);
     }
     stream_charset forced = stream_utf8;
-    if (asked.encoding != nullptr && !encoding_named(asked.encoding, &forced))
-        return usage_error("unknown encoding '%s' (utf-8 or gbk)", asked.encoding);
-    text_start(asked.encoding != nullptr && command->prints_text ? &forced : nullptr);
+    if (given(asked.encoding) && !encoding_named(text_of(argv, asked.encoding), &forced))
+        return usage_error(
+            "unknown encoding '%s' (utf-8 or gbk)", quote(argc, argv, asked.encoding).text);
+    text_start(given(asked.encoding) && command->prints_text ? &forced : nullptr);
     int status = command->run(arguments);
-    text_finish();
-    return status;
+    return text_finish() ? status : exit_file_problem;
 }
 
 }  // namespace
+
+int usage_error(const char* format, const char* what, const char* other)
+{
+    char message[2 * argument_size];
+    std::snprintf(message, sizeof message, format, what, other);
+    put_ascii(standard_error, "tasknote: ");
+    put_file_name(standard_error, message);
+    put_ascii(standard_error, " (try 'tasknote --help')\n");
+    return exit_usage;
+}
 
 bool operand(const command_arguments& arguments, int wanted, char* out, std::size_t size)
 {
     walk again{arguments.argc, arguments.argv, 1, false, true};
     int count = 0;
     for (step next = next_step(again); next.kind != step_done; next = next_step(again))
-        if (next.kind == step_operand && count++ == wanted)
-            return command_argument(arguments.argc, arguments.argv, next.index, out, size);
+        if (next.kind == step_operand && count++ == wanted) {
+            if (command_argument(arguments.argc, arguments.argv, next.index, out, size))
+                return true;
+            break;
+        }
+    usage_error("a document's name or path is too long");
     return false;
 }
 
@@ -302,13 +367,13 @@ void put_file_problem(standard_stream stream, const char* file, file_naming nami
 int run_command_line(int argc, char** argv)
 {
     streams_prepare();
+    text_start(nullptr);  // for the usage errors; a command may choose again
     request asked{};
     if (!read_request(argc, argv, asked))
         return exit_usage;
     if (asked.help || asked.version) {
         put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
-        text_finish();
-        return exit_success;
+        return text_finish() ? exit_success : exit_file_problem;
     }
     return run_request(argc, argv, asked);
 }

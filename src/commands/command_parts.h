@@ -22,13 +22,21 @@ struct command_arguments {
     print_format format;
 };
 
-// The operand `index` (from 0) as a file name; false when there is none or
-// it does not fit.
+// Says a usage error on standard error and gives its status: the format
+// with the two texts, which are ASCII or arguments as operand() gives them
+// (the form file names take), then where help is.
+int usage_error(const char* format, const char* what = "", const char* other = "");
+
+// The operand `index` (from 0, below `operands`) as a file name; false,
+// after a usage message, when it does not fit (which the parser has
+// ruled out before a command runs).
 bool operand(const command_arguments& arguments, int index, char* out, std::size_t size);
 
 int print_command(const command_arguments& arguments);
 int list_command(const command_arguments& arguments);
 int check_command(const command_arguments& arguments);
+int history_command(const command_arguments& arguments);
+int restore_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };

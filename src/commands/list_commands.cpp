@@ -93,7 +93,9 @@ int check_command(const command_arguments& arguments)
         read_list_entries(check_entry, list);
     }
     char file_name[argument_size];
-    for (int i = 0; operand(arguments, i, file_name, sizeof file_name); i++) {
+    for (int i = 0; i < arguments.operands; i++) {
+        if (!operand(arguments, i, file_name, sizeof file_name))
+            return exit_usage;
         file_reading reading;
         read_document_rows(file_name, nullptr, reading);
         if (!reading.found)

@@ -92,7 +92,9 @@ void erase_echo_after(const line_input& line, screen_grid& grid, int kept)
 
 // --- typing ------------------------------------------------------------------
 
-void append(line_input& line, screen_grid& grid, const unsigned char* bytes, int length)
+// Stores `bytes` and echoes `shown`, of the same length.
+void append(line_input& line, screen_grid& grid, const unsigned char* bytes, int length,
+    const unsigned char* shown)
 {
     if (line.length + length > line_capacity - 1)
         return;  // full: the closing line break needs the last byte
@@ -104,7 +106,7 @@ void append(line_input& line, screen_grid& grid, const unsigned char* bytes, int
     line.length += length;
     grid_spot before = {grid.row, grid.column};
     grid_spot expected = after_character(before, length);
-    echo(grid, bytes, length);
+    echo(grid, shown, length);
     line.echo_row += grid.row - expected.row;  // the echo scrolled the grid
 }
 
@@ -178,7 +180,7 @@ bool line_input_type(line_input& line, screen_grid& grid, const key_press& press
     if (line.complete)
         return false;
     if (press.typed_text) {
-        append(line, grid, press.codes, press.count);
+        append(line, grid, press.codes, press.count, press.codes);
         return false;
     }
     if (press.count != 1)
@@ -193,7 +195,9 @@ bool line_input_type(line_input& line, screen_grid& grid, const key_press& press
     else if (code == key_escape)
         empty_line(line, grid);
     else if (code >= 0x20 && code <= 0x7E)
-        append(line, grid, &code, 1);
+        append(line, grid, &code, 1, &code);
+    else if (code == '\t' || code == '\v' || code == '\f')
+        append(line, grid, &code, 1, reinterpret_cast<const unsigned char*>(" "));
     return false;
 }
 

@@ -28,8 +28,10 @@ void line_input_reset(line_input& line);  // empty, not failed
 // One key press while a line is being typed: a character is appended and
 // echoed, Backspace removes the whole last character and its echo, Esc
 // empties the line and erases its echo, Enter completes it and echoes a line
-// break. Control codes and extended keys are ignored, and so is a character
-// that would not fit in the line. Returns true when the line became complete.
+// break. Tab, VT and FF go into the line, where they separate words as a
+// space does, each echoed as one blank. Other control codes and extended
+// keys are ignored, and so is a character that would not fit in the line.
+// Returns true when the line became complete.
 bool line_input_type(line_input& line, screen_grid& grid, const key_press& press);
 
 enum take_result {

@@ -10,12 +10,15 @@ namespace {
 // The longest name list.txt and the list screen hold.
 constexpr std::size_t longest_name = 99;
 
+}  // namespace
+
 // Why a name in the file system's charset cannot be a plain file of the
 // working directory, or null. Control bytes are refused too: such a name
 // cannot be typed at a prompt and only makes trouble in a directory listing.
 // The program's own names are refused in any letter case: on Windows and
 // macOS ".Tasknote-Saving-x" is a temporary's name and "LIST.TXT" the list.
-const char* plain_file_problem(const char* file_name)
+
+const char* document_file_problem(const char* file_name)
 {
     if (file_name[0] == '\0')
         return "名字是空的";
@@ -35,6 +38,8 @@ const char* plain_file_problem(const char* file_name)
     return nullptr;
 }
 
+namespace {
+
 // Converts a GBK name to its file name in `file_name` and says why it
 // cannot be a document's, or null.
 const char* converted_name_problem(const char* gbk_name, char file_name[file_system_name_size])
@@ -47,7 +52,7 @@ const char* converted_name_problem(const char* gbk_name, char file_name[file_sys
         return "系统不能用这个名字作文件名（设备名，或有 < > : \" \\ | ? *，或以点、空格结尾）";
     if (!platform_calls().system_name(gbk_name, file_name, file_system_name_size))
         return "名字里有系统字符集不能表示的字符";
-    return plain_file_problem(file_name);
+    return document_file_problem(file_name);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
 // C locale every non-ASCII name).
 const char* unusable_name_reason(const char* gbk_name);
 
+// Why a file name (in the file system's charset) cannot be a document's
+// file of the working directory (GBK text, a few words), or null: the
+// rules above that a converted name must keep.
+const char* document_file_problem(const char* file_name);
+
 // True when anything has this file name: a file, a directory, a link (even a
 // broken one).
 bool file_name_taken(const char* file_name);

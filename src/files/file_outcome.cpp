@@ -45,7 +45,9 @@ void file_outcome_text(const file_outcome& outcome, char* gbk_out, std::size_t o
         std::snprintf(gbk_out, out_size, "%s", own_text(outcome.problem));
 }
 
-bool file_message_text(const char* gbk_text, char* out, std::size_t out_size)
+bool same_untouched_file(const file_stamp& recorded, const file_stamp& now)
 {
-    return platform_calls().message_text(gbk_text, out, out_size);
+    return recorded.proves && recorded.volume == now.volume && recorded.index == now.index
+        && recorded.size == now.size && recorded.change_seconds == now.change_seconds
+        && recorded.change_nanoseconds == now.change_nanoseconds;
 }

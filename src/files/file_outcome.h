@@ -36,12 +36,25 @@ struct platform_file {
 };
 constexpr platform_file no_platform_file = {-1};
 
+// A file as the platform tells it apart without reading it: which file it
+// is, its size and the time of its last change. `proves`: the platform
+// vouches that as long as it finds the same stamp again, the content has
+// not changed since this one was taken (POSIX: a change time no program can
+// set back, on a file system that keeps it exactly). Where it cannot vouch,
+// only the content tells.
+struct file_stamp {
+    bool proves;
+    unsigned long long volume;  // device, volume serial number
+    unsigned long long index;   // inode, file index
+    long long size;
+    long long change_seconds;
+    long change_nanoseconds;
+};
+
+// True when `recorded` proves and `now` is the same file, untouched.
+bool same_untouched_file(const file_stamp& recorded, const file_stamp& now);
+
 // The system's own text for why the outcome failed, in GBK ('?' for what
 // GBK lacks); a few words of the program's own where the outcome has no
 // system code.
 void file_outcome_text(const file_outcome& outcome, char* gbk_out, std::size_t out_size);
-
-// GBK text for standard error, in the charset it is read in (POSIX: the
-// locale's; Windows: the console's code page). False when it cannot be
-// shown there.
-bool file_message_text(const char* gbk_text, char* out, std::size_t out_size);

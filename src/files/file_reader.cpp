@@ -90,7 +90,7 @@ bool start_value(file_reader& reader)
 
 file_fingerprint empty_fingerprint()
 {
-    return file_fingerprint{true, 0, offset_a, offset_b, 0};
+    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_stamp{}};
 }
 
 // The words are the content's bytes in groups of eight from its first byte,
@@ -148,6 +148,10 @@ void open_reader(file_reader& reader, const char* file_name)
         return;
     reader.at_end = false;
     reader.taken.present = true;
+    // Taken before the first byte: a change made while the file is read, or
+    // after, shows as another stamp.
+    if (platform_calls().stamp_of(reader.file, &reader.taken.stamp).problem != file_fine)
+        reader.taken.stamp.proves = false;
 }
 
 void close_reader(file_reader& reader)
@@ -264,6 +268,7 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* who
         reader.position++;
     }
     put_word(cell, size, word, length);
+    reader.word_had_nul = nul_byte;
     if (whole != nullptr)
         *whole = word_length < size && !nul_byte;
     return true;
@@ -309,6 +314,14 @@ file_fingerprint fingerprint_of(const char* file_name)
     file_fingerprint print = reader_fingerprint(reader);
     close_reader(reader);
     return print;
+}
+
+bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print)
+{
+    file_stamp now;
+    return reader.opened.problem == file_fine && print.present
+        && platform_calls().stamp_of(reader.file, &now).problem == file_fine
+        && same_untouched_file(print.stamp, now);
 }
 
 long long reader_offset(const file_reader& reader)

@@ -19,6 +19,9 @@ struct file_fingerprint {
     unsigned long long hash_a;
     unsigned long long hash_b;
     unsigned long long pending;  // the last size % 8 bytes, not hashed yet
+    file_stamp stamp;            // of the file from before they were read,
+                                 // or once they were written (proving
+                                 // nothing where unknown)
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);
@@ -40,6 +43,7 @@ struct file_reader {
     bool in_word;            // file_read_lines() stopped inside a word
     bool lines_only;         // every run of whitespace taken since this was
                              // last set was one CR LF
+    bool word_had_nul;       // the last word file_read_word() read held a NUL byte
 };
 
 // A null name, a file that cannot be opened, or anything but a regular file
@@ -63,7 +67,8 @@ bool file_read_number(file_reader& reader, int* value);
 // 500 bytes of the largest cell): a longer word keeps its first bytes, cut
 // at a character boundary by put_word(), and the rest of it is skipped.
 // `whole`, when given, tells whether the cell holds the word as it is: it
-// fitted uncut and held no NUL byte (which would end the text in the cell).
+// fitted uncut and held no NUL byte (which would end the text in the cell;
+// reader.word_had_nul tells which).
 bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* whole = nullptr);
 
 // The bytes from the reader's position to the end of its buffer, taken
@@ -95,6 +100,10 @@ file_fingerprint reader_fingerprint(file_reader& reader);
 
 // The fingerprint of a file's content now (opens, reads and closes it).
 file_fingerprint fingerprint_of(const char* file_name);
+
+// True when the reader's file, open, is the one `print` was taken of and
+// the platform proves it untouched since (nothing is read).
+bool reader_proves_unchanged(const file_reader& reader, const file_fingerprint& print);
 
 // Where the reader is in the file: the offset of the next byte it hands out.
 long long reader_offset(const file_reader& reader);

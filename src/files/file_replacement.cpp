@@ -1,7 +1,9 @@
 #include "file_replacement.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "document_history.h"
 #include "file_platform.h"
 #include "notebook_lock.h"
 #include "rollback_copy.h"
@@ -23,8 +25,9 @@ const file_platform& platform()
 // the old content back from it at once (over blocks the file already had,
 // so a full disk does not stop that); should even that fail, or the process
 // die, the copy stays, and the next open or save in the folder puts the old
-// content back. Removing the copy is the commit.
-file_outcome rewrite_in_place(file_replacement& save)
+// content back. Removing the copy is the commit; the version a document's
+// save keeps of the old content is copied from it just before.
+file_outcome rewrite_in_place(file_replacement& save, long long old_modified)
 {
     rollback_copy copy;
     file_outcome outcome = write_rollback_copy(copy, save.final_target);
@@ -36,20 +39,47 @@ file_outcome rewrite_in_place(file_replacement& save)
         keep_rollback_copy(copy);
         return outcome;
     }
+    if (outcome.problem == file_fine && save.version_of[0] != '\0') {
+        char version[file_system_name_size];
+        version_source old{copy.name, copy.header_size, copy.content_size, old_modified, false};
+        save.version_outcome = keep_version(save.version_of, old, version);
+        if (save.version_outcome.problem == file_fine)
+            drop_old_versions(save.version_of);
+    }
     file_outcome committed = remove_rollback_copy(copy);
     if (outcome.problem == file_fine)
         save.unsynced = committed;
     return outcome;
 }
 
+// What the file just put in place is, so that the next save of it can
+// tell it untouched without reading it.
+file_stamp stamp_now(const char* name)
+{
+    file_stamp stamp{};
+    platform_file file;
+    if (platform().open_for_reading(name, &file).problem == file_fine) {
+        if (platform().stamp_of(file, &stamp).problem != file_fine)
+            stamp.proves = false;
+        platform().close(file);
+    }
+    return stamp;
+}
+
 // The target still holds what the save expects, or why not: a file that
-// cannot be read is not taken for one another program changed.
+// cannot be read is not taken for one another program changed. Where the
+// platform proves the file untouched since it was read or saved, nothing
+// is read.
 file_outcome check_unchanged(const file_replacement& save)
 {
     if (!save.check_content)
         return fine();
     file_reader reader;
     open_reader(reader, save.final_target);
+    if (reader_proves_unchanged(reader, save.expected)) {
+        close_reader(reader);
+        return fine();
+    }
     file_fingerprint now = reader_fingerprint(reader);
     file_outcome opened = reader.opened;
     bool unreadable
@@ -87,11 +117,22 @@ file_outcome put_in_place_locked(file_replacement& save)
         return unchanged;
     if (existing && !keeps_everything) {
         save.rewritten_in_place = true;
-        return rewrite_in_place(save);
+        return rewrite_in_place(save, old.modified);
+    }
+    char version[file_system_name_size] = "";
+    if (existing && save.version_of[0] != '\0') {
+        version_source whole{save.final_target, 0, -1, old.modified, true};
+        save.version_outcome = keep_version(save.version_of, whole, version);
     }
     file_outcome replaced = platform().replace(save.temporary, save.final_target);
     if (replaced.problem == file_fine)
         save.unsynced = platform().sync_directory(save.final_target);
+    if (version[0] == '\0')
+        return replaced;
+    if (replaced.problem == file_fine)
+        drop_old_versions(save.version_of);
+    else
+        platform().remove(version);  // what it holds is still the document's
     return replaced;
 }
 
@@ -105,6 +146,8 @@ file_outcome put_in_place(file_replacement& save)
         return outcome;
     roll_back_unfinished_rewrites(save.final_target);
     outcome = put_in_place_locked(save);
+    if (outcome.problem == file_fine)
+        save.written.stamp = stamp_now(save.final_target);  // before another save can come
     release_notebook_lock(lock);
     return outcome;
 }
@@ -140,6 +183,8 @@ void begin_replacement(
     save.final_target[0] = '\0';
     save.temporary[0] = '\0';
     save.rewritten_in_place = false;
+    save.version_of[0] = '\0';
+    save.version_outcome = fine();
     save.unsynced = fine();
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
@@ -253,4 +298,9 @@ bool create_new_file(
         return false;
     }
     return true;
+}
+
+void keep_replaced_version(file_replacement& save, const char* document_file)
+{
+    std::snprintf(save.version_of, sizeof save.version_of, "%s", document_file);
 }

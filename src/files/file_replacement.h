@@ -29,8 +29,15 @@ struct file_replacement {
     file_outcome outcome;  // the first failure; file_fine while none
     bool check_content;    // the target must still hold `expected`
     file_fingerprint expected;
-    file_fingerprint written;  // of the new content so far
+    file_fingerprint written;  // of the new content so far; once it is in
+                               // place, with the stamp of its file
     bool rewritten_in_place;   // the temporary is still there after success
+    // A document's save keeps the content it replaces as a version
+    // (document_history.h): the document's file name, "" for no version.
+    char version_of[file_system_name_size];
+    // After a save that went through: file_fine, or why the old content was
+    // not kept as a version (the save went through all the same).
+    file_outcome version_outcome;
     // After a save that went through: file_fine, or why the replacement may
     // not last a crash (the directory could not be synced).
     file_outcome unsynced;
@@ -38,10 +45,16 @@ struct file_replacement {
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
 // if the file still holds that content (not present: there must be no
-// readable file); otherwise it fails with file_changed. A null target gives a replacement that
-// writes nothing and fails.
+// readable file): the platform proves it untouched since `expected` was
+// taken, or its content is read and compared. Otherwise it fails with
+// file_changed. A null target gives a replacement that writes nothing and
+// fails.
 void begin_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
+// The save of the document `document_file` (the name begin_replacement()
+// was given) keeps the content it replaces as the newest version.
+void keep_replaced_version(file_replacement& save, const char* document_file);
+
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length);
 void replacement_write(file_replacement& save, const char* text);
 // Flushes, syncs, checks and replaces. Returns true when the target now

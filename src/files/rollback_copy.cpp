@@ -40,46 +40,6 @@ std::size_t directory_part(const char* copy_name)
     return last != nullptr ? static_cast<std::size_t>(last - copy_name) : 0;
 }
 
-// Copies `length` bytes of `from` from `offset` on (all the rest with a
-// negative length) to the open file `to` at its position; *copied tells
-// how many, with the fingerprint of them.
-file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
-    file_fingerprint* copied)
-{
-    platform_file source;
-    file_outcome outcome = platform().open_for_reading(from, &source);
-    if (outcome.problem != file_fine)
-        return outcome;
-    *copied = empty_fingerprint();
-    unsigned char buffer[4096];
-    long long position = 0;
-    while (length < 0 || position < offset + length) {
-        std::size_t got = 0;
-        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
-        if (outcome.problem != file_fine)
-            break;
-        if (got == 0) {
-            if (length >= 0)
-                outcome = file_outcome{file_failed, 0};  // shorter than it should be
-            break;
-        }
-        long long end = position + static_cast<long long>(got);
-        long long from_here = position < offset ? offset - position : 0;
-        long long to_here = length >= 0 && end > offset + length ? offset + length - position
-                                                                 : static_cast<long long>(got);
-        position = end;
-        if (from_here >= to_here)
-            continue;
-        std::size_t part = static_cast<std::size_t>(to_here - from_here);
-        fingerprint_bytes(*copied, buffer + from_here, part);
-        outcome = platform().write_all(to, buffer + from_here, part);
-        if (outcome.problem != file_fine)
-            break;
-    }
-    platform().close(source);
-    return outcome;
-}
-
 file_outcome write_text(platform_file file, const char* text)
 {
     return platform().write_all(file, text, std::strlen(text));
@@ -184,6 +144,11 @@ bool read_name(copy_reading& reading, char* name_in_folder, long long* header_si
     name_in_folder[length] = '\0';
     if (!next_byte(reading, &byte) || byte != '\n' || std::strlen(name_in_folder) != length)
         return false;
+    // A name in the folder, never a way out of it (a copy is no one's to
+    // trust: anyone who may write the folder may leave one).
+    if (std::strpbrk(name_in_folder, "/\\") != nullptr || std::strcmp(name_in_folder, ".") == 0
+        || std::strcmp(name_in_folder, "..") == 0)
+        return false;
     *header_size = static_cast<long long>(magic_size + digits + 1 + length + 1);
     return true;
 }
@@ -217,16 +182,32 @@ copy_state read_copy(rollback_copy& copy, char* target, std::size_t target_size)
     copy_reading reading{};
     if (platform().open_for_reading(copy.name, &reading.file).problem != file_fine)
         return copy_not_ours;
-    char name_in_folder[file_system_name_size];
+    char name_in_folder[file_system_name_size] = "";
     copy_state state = read_header(reading, name_in_folder, &copy.header_size);
     if (state == copy_whole && !content_matches_trailer(reading, &copy.content_size))
         state = copy_torn;
     platform().close(reading.file);
+    if (state != copy_whole)
+        return state;
     int length = std::snprintf(target, target_size, "%.*s%s",
         static_cast<int>(directory_part(copy.name)), copy.name, name_in_folder);
-    if (state == copy_whole && (length < 0 || static_cast<std::size_t>(length) >= target_size))
+    if (length < 0 || static_cast<std::size_t>(length) >= target_size)
         return copy_not_ours;
     return state;
+}
+
+// A copy that could not be used is tried again at every open and save, but
+// told only the first time in a run.
+bool first_failure_of(const char* copy_name)
+{
+    static char told[8][file_system_name_size];
+    static int count;
+    for (int i = 0; i < count; i++)
+        if (std::strcmp(told[i], copy_name) == 0)
+            return false;
+    if (count < 8)
+        std::snprintf(told[count++], sizeof told[0], "%s", copy_name);
+    return true;
 }
 
 // Puts back the file of one copy that no live rewrite holds.
@@ -255,7 +236,7 @@ void roll_back(const char* copy_name, void*)
         if (put_back.problem == file_fine) {
             remove_rollback_copy(copy);
             note_file_notice(notice_rolled_back, target, put_back);
-        } else {
+        } else if (first_failure_of(copy.name)) {
             note_file_notice(notice_not_rolled_back, target, put_back);
         }
     }
@@ -263,6 +244,43 @@ void roll_back(const char* copy_name, void*)
 }
 
 }  // namespace
+
+file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
+    file_fingerprint* copied)
+{
+    platform_file source;
+    file_outcome outcome = platform().open_for_reading(from, &source);
+    if (outcome.problem != file_fine)
+        return outcome;
+    *copied = empty_fingerprint();
+    unsigned char buffer[4096];
+    long long position = 0;
+    while (length < 0 || position < offset + length) {
+        std::size_t got = 0;
+        outcome = platform().read_some(source, buffer, sizeof buffer, &got);
+        if (outcome.problem != file_fine)
+            break;
+        if (got == 0) {
+            if (length >= 0)
+                outcome = file_outcome{file_failed, 0};  // shorter than it should be
+            break;
+        }
+        long long end = position + static_cast<long long>(got);
+        long long from_here = position < offset ? offset - position : 0;
+        long long to_here = length >= 0 && end > offset + length ? offset + length - position
+                                                                 : static_cast<long long>(got);
+        position = end;
+        if (from_here >= to_here)
+            continue;
+        std::size_t part = static_cast<std::size_t>(to_here - from_here);
+        fingerprint_bytes(*copied, buffer + from_here, part);
+        outcome = platform().write_all(to, buffer + from_here, part);
+        if (outcome.problem != file_fine)
+            break;
+    }
+    platform().close(source);
+    return outcome;
+}
 
 file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
 {

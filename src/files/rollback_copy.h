@@ -12,6 +12,7 @@
 #pragma once
 
 #include "file_outcome.h"
+#include "file_reader.h"
 
 struct rollback_copy {
     char name[file_system_name_size];
@@ -19,6 +20,12 @@ struct rollback_copy {
     long long header_size;   // where the content begins in the copy
     long long content_size;  // the old content's length
 };
+
+// Copies `length` bytes of `from` from `offset` on (all the rest with a
+// negative length) to the open file `to` at its position; *copied tells
+// how many, with the fingerprint of them.
+file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
+    file_fingerprint* copied);
 
 // Writes, syncs and locks the copy of `target`'s content beside it, and
 // syncs the directory. On failure nothing of it is left.

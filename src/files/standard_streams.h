@@ -21,10 +21,10 @@ enum stream_charset {
 // written are the bytes that arrive.
 void streams_prepare();
 
-// Writes the bytes to the stream, all of them unless it fails (a closed
-// pipe): whole characters, as a console shows a character split across
-// two writes wrong.
-void stream_write(standard_stream stream, const char* bytes, std::size_t length);
+// Writes the bytes to the stream (whole characters: a console shows a
+// character split across two writes wrong). False when not all of them
+// could be written (a full disk, a closed pipe).
+bool stream_write(standard_stream stream, const char* bytes, std::size_t length);
 
 // The charset the stream's text is read in. POSIX: the locale's, UTF-8
 // under the C and POSIX locales; Windows: the console's code page when the

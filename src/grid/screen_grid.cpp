@@ -40,6 +40,8 @@ void scroll_up(screen_grid& grid)
         blank_cell(grid, screen_rows - 1, column);
     for (int row = 0; row < screen_rows; row++)
         mark_changed(grid, row);
+    if (grid.scrolled < screen_rows)
+        grid.scrolled++;
 }
 
 void next_line(screen_grid& grid)
@@ -173,6 +175,7 @@ void grid_mark_all_changed(screen_grid& grid)
 {
     for (int row = 0; row < screen_rows; row++)
         mark_changed(grid, row);
+    grid.scrolled = 0;  // the screen it would have scrolled is gone
 }
 
 void grid_move(screen_grid& grid, int row, int column)

@@ -15,13 +15,19 @@ struct screen_grid {
     unsigned char bytes[screen_rows][screen_columns];  // ' ' when blank
     unsigned char kinds[screen_rows][screen_columns];  // cell_kind of each column
     bool row_changed[screen_rows];  // set by every change, cleared by the painter
-    int row;                        // output cursor
+    // Lines the whole grid moved up (at most screen_rows) since the painter
+    // last took them: a painter that scrolls its screen as far first has
+    // only the rows that then differ to write. Every row is marked changed
+    // as well, for a painter that does not.
+    int scrolled;
+    int row;  // output cursor
     int column;
     unsigned char dangling_lead;  // lead byte of a character split across writes, or 0
 };
 
 void grid_clear(screen_grid& grid);  // all blank, cursor (0, 0), every row changed
-// Every row to be painted again, as after the screen under it was lost.
+// Every row to be painted again, as after the screen under it was lost
+// (nothing of it is left to scroll).
 void grid_mark_all_changed(screen_grid& grid);
 void grid_move(screen_grid& grid, int row, int column);  // ignored outside the grid
 

@@ -1,5 +1,6 @@
 // The document list screen: the numbered list and its keys to open, create
 // and remove documents, the about box, and the way out of the program.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,7 +80,7 @@ void show_rest_of_screen()
     if (list_is_long()) {
         gotoxy(more_note_row, 0);
         write_text("… 还有 ");
-        write_number(lists - entries_shown_when_long);
+        write_number(listed_documents() - entries_shown_when_long);
         write_text(" 个文档");
     }
     for (const screen_label& label : list_labels) {
@@ -138,10 +139,16 @@ bool remove_document()
 // tried. The file itself may still refuse (create_document).
 const char* refusal_before_creating(const char* typed_name)
 {
-    if (lists >= max_documents)
-        return "未添加：列表里已有 99 个文档";
+    if (lists >= max_documents) {
+        static char full[64];
+        std::snprintf(full, sizeof full, "未添加：列表里已有 %d 个文档", listed_documents());
+        return full;
+    }
     if (equal_in_any_case(typed_name, "list.txt"))
         return "未添加：list.txt 是文档列表文件";
+    for (int i = 1; i <= lists; i++)
+        if (std::strcmp(list_name[i], typed_name) == 0)
+            return "未添加：列表里已有这个名字";
     if (!safe_document_name(typed_name))
         return "未添加：这个名字不能用作文件名";
     return nullptr;

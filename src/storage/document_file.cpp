@@ -63,6 +63,9 @@ struct document_reading {
     long long carried_offset;  // where the rows past the tables begin
     bool carried_lines;        // one word and CR LF a line from there on
     row_sink each_row;         // given every row read, when not null
+    bool tables_only;          // the rest is known: stop after row 99
+    long long known_from;      // where the known rows began
+    int moved_words;           // words of them read into the tables now
     int count;                 // the row count as the file has it
     bool themed;               // a theme number follows the count
     int rows_present;          // rows with all three values
@@ -85,12 +88,14 @@ bool read_whole_number(document_reading& reading, int* value, const char* reason
     return read;
 }
 
-bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* reason)
+// A value that does not fit its cell whole holds the document: `reasons`
+// says why, too long or with a NUL byte.
+bool read_cell(document_reading& reading, char* cell, std::size_t size, const char* const* reasons)
 {
     bool whole = true;
     bool read = file_read_word(reading.reader, cell, size, &whole);
     if (read && !whole)
-        hold(reading, reason);
+        hold(reading, reasons[reading.reader.word_had_nul ? 1 : 0]);
     return read;
 }
 
@@ -98,13 +103,15 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 // counted: a save copies them from the file. A row sink sees them all.
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
-    static const char* const too_long[3] = {
-        "只读：有超过 99 字节的名称",
-        "只读：有超过 499 字节的说明",
-        "只读：有超过 499 字节的备注",
+    static const char* const not_whole[3][2] = {
+        {"只读：有超过 99 字节的名称", "只读：有含 NUL 字节的名称"},
+        {"只读：有超过 499 字节的说明", "只读：有含 NUL 字节的说明"},
+        {"只读：有超过 499 字节的备注", "只读：有含 NUL 字节的备注"},
     };
     static char outside[3][text_size];  // a row that goes into no slot
     const std::size_t sizes[3] = {name_size, text_size, text_size};
+    if (reading.tables_only && count > max_rows)
+        count = max_rows;
     for (int i = 1; i <= count && !reading.reader.failed; i++) {
         char* cells[3] = {outside[0], outside[1], outside[2]};
         if (into_tables && i <= max_rows) {
@@ -117,10 +124,12 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         }
         int got = 0;
         for (int k = 0; k < 3; k++)
-            if (read_cell(reading, cells[k], sizes[k], too_long[k]))
+            if (read_cell(reading, cells[k], sizes[k], not_whole[k]))
                 got++;
         if (i > max_rows)
             reading.carried_words += got;
+        else if (reading.tables_only && reader_offset(reading.reader) > reading.known_from)
+            reading.moved_words += got;  // a known row that the tables now hold
         if (got > 0 && reading.each_row != nullptr)
             reading.each_row(cells[0], cells[1], cells[2]);
         // Fewer rows than counted are fine; a row cut short is not one of
@@ -165,6 +174,8 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
     if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
         return;
     read_rows(reading, count, into_tables);
+    if (reading.tables_only)
+        return;
     if (reader.read_error)
         hold(reading, "只读：读取文件时出错");
     else if (!file_only_space_left(reader))
@@ -188,10 +199,50 @@ void held_for_not_opening(const file_outcome& opened, char* out, std::size_t siz
     }
 }
 
+// Whether what `loaded` tells is of the document open now.
+bool loaded_is_current()
+{
+    return loaded.known && std::strcmp(loaded.name, txtname) == 0;
+}
+
+// The load of a document read or saved whole before, when the file may
+// still be that one: only the rows up to the tables' last are parsed, and
+// the rest is proved untouched by the platform or, where it cannot be,
+// compared whole with what `before` tells (hashed, not parsed again).
+// False, with nothing of `loaded` set, when it is not the same file.
+bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
+{
+    document_reading reading{};
+    reading.tables_only = true;
+    reading.known_from = before.carried_offset;
+    open_reader(reading.reader, file_name);
+    bool same = false;
+    file_fingerprint content = before.content;
+    if (reading.reader.opened.problem == file_fine) {
+        bool proved = reader_proves_unchanged(reading.reader, before.content);
+        read_document(reading, true, &n, &themer);
+        if (!proved)
+            content = reader_fingerprint(reading.reader);
+        same = reading.held == nullptr && (proved || same_content(content, before.content));
+    }
+    close_reader(reading.reader);
+    if (!same)
+        return false;
+    // Rows left out by the last save make room: the first known rows move
+    // into the tables, and the carried ones begin after them.
+    loaded.content = content;
+    loaded.carried_words = before.carried_words - reading.moved_words;
+    loaded.carried_offset = reading.carried_offset;
+    loaded.carried_lines = before.carried_lines;
+    return true;
+}
+
 // A file that does not exist is an empty document; one that exists but
 // cannot be read is held.
 void load_document()
 {
+    const loaded_document before = loaded;
+    bool rest_known = loaded_is_current() && before.held[0] == '\0' && before.carried_words > 0;
     clear_rows();
     loaded.known = true;
     std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
@@ -206,6 +257,9 @@ void load_document()
         return;
     }
     roll_back_unfinished_rewrites_near(file_name);
+    if (rest_known && load_knowing_the_rest(file_name, before))
+        return;
+    clear_rows();
     document_reading reading{};
     open_reader(reading.reader, file_name);
     if (reading.reader.opened.problem != file_fine) {
@@ -234,12 +288,6 @@ void read_header(const char* file_name)
     file_read_number(reader, &themer);
     n = slot_count(n);
     close_reader(reader);
-}
-
-// Whether what `loaded` tells is of the document open now.
-bool loaded_is_current()
-{
-    return loaded.known && std::strcmp(loaded.name, txtname) == 0;
 }
 
 bool held_now()
@@ -361,6 +409,7 @@ bool end()
 
     file_replacement save;
     begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
+    keep_replaced_version(save, file_name);
     write_number_value(save, saved + (carried + 2) / 3);
     write_number_value(save, themer);
     for (int i = 1; i <= max_rows; i++) {
@@ -383,6 +432,7 @@ bool end()
         show_file_notices();
         return false;
     }
+    warn_once_if_version_not_kept(txtname, save.version_outcome);
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;

@@ -27,7 +27,8 @@ const char list_file[] = "list.txt";
 struct loaded_list {
     bool known;  // read_list has run; before that a write takes the tables as they are
     char held[reason_size + 32];  // the "只读" line, "" when read whole
-    bool cut[list_slots];         // the entry's name was longer than a slot holds
+    const char* cut[list_slots];  // why the entry's name is not whole in its slot, or null
+    int past_slots;               // names past the 99 slots, carried through
     char base[list_slots][file_name_size];
     int base_count;
     file_fingerprint content;        // what the file held when last read or written
@@ -90,19 +91,26 @@ bool read_count(list_reading& reading)
 }
 
 // The next counted name into `cell` (a slot's size); false at the end.
-bool read_name(list_reading& reading, char* cell, bool* whole)
+// *cut says why the cell does not hold the name whole, or is null.
+bool read_name(list_reading& reading, char* cell, const char** cut)
 {
-    bool read = file_read_word(reading.reader, cell, file_name_size, whole);
-    if (read && !*whole)
-        note(reading, "只读：list.txt 里有超过 99 字节的名字");
+    bool whole = true;
+    bool read = file_read_word(reading.reader, cell, file_name_size, &whole);
+    *cut = nullptr;
+    if (read && !whole) {
+        bool nul = reading.reader.word_had_nul;
+        *cut = nul ? "名字含有 NUL 字节" : "名字超过 99 字节";
+        note(reading,
+            nul ? "只读：list.txt 里有含 NUL 字节的名字" : "只读：list.txt 里有超过 99 字节的名字");
+    }
     return read;
 }
 
 // Why an entry cannot be opened: its name was cut on reading, or it cannot
 // be a document's file.
-const char* entry_problem(const char* entry_name, bool cut)
+const char* entry_problem(const char* entry_name, const char* cut)
 {
-    return cut ? "名字超过 99 字节（或含有 NUL 字节）" : unusable_name_reason(entry_name);
+    return cut != nullptr ? cut : unusable_name_reason(entry_name);
 }
 
 void finish_reading(list_reading& reading)
@@ -227,8 +235,8 @@ bool pass_over_disk(
     if (reading.reader.opened.problem == file_fine) {
         if (read_count(reading)) {
             char cell[file_name_size];
-            bool name_whole = true;
-            for (int i = 0; i < reading.count && read_name(reading, cell, &name_whole); i++) {
+            const char* cut = nullptr;
+            for (int i = 0; i < reading.count && read_name(reading, cell, &cut); i++) {
                 if (!keep_name_on_disk(cell, seen))
                     continue;
                 ++*kept;
@@ -346,6 +354,7 @@ void read_list(void (*show_entry)(int index))
     loaded.known = true;
     loaded.held[0] = '\0';
     std::memset(loaded.cut, 0, sizeof loaded.cut);
+    loaded.past_slots = 0;
     roll_back_unfinished_rewrites_near(list_file);
     list_reading reading{};
     open_reader(reading.reader, list_file);
@@ -355,15 +364,17 @@ void read_list(void (*show_entry)(int index))
     } else if (read_count(reading)) {
         lists = slot_count(reading.count);
         char scratch[file_name_size];
-        bool whole = true;
+        const char* cut = nullptr;
         for (int i = 1; i <= reading.count; i++) {
             bool in_slot = i <= max_documents;
-            bool read = read_name(reading, in_slot ? list_name[i] : scratch, &whole);
+            bool read = read_name(reading, in_slot ? list_name[i] : scratch, &cut);
             if (in_slot) {
-                loaded.cut[i] = read && !whole;
+                loaded.cut[i] = read ? cut : nullptr;
                 if (show_entry != nullptr)
                     show_entry(i);
-            } else if (!read) {
+            } else if (read) {
+                loaded.past_slots++;
+            } else {
                 break;
             }
         }
@@ -420,6 +431,11 @@ list_write_result end_list(int removed)
     return result;
 }
 
+int listed_documents()
+{
+    return lists + (loaded.known ? loaded.past_slots : 0);
+}
+
 const char* list_held_reason()
 {
     return loaded.known && loaded.held[0] != '\0' ? loaded.held : nullptr;
@@ -429,7 +445,7 @@ const char* list_entry_problem(int slot)
 {
     if (slot < 1 || slot > max_documents)
         return "没有这个文档";
-    return entry_problem(list_name[slot], loaded.known && loaded.cut[slot]);
+    return entry_problem(list_name[slot], loaded.known ? loaded.cut[slot] : nullptr);
 }
 
 bool entry_can_be_opened(int slot)
@@ -478,10 +494,10 @@ void read_list_entries(entry_sink each_entry, file_reading& report)
             note(reading, "只读：list.txt 无法读取");
     } else if (read_count(reading)) {
         char entry_name[file_name_size];
-        bool whole = true;
-        for (int i = 1; i <= reading.count && read_name(reading, entry_name, &whole); i++) {
+        const char* cut = nullptr;
+        for (int i = 1; i <= reading.count && read_name(reading, entry_name, &cut); i++) {
             long long line = line_at(lines, reader_offset(reading.reader));
-            each_entry(i, entry_name, entry_problem(entry_name, !whole), line);
+            each_entry(i, entry_name, entry_problem(entry_name, cut), line);
         }
         finish_reading(reading);
     }

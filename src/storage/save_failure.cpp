@@ -5,26 +5,28 @@
 
 #include "console.h"
 #include "file_notices.h"
+#include "stream_text.h"
 
 namespace {
 
 const char caption[] = "保存失败";
 
-// What standard error says at the end, in the locale's charset.
-char exit_report[2 * file_system_name_size];
+// What standard error says at the end, GBK: turned into the charset it is
+// read in only then, once the console is the user's again (its code page
+// may not be the program's).
+char unsaved_name[file_system_name_size];
+char unsaved_reason[2 * reason_size];
 
 void print_exit_report()
 {
-    if (exit_report[0] != '\0')
-        std::fputs(exit_report, stderr);
-}
-
-// GBK text in the charset standard error is read in; the ASCII fallback
-// where the locale cannot show it.
-void for_the_terminal(const char* gbk, const char* fallback, char* out, std::size_t size)
-{
-    if (!file_message_text(gbk, out, size))
-        std::snprintf(out, size, "%s", fallback);
+    if (unsaved_name[0] == '\0')
+        return;
+    text_start(nullptr);
+    put_ascii(standard_error, "tasknote: ");
+    put_gbk(standard_error, unsaved_name, style_screen);
+    put_ascii(standard_error, " was not saved: ");
+    put_gbk(standard_error, unsaved_reason, style_screen);
+    put_ascii(standard_error, "\n");
 }
 
 }  // namespace
@@ -71,6 +73,21 @@ void show_save_failure(const char* gbk_file_name, const char* reason, const char
     std::snprintf(text, sizeof text, "%s\n\n%s%s%s", gbk_file_name, reason,
         advice != nullptr ? "\n\n" : "", advice != nullptr ? advice : "");
     show_message_box(caption, text);
+}
+
+void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome& why)
+{
+    static bool warned;
+    if (why.problem == file_fine || warned)
+        return;
+    warned = true;
+    char reason[reason_size];
+    failure_reason(why, reason);
+    char text[2 * reason_size + file_system_name_size];
+    std::snprintf(text, sizeof text,
+        "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。", gbk_file_name,
+        reason);
+    show_message_box("旧版本未保留", text);
 }
 
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
@@ -123,10 +140,7 @@ void prepare_exit_report()
 
 void leave_with_status_1(const char* gbk_file_name, const char* reason)
 {
-    char name[file_system_name_size];
-    char why[2 * reason_size];
-    for_the_terminal(gbk_file_name, "(a name the locale cannot show)", name, sizeof name);
-    for_the_terminal(reason, "see the message box", why, sizeof why);
-    std::snprintf(exit_report, sizeof exit_report, "tasknote: %s was not saved: %s\n", name, why);
+    std::snprintf(unsaved_name, sizeof unsaved_name, "%s", gbk_file_name);
+    std::snprintf(unsaved_reason, sizeof unsaved_reason, "%s", reason);
     std::exit(1);
 }

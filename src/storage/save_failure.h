@@ -18,6 +18,10 @@ void failure_reason(const file_outcome& outcome, char out[reason_size]);
 // as before once it is closed.
 void show_save_failure(const char* gbk_file_name, const char* reason, const char* advice = nullptr);
 
+// After a save that went through but could not keep the content it replaced
+// as a version (`why` is not file_fine): a box saying so and why, the first
+// time in this run only.
+void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome& why);
 // After a save that went through but whose directory could not be synced
 // (`unsynced` is not file_fine): a box saying that the file was replaced but
 // may not last a crash.
@@ -34,5 +38,6 @@ void show_file_notices();
 void prepare_exit_report();
 
 // Ends the program with status 1; once the console is given back, standard
-// error says that `gbk_file_name` was not saved and why.
+// error says that `gbk_file_name` was not saved and why, in the charset it
+// is read in then.
 [[noreturn]] void leave_with_status_1(const char* gbk_file_name, const char* reason);

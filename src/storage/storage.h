@@ -41,6 +41,10 @@ enum list_write_result {
 // removals (by name) are applied to the list on disk instead.
 list_write_result end_list(int removed);
 
+// How many documents the list names: `lists`, and those past the 99 slots
+// that list.txt holds and every write carries through.
+int listed_documents();
+
 // Why list.txt is held: the text of its "只读" line (GBK), or null.
 const char* list_held_reason();
 

@@ -106,8 +106,53 @@ void paint_row(const screen_grid& grid, int row)
     waddnwstr(stdscr, characters, count);
 }
 
+bool usable(const char* capability)
+{
+    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
+// Scrolls the terminal's rows of the grid up as the grid scrolled, and
+// curses' picture of the terminal (curscr) with them, so that curses then
+// sends only the rows that differ; its own search for moved lines misses
+// rows that are alike. The lines scrolled in are blank in the terminal's
+// own colours, as the picture has them. Where the terminal cannot scroll
+// the grid's rows alone, curses repaints them.
+void scroll_terminal(int lines)
+{
+    const char* index = tigetstr("ind");
+    const char* region = tigetstr("csr");
+    bool whole_terminal = LINES == screen_rows;
+    if (lines >= screen_rows || !usable(index) || (!whole_terminal && !usable(region)))
+        return;
+    vidattr(A_NORMAL);
+    int row = 0;
+    int column = 0;
+    getyx(curscr, row, column);
+    if (!whole_terminal) {
+        putp(tparm(region, 0, screen_rows - 1));
+        row = column = -1;  // where the region put the cursor is the terminal's choice
+    }
+    // Index on the bottom row scrolls and keeps the column: the cursor stays
+    // under the text it was after.
+    int stay = column >= 0 && column < screen_columns ? column : 0;
+    mvcur(row, column, screen_rows - 1, stay);
+    for (int i = 0; i < lines; i++)
+        putp(index);
+    if (!whole_terminal) {
+        putp(tparm(region, 0, LINES - 1));
+        mvcur(-1, -1, screen_rows - 1, stay);
+    }
+    scrollok(curscr, TRUE);
+    wsetscrreg(curscr, 0, screen_rows - 1);
+    wscrl(curscr, lines);
+    scrollok(curscr, FALSE);
+}
+
 void paint_grid(screen_grid& grid)
 {
+    if (grid.scrolled > 0)
+        scroll_terminal(grid.scrolled);
+    grid.scrolled = 0;
     for (int row = 0; row < screen_rows; row++) {
         if (grid.row_changed[row])
             paint_row(grid, row);

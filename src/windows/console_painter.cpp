@@ -39,6 +39,22 @@ void picture_blank(console_picture& picture)
     std::memset(picture.known, 1, sizeof picture.known);
 }
 
+void picture_scroll(console_picture& picture, int lines)
+{
+    if (lines <= 0)
+        return;
+    int kept = lines < screen_rows ? screen_rows - lines : 0;
+    std::size_t moved = static_cast<std::size_t>(kept) * screen_columns;
+    std::memmove(picture.bytes[0], picture.bytes[screen_rows - kept], moved);
+    std::memmove(picture.kinds[0], picture.kinds[screen_rows - kept], moved);
+    std::memmove(picture.known[0], picture.known[screen_rows - kept], moved * sizeof(bool));
+    for (int row = kept; row < screen_rows; row++) {
+        std::memset(picture.bytes[row], ' ', screen_columns);
+        std::memset(picture.kinds[row], cell_single, screen_columns);
+        std::memset(picture.known[row], 1, screen_columns * sizeof(bool));
+    }
+}
+
 bool picture_row_run(console_picture& picture, const screen_grid& grid, int row, console_run& run)
 {
     int limit = writable_end(row);

@@ -35,6 +35,10 @@ void picture_forget(console_picture& picture);
 // The console was blanked: every cell a known space.
 void picture_blank(console_picture& picture);
 
+// The console's rows moved up `lines` (the buffer scrolled): the rows
+// scrolled in are known blanks.
+void picture_scroll(console_picture& picture, int lines);
+
 // The run that brings `row` of the console from `picture` to `grid`; false
 // when the row already shows the grid. Updates the picture as if the run
 // had been written.

@@ -80,8 +80,27 @@ void blank_console()
     picture_blank(picture);
 }
 
+// Scrolls the console's rows of the grid up as the grid scrolled, blanks in
+// the current colours coming in at the bottom, so that only the rows that
+// then differ are written. Where the console refuses, every row is written.
+void scroll_console(int lines)
+{
+    if (lines >= screen_rows)
+        return;
+    SMALL_RECT moved = {0, static_cast<SHORT>(lines), screen_columns - 1, screen_rows - 1};
+    SMALL_RECT screen = {0, 0, screen_columns - 1, screen_rows - 1};
+    CHAR_INFO blank = {};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = text_attributes;
+    if (ScrollConsoleScreenBufferW(console_session().output, &moved, &screen, COORD{0, 0}, &blank))
+        picture_scroll(picture, lines);
+}
+
 void paint_grid(screen_grid& grid)
 {
+    if (grid.scrolled > 0)
+        scroll_console(grid.scrolled);
+    grid.scrolled = 0;
     for (int row = 0; row < screen_rows; row++) {
         if (!grid.row_changed[row])
             continue;

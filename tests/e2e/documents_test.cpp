@@ -13,6 +13,19 @@
 
 using namespace scenario;
 
+namespace {
+
+// list.txt of the documents d1 to d<count>.
+std::string numbered_list(int count)
+{
+    std::string list = std::to_string(count) + "\r\n";
+    for (int i = 1; i <= count; i++)
+        list += "d" + std::to_string(i) + "\r\n";
+    return list;
+}
+
+}  // namespace
+
 TEST(Documents, CreateOpenRemoveAndBringBack)
 {
     list_makes_opens_removes_and_brings_back(terminal_run);
@@ -36,6 +49,7 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
         {".Tasknote-Saving-notes", "未添加：这个名字不能用作文件名"},
         {"notes", "未添加：同名文件不是文档，或无法创建"},
         {"counter", "未添加：同名文件不是文档，或无法创建"},
+        {"first", "未添加：列表里已有这个名字"},
     };
     for (const auto& refusal : refusals) {
         new_document(tmux, refusal.typed);
@@ -171,9 +185,7 @@ TEST(Documents, TwentyNineEntriesFitTheScreen)
     };
     for (const auto& each : cases) {
         tmux_session tmux;
-        std::string list = std::to_string(each.count) + "\r\n";
-        for (int i = 1; i <= each.count; i++)
-            list += "d" + std::to_string(i) + "\r\n";
+        std::string list = numbered_list(each.count);
         tmux.write_file("list.txt", list);
         ASSERT_TRUE(start_at_list(tmux));
         ASSERT_TRUE(tmux.wait_for_row(each.row, each.shown)) << each.count;
@@ -198,12 +210,36 @@ TEST(Documents, TwentyNineEntriesFitTheScreen)
     }
 }
 
+// The entries past the 99 the tables hold count too: in the line of how many
+// more and in the refusal of a new name.
+TEST(Documents, AListPast99CountsAllItsEntries)
+{
+    struct {
+        int count;
+        const char* more;
+        const char* full;
+    } const cases[] = {
+        {150, "…  还有 123 个文档", "未添加：列表里已有 150 个文档"},
+        {100000, "…  还有 99973 个文档", "未添加：列表里已有 100000 个文档"},
+    };
+    for (const auto& each : cases) {
+        tmux_session tmux;
+        std::string list = numbered_list(each.count);
+        tmux.write_file("list.txt", list);
+        ASSERT_TRUE(start_at_list(tmux));
+        ASSERT_TRUE(tmux.wait_for_row(27, each.more)) << each.count;
+        new_document(tmux, "one-more");
+        ASSERT_TRUE(tmux.wait_for_row(28, each.full)) << each.count;
+        EXPECT_EQ(tmux.row(27), each.more);
+        EXPECT_EQ(tmux.read_file("list.txt"), list);
+        EXPECT_FALSE(tmux.file_exists("one-more"));
+    }
+}
+
 TEST(Documents, LongListKeepsEntries1To9TheLabelsAndTheTypedLine)
 {
     tmux_session tmux;
-    std::string list = "40\r\n";
-    for (int i = 1; i <= 40; i++)
-        list += "d" + std::to_string(i) + "\r\n";
+    std::string list = numbered_list(40);
     tmux.write_file("list.txt", list);
     tmux.write_file("d9", "1\r\n0\r\nninth\r\nof\r\nforty\r\n");
     ASSERT_TRUE(start_at_list(tmux));

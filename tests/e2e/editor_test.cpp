@@ -1,7 +1,7 @@
 // Scenarios in the table editor: deleting a row, choosing a theme that is
 // kept only by a save, the help page, and the keys that look odd but are
-// meant (arrows, F1, upper-case H). The theme and help scenarios are shared
-// with the runs under wine.
+// meant (arrows, F1, upper-case H), a Tab at a prompt. The theme and help
+// scenarios are shared with the runs under wine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,4 +48,27 @@ TEST(Editor, ThemeIsKeptByASaveAndLostByEscBeforeOne)
 TEST(Editor, HelpPageAndBackWithRowsAndCursorUnchanged)
 {
     help_page_and_the_cursor_keys(terminal_run);
+}
+
+// Tab ends a word at a prompt as a space does: what follows it stays typed
+// and answers the next prompt.
+TEST(Editor, ATabAtAPromptEndsTheWord)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(open_only_document(tmux, terminal_run, "tasks", "0"));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    tmux.press("C-n");
+    ASSERT_TRUE(tmux.wait_for_row(0, "任务名称 1:"));
+    tmux.type("milk");
+    tmux.press("Tab");
+    tmux.type("shop");
+    ASSERT_TRUE(tmux.wait_for_row(0, "任务名称 1: milk shop"));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("milk", "", "")));
+    ASSERT_TRUE(move_cursor(tmux, 3, 0, 3, 18));
+    tmux.press("C-n");
+    ASSERT_TRUE(tmux.wait_for_row(3, table_row("milk", "shop", "")));
+    tmux.press("C-s");
+    ASSERT_TRUE(file_holds(tmux, "tasks", "1\r\n0\r\nmilk\r\nshop\r\n\xBF\xD5\r\n"));
+    ASSERT_TRUE(quit_with_esc(tmux));
 }

@@ -383,14 +383,15 @@ TEST_F(HostileInput, NamesThatArePathsControlCharactersOrChinese)
         {tmux.path("absolute"), false, not_a_file_name, "", ""},
         {"work/../../escape", false, not_a_file_name, "", ""},
         {"list.txt", false, "未添加：list.txt 是文档列表文件", "", ""},
-        // Control keys do not enter a typed line: the name is what is left.
-        {std::string("c\x01o\x02n\x07t\x0Br\x1C\x09o\x0A\x00", 14) + "\x7Fl", true, "", "contrl",
+        // Control keys other than the separators Tab, VT and FF do not enter
+        // a typed line: the name is what is left.
+        {std::string("c\x01o\x02n\x07t\x0Er\x1Co\x0A\x00", 13) + "\x7Fl", true, "", "contrl",
             "contrl"},
         {"工作计划", false, "", "工作计划", "\xB9\xA4\xD7\xF7\xBC\xC6\xBB\xAE"},
         // A character with no GBK form is typed as "?".
         {"计划😀", false, "", "计划?", "\xBC\xC6\xBB\xAE?"},
-        // An existing document joins the list again, rows and all.
-        {"keep", false, "", "keep", "keep"},
+        // A name the list has already is refused; its document stays as it is.
+        {"keep", false, "未添加：列表里已有这个名字", "", ""},
     };
 
     std::vector<std::string> listed = {"keep"};

@@ -5,6 +5,7 @@
 // refused or failed save shows the box captioned 保存失败.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "scenario_steps.h"
+#include "shared_scenarios.h"
 #include "tmux_session.h"
 
 using namespace scenario;
@@ -463,20 +465,6 @@ TEST(NothingLost, IAListNotWrittenAtTheSizeNoticeSaysSoToo)
 
 namespace {
 
-// A document of `rows` rows written straight into one string: large ones
-// make a save long enough for a second instance to check the file while the
-// first one is still putting its own in place.
-std::string large_document(int rows)
-{
-    std::string document = std::to_string(rows) + "\r\n0\r\n";
-    document.reserve(static_cast<std::size_t>(rows) * 30);
-    for (int i = 1; i <= rows; i++) {
-        std::string number = std::to_string(i);
-        document += "n" + number + "\r\nt" + number + "\r\np" + number + "\r\n";
-    }
-    return document;
-}
-
 // Two instances with `document` open as "doc": the first in its own
 // directory, the second in another whose "doc" is a link to the first one's
 // (its save goes beside the file the link leads to, as the first one's
@@ -501,35 +489,6 @@ bool open_in_two_instances(tmux_session& first, tmux_session& second, const std:
     return true;
 }
 
-// Both instances change row 1 of the document and press Ctrl+S one right
-// after the other. Whichever puts its save in place first wins; the other
-// finds the file changed and says so, and its row stays on its screen.
-void expect_one_save_refused(tmux_session& first, tmux_session& second, int timeout_ms)
-{
-    ASSERT_TRUE(change_first_name(first, "first"));
-    ASSERT_TRUE(change_first_name(second, "second"));
-    first.press("C-s");
-    second.press("C-s");
-    tmux_session* refused = nullptr;
-    ASSERT_TRUE(first.wait_until(
-        [&] {
-            for (tmux_session* tmux : {&first, &second})
-                if (tmux->screen_text().find(failed_caption) != std::string::npos)
-                    refused = tmux;
-            return refused != nullptr;
-        },
-        "a failed-save box in one of the two instances", timeout_ms));
-    ASSERT_TRUE(dismiss_failure_box(*refused, "文件已被其他程序修改"));
-    tmux_session& saved = refused == &first ? second : first;
-    const std::string winner = refused == &first ? "second" : "first";
-    const std::string saved_start = "\r\n0\r\n" + winner + "\r\n";
-    ASSERT_TRUE(saved.wait_until(
-        [&] { return first.read_file("doc").find(saved_start) != std::string::npos; },
-        "the document holding the row of the save that went through", timeout_ms));
-    EXPECT_EQ(saved.screen_text().find(failed_caption), std::string::npos);
-    EXPECT_EQ(refused->text(3, 1, 7), refused == &first ? "first " : "second");
-}
-
 }  // namespace
 
 // j. Of two close saves of a large document in two instances, the second
@@ -540,7 +499,7 @@ TEST(NothingLost, JTwoCloseSavesOfALargeDocumentRefuseTheSecond)
     tmux_session first;
     tmux_session second;
     ASSERT_TRUE(open_in_two_instances(first, second, large_document(600000)));
-    expect_one_save_refused(first, second, 20000);
+    two_close_saves_refuse_the_second(first, second, first.directory(), 20000);
 }
 
 // j. The same with a small document, the window between the check and the
@@ -554,5 +513,113 @@ TEST(NothingLost, JTwoCloseSavesWithTheWindowWidenedRefuseTheSecond)
     ASSERT_TRUE(open_in_two_instances(first, second, crlf_lines({"1", "0", "old", "row", "here"}),
         {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
             "inject=rename,renameat,renameat2:delay_enter=800000"}));
-    expect_one_save_refused(first, second, 20000);
+    two_close_saves_refuse_the_second(first, second, first.directory(), 20000);
+}
+
+// --- a kill in the middle of a rewrite in place ----------------------------------
+
+namespace {
+
+struct kill_case {
+    const char* what;
+    const char* inject;  // strace's: the call at which the save is killed
+    bool rolled_back;    // the next start puts the old content back
+};
+
+std::ostream& operator<<(std::ostream& out, const kill_case& c)
+{
+    return out << c.what;
+}
+
+class KilledRewrite : public ::testing::TestWithParam<kill_case> { };
+
+}  // namespace
+
+// k. A document with a second name is rewritten in place. Killed at a sync
+// of its save (strace sends SIGKILL as the call begins), the next start in
+// the folder puts back the old content in place, keeps both names and says
+// so; killed after the commit, the new content stays and nothing is said.
+TEST_P(KilledRewrite, TheNextStartRollsBack)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace kills the save at a chosen call";
+    tmux_session first;
+    const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
+    first.write_file("doc", document);
+    ASSERT_EQ(link(first.path("doc").c_str(), first.path("second-name").c_str()), 0);
+    first.write_file("list.txt", list_of({"doc"}));
+    ASSERT_NE(first.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                  "trace=fsync,ftruncate", "-e", GetParam().inject, TASKNOTE_BINARY}),
+        0);
+    ASSERT_TRUE(first.wait_for_text(bye_label));
+    ASSERT_TRUE(open_entry(first, "1"));
+    ASSERT_TRUE(change_first_name(first, "new"));
+    first.press("C-s");
+    ASSERT_EQ(first.recorded_exit_status(), 128 + SIGKILL);
+
+    // The next start, from another folder whose list is a link to this one's.
+    tmux_session second;
+    fs::create_symlink(first.path("list.txt"), second.path("list.txt"));
+    ASSERT_TRUE(second.start_recorded({TASKNOTE_BINARY}) != 0);
+    const std::string saved = crlf_lines({"1", "0", "new", "row", "here"});
+    if (GetParam().rolled_back) {
+        ASSERT_TRUE(second.wait_for_text("已恢复"));
+        EXPECT_TRUE(second.wait_for_text("上次保存没有完成"));
+        second.press("Enter");
+        ASSERT_TRUE(second.wait_until_gone("已恢复"));
+    }
+    ASSERT_TRUE(second.wait_for_text(bye_label));
+    EXPECT_EQ(second.screen_text().find("已恢复"), std::string::npos);
+    EXPECT_EQ(first.read_file("doc"), GetParam().rolled_back ? document : saved);
+    EXPECT_EQ(first.read_file("second-name"), first.read_file("doc"));
+    for (const std::string& name : files_under(first.directory()))
+        EXPECT_NE(name.rfind(".tasknote-", 0), 0u) << name << " stayed";
+    ASSERT_TRUE(quit_with_esc(second));
+}
+
+// The save's syncs: 1 the new content's temporary, 2 the rollback copy, 3 the
+// folder after it, 4 the document once rewritten, 5 the version of the old
+// content copied from the rollback copy, 6 the folder once the copy is gone
+// (the commit); the cut of the document to its new length comes between 3
+// and 4.
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRewrite,
+    ::testing::Values(
+        kill_case{"before_the_copy_is_synced", "inject=fsync:signal=KILL:when=2", true},
+        kill_case{"before_the_document_is_cut", "inject=ftruncate:signal=KILL:when=1", true},
+        kill_case{"before_the_document_is_synced", "inject=fsync:signal=KILL:when=4", true},
+        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=6", false}),
+    [](const ::testing::TestParamInfo<kill_case>& info) { return info.param.what; });
+
+// l. A file system without locks (strace fails every lock with ENOLCK, as
+// some network file systems do; the terminal's own six fcntl calls at the
+// start go through): the first try of the folder's lock, at the start, says
+// so once; saves go on without it, and no temporary stays.
+TEST(NothingLost, LWithoutLocksSavesGoThroughAndSaySoOnce)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace makes every lock fail";
+    tmux_session tmux;
+    tmux.write_file("doc", crlf_lines({"1", "0", "old", "row", "here"}));
+    tmux.write_file("list.txt", list_of({"doc"}));
+    // LeakSanitizer (of the sanitized build) cannot run under strace.
+    ASSERT_NE(tmux.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fcntl",
+                                      "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY},
+                  {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
+        0);
+    ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_until_gone("这个文件夹不能加锁"));
+    ASSERT_TRUE(tmux.wait_for_text(bye_label));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    for (const char* word : {"one", "two"}) {
+        ASSERT_TRUE(change_first_name(tmux, word, std::string(word) == "one"));
+        tmux.press("C-s");
+        ASSERT_TRUE(file_holds(tmux, "doc", crlf_lines({"1", "0", word, "row", "here"})));
+    }
+    EXPECT_EQ(tmux.screen_text().find("不能加锁"), std::string::npos) << "said once only";
+    EXPECT_EQ(tmux.screen_text().find(failed_caption), std::string::npos);
+    ASSERT_TRUE(quit_with_esc(tmux));
+    EXPECT_EQ(tmux.read_file("list.txt"), list_of({"doc"}));
+    for (const std::string& name : files_under(tmux.directory()))
+        EXPECT_NE(name.rfind(".tasknote-", 0), 0u) << name << " stayed";
 }

@@ -93,6 +93,23 @@ TEST(Options, PrintInTheLocalesCharsetAndSayOnceWhatItLacks)
     EXPECT_EQ(forced.out, c_locale.out);
 }
 
+// Output that does not reach its file is no success.
+TEST(Options, StandardOutputThatCannotBeWrittenIsAFileProblem)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    tmux_session notebook;
+    notebook.write_file("doc", crlf_lines({"1", "0", "a", "b", "c"}));
+    const options::program to_full_disk
+        = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", TASKNOTE_BINARY};
+    for (const std::vector<std::string>& arguments :
+        {std::vector<std::string>{"--print", "doc"}, {"--help"}}) {
+        option_run full = run_with_options(to_full_disk, arguments, notebook.directory());
+        EXPECT_EQ(full.status, 1) << arguments[0];
+        EXPECT_EQ(full.err, "tasknote: standard output could not be written whole\n");
+    }
+}
+
 // --- the terminal left alone -------------------------------------------------------
 
 // On a terminal the options print and end: no screen, no escape sequence

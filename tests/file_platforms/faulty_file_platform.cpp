@@ -192,6 +192,11 @@ file_outcome replace(const char* temporary, const char* target)
                                           : under->replace(temporary, target);
 }
 
+file_outcome link_file(const char* existing, const char* new_name)
+{
+    return faults.fail_link ? injected(file_failed) : under->link_file(existing, new_name);
+}
+
 file_platform faulty;
 
 }  // namespace
@@ -253,6 +258,7 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
     faulty.set_size = set_size;
     faulty.sync = sync;
     faulty.replace = replace;
+    faulty.link_file = link_file;
     use_file_platform(&faulty);
 }
 

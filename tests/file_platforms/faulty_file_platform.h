@@ -20,6 +20,7 @@ struct file_faults {
     bool fail_lock = false;     // taking a lock fails
     bool fail_sync = false;     // every sync fails
     bool fail_replace = false;  // putting the temporary in place fails; the target stays
+    bool fail_link = false;     // a second name for a file fails, as without hard links
     // The file system has no locks (ENOLCK): every lock fails so.
     bool no_locks = false;
     // Syncing a directory fails (after a rename, or a copy's creation or

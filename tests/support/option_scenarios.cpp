@@ -299,6 +299,14 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
         {{"--list", "--format=tsv"}, "--format goes with --print"},
         {{"doc"}, "'doc' is not an option"},
         {{"--"}, "no option given"},
+        {{"--check", "doc", std::string(5000, 'a')}, "a document's name or path is too long"},
+        // What the user typed comes back as typed, Chinese too.
+        {{"--任务=1"}, "unknown option '--任务'"},
+        {{"-任"}, "unknown option '-任'"},
+        {{"家务"}, "'家务' is not an option"},
+        {{"--list", "家务"}, "--list takes no document ('家务')"},
+        {{"--print", "doc", "--format=表格"}, "unknown format '表格'"},
+        {{"--list", "--encoding", "国标"}, "unknown encoding '国标'"},
     };
     for (const usage_case& c : errors) {
         option_run refused = run(tasknote, notebook, c.arguments);

@@ -113,10 +113,12 @@ inline void expect_no_errors(tmux_session& tmux, const std::string& when)
 
 // The lock file of a folder tasknote saved in: it stays there, empty.
 const std::string notebook_lock_file = ".tasknote-lock";
+// The folder of the versions a document's saves keep.
+const std::string history_folder_name = ".tasknote-history";
 
 // Every path under `root`, relative to it, directories included, except
-// what lies under the top-level names in `left_out` and the folders' lock
-// files.
+// what lies under the top-level names in `left_out`, the folders' lock
+// files and the versions saves keep.
 inline std::set<std::string> files_under(
     const std::string& root, const std::set<std::string>& left_out = {})
 {
@@ -126,7 +128,7 @@ inline std::set<std::string> files_under(
     for (; walk != end; walk.increment(error)) {
         std::string relative = std::filesystem::relative(walk->path(), root).string();
         std::string top = relative.substr(0, relative.find('/'));
-        if (left_out.count(top)) {
+        if (left_out.count(top) || walk->path().filename() == history_folder_name) {
             if (walk->is_directory())
                 walk.disable_recursion_pending();
             continue;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,12 @@ void rows_become(
     tmux.wait_until([&] { return tmux.rows(first_row, end_row) == expected; },
         "rows " + std::to_string(first_row) + " to " + std::to_string(end_row - 1));
     EXPECT_EQ(tmux.rows(first_row, end_row), expected);
+}
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -333,6 +342,125 @@ void alt_letters_act_as_their_second_code(const program_run& run)
         "call\r\nmum\r\nevening\r\n"
         "read\r\nbook\r\n\xC3\xF7\xCC\xEC\r\n"));
     ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// --- a prompt that scrolls ----------------------------------------------------
+
+void prompt_scrolled_many_times(
+    const program_run& run, int terminal_rows, bool theme, int typed_letters)
+{
+    tmux_session tmux;
+    ASSERT_TRUE(open_only_document(tmux, run, "tasks", three_rows));
+    if (terminal_rows != 30) {
+        tmux.resize(120, terminal_rows);
+        ASSERT_TRUE(tmux.wait_until([&] { return tmux.height() == terminal_rows; }, "the size"));
+    }
+    if (theme) {
+        tmux.press("C-t");
+        ASSERT_TRUE(tmux.wait_for_row(1, first_theme));
+        tmux.press("1");
+        ASSERT_TRUE(tmux.wait_for_row(1, header_row));
+    }
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 0));
+    const std::string prompt = cell_prompt(1) + " ";
+    tmux.press("C-n");
+    ASSERT_TRUE(tmux.wait_for_row(0, trimmed(prompt)));
+    const int prompt_columns = 12;  // 任务名称 1: and a blank, in GBK columns
+
+    std::string typed;
+    for (int i = 0; i < typed_letters; i++)
+        typed += static_cast<char>('a' + (prompt_columns + i) % 120 % 26);
+    for (std::size_t at = 0; at < typed.size(); at += 50)
+        tmux.type(typed.substr(at, 50));
+
+    // The prompt's text laid out 120 columns a row; the screen shows the
+    // 30 rows that end with the cursor's.
+    std::string laid_out = std::string(prompt_columns, '#') + typed;
+    int cursor = static_cast<int>(laid_out.size());
+    int top = std::max(0, cursor / 120 - 29);
+    std::vector<std::string> expected;
+    for (int row = 0; row < 30; row++) {
+        std::size_t start = static_cast<std::size_t>(top + row) * 120;
+        expected.push_back(start < laid_out.size() ? trimmed(laid_out.substr(start, 120)) : "");
+    }
+    ASSERT_GT(top, 0) << "the prompt has scrolled";
+    ASSERT_TRUE(cursor_is_at(tmux, cursor / 120 - top, cursor % 120));
+    EXPECT_EQ(tmux.rows(0, 30), expected);
+    for (int row = 30; row < terminal_rows; row++)
+        EXPECT_EQ(tmux.row(row), "") << "row " << row << " below the screen";
+    cell_colours look = theme ? github : terminal_default;
+    for (int row : {0, 15, 29}) {
+        EXPECT_EQ(tmux.colours(row, 3), look) << "row " << row;
+        EXPECT_EQ(tmux.colours(row, 119), look) << "row " << row;
+    }
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(1, header_row));
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+std::string large_document(int rows)
+{
+    std::string document = std::to_string(rows) + "\r\n0\r\n";
+    document.reserve(static_cast<std::size_t>(rows) * 30);
+    for (int i = 1; i <= rows; i++) {
+        std::string number = std::to_string(i);
+        document += "n" + number + "\r\nt" + number + "\r\np" + number + "\r\n";
+    }
+    return document;
+}
+
+namespace {
+
+// The cursor from the top left corner to table row 1, Ctrl+N, the name.
+bool change_row_1_name(tmux_session& tmux, const std::string& word)
+{
+    if (!move_cursor(tmux, 0, 0, 3, 0))
+        return false;
+    tmux.press("C-n");
+    if (!tmux.wait_for_row(0, cell_prompt(1)))
+        return false;
+    tmux.type(word);
+    tmux.press("Enter");
+    return tmux.wait_for_text_at(3, 1, word);
+}
+
+std::string file_of(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void two_close_saves_refuse_the_second(
+    tmux_session& first, tmux_session& second, const std::string& directory, int timeout_ms)
+{
+    const std::string failed_caption = "保存失败";
+    ASSERT_TRUE(change_row_1_name(first, "first"));
+    ASSERT_TRUE(change_row_1_name(second, "second"));
+    first.press("C-s");
+    second.press("C-s");
+    tmux_session* refused = nullptr;
+    ASSERT_TRUE(first.wait_until(
+        [&] {
+            for (tmux_session* tmux : {&first, &second})
+                if (tmux->screen_text().find(failed_caption) != std::string::npos)
+                    refused = tmux;
+            return refused != nullptr;
+        },
+        "a failed-save box in one of the two instances", timeout_ms));
+    ASSERT_TRUE(refused->wait_for_text("文件已被其他程序修改"));
+    refused->press("Enter");
+    ASSERT_TRUE(refused->wait_until_gone(failed_caption));
+    tmux_session& saved = refused == &first ? second : first;
+    const std::string saved_start
+        = "\r\n0\r\n" + std::string(refused == &first ? "second" : "first") + "\r\n";
+    const std::string document = directory + "/doc";
+    ASSERT_TRUE(
+        saved.wait_until([&] { return file_of(document).find(saved_start) != std::string::npos; },
+            "the document holding the row of the save that went through", timeout_ms));
+    EXPECT_EQ(saved.screen_text().find(failed_caption), std::string::npos);
+    EXPECT_EQ(refused->text(3, 1, 7), refused == &first ? "first " : "second");
 }
 
 }  // namespace scenario

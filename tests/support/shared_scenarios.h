@@ -55,4 +55,26 @@ void help_page_and_the_cursor_keys(const program_run& run);
 // Alt+R in the editor is 0 then 19, Ctrl+S.
 void alt_letters_act_as_their_second_code(const program_run& run);
 
+// Letters typed at a cell's prompt until it has scrolled the screen many
+// times, in a terminal of `terminal_rows` (more than 30: the screen's rows
+// scroll within it), with the Github theme or none. What shows must still be
+// the screen byte for byte: the last 30 rows of the prompt's text, in the
+// theme's colours, the cursor after the text, and any rows below the screen
+// blank. Every row of the typed text is the same, so that the rows are alike
+// and the row scrolled in is the row that scrolled up.
+void prompt_scrolled_many_times(
+    const program_run& run, int terminal_rows, bool theme, int typed_letters);
+
+// A document of `rows` rows, "n1" "t1" "p1" and so on, theme 0: a large
+// one makes a save long enough for another instance to check the file while
+// the first is still putting its own in place.
+std::string large_document(int rows);
+
+// Two instances have the document "doc" of `directory` open, with row 1 as
+// it was. Both change its name and press Ctrl+S one right after the other:
+// whichever puts its save in place first wins; the other finds the file
+// changed, says so in the failed-save box, and keeps its row on screen.
+void two_close_saves_refuse_the_second(
+    tmux_session& first, tmux_session& second, const std::string& directory, int timeout_ms);
+
 }  // namespace scenario

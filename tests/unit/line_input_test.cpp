@@ -194,8 +194,8 @@ TEST_F(LineTest, ControlCodesAndExtendedKeysAreIgnoredWhileTyping)
 {
     grid_move(grid, 1, 1);
     type("a");
-    const key_press ignored[] = {key(9), key(14), key(19), key(10), key(4), extended(224, 72),
-        extended(0, 59), extended(224, 83)};
+    const key_press ignored[] = {
+        key(14), key(19), key(10), key(4), extended(224, 72), extended(0, 59), extended(224, 83)};
     for (const key_press& event : ignored)
         EXPECT_FALSE(press(event));
     EXPECT_EQ(typed(), "a");
@@ -245,6 +245,33 @@ TEST_F(LineTest, AllSixWhitespaceBytesSeparateWords)
     line.complete = true;
     for (const char* expected : {"a", "b", "c", "d", "e", "<need line>"})
         EXPECT_EQ(word(), expected);
+}
+
+// Tab, VT and FF typed as keys separate words there as a space would; each
+// is one blank on the screen, and Backspace takes it away whole.
+TEST_F(LineTest, TabVtAndFfTypedAtAPromptSeparateWords)
+{
+    grid_move(grid, 2, 0);
+    for (unsigned char separator : {'\t', '\v', '\f'}) {
+        SCOPED_TRACE(static_cast<int>(separator));
+        line_input_reset(line);
+        grid_move(grid, 2, 0);
+        type("a");
+        press(key(separator));
+        type("x");
+        press(backspace);
+        press(backspace);
+        EXPECT_EQ(screen(2, 0, 3), "a  ");
+        press(key(separator));
+        type("b");
+        EXPECT_EQ(screen(2, 0, 3), "a b");
+        expect_cursor(2, 3);
+        ASSERT_TRUE(press(enter));
+        EXPECT_EQ(typed(), std::string("a") + static_cast<char>(separator) + "b\n");
+        EXPECT_EQ(word(), "a");
+        EXPECT_EQ(word(), "b");
+        EXPECT_EQ(word(), "<need line>");
+    }
 }
 
 TEST_F(LineTest, AWordLongerThanItsCellKeepsWholeCharacters)

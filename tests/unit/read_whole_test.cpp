@@ -115,6 +115,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
         whole_case{
             "a list name of 100 bytes", true, "1\r\n" + std::string(100, 'a') + "\r\n", true}));
 
+// A value that does not fit its cell whole says which value and why: too
+// long, or holding a NUL byte (which would end it early in the cell).
+TEST_F(ScratchProgram, AValueNotWholeInItsCellSaysWhy)
+{
+    const std::string nul("a\0b", 3);
+    struct {
+        bool list;
+        std::string bytes;
+        const char* held;
+        const char* entry_problem;  // of a list's first entry
+    } const cases[] = {
+        {false, "1 0 " + std::string(100, 'n') + " t p", "只读：有超过 99 字节的名称", nullptr},
+        {false, "1 0 " + nul + " t p", "只读：有含 NUL 字节的名称", nullptr},
+        {false, "1 0 n " + nul + " p", "只读：有含 NUL 字节的说明", nullptr},
+        {false, "1 0 n t " + nul, "只读：有含 NUL 字节的备注", nullptr},
+        {false, "1 0 n t " + std::string(500, 'p'), "只读：有超过 499 字节的备注", nullptr},
+        {true, "1\r\n" + std::string(100, 'a') + "\r\n", "只读：list.txt 里有超过 99 字节的名字",
+            "名字超过 99 字节"},
+        {true, "1\r\n" + nul + "\r\n", "只读：list.txt 里有含 NUL 字节的名字", "名字含有 NUL 字节"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.held);
+        write_file(each.list ? "list.txt" : "doc", each.bytes);
+        if (each.list) {
+            read_list(nullptr);
+            EXPECT_STREQ(list_held_reason(), each.held);
+            EXPECT_STREQ(list_entry_problem(1), each.entry_problem);
+        } else {
+            put_word(txtname, sizeof txtname, "doc");
+            init_txt(1);
+            EXPECT_STREQ(document_held_reason(), each.held);
+        }
+    }
+}
+
 // A file that exists but cannot be read is held too: here a directory and a
 // link that leads nowhere (unreadable modes need an unprivileged user:
 // permissions_test.cpp).

@@ -197,6 +197,26 @@ TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
     EXPECT_EQ(notices_taken().size(), used ? 1u : 0u);
 }
 
+// A copy whose file cannot be put back (here: it is gone) stays for the
+// next try, and is told once in a run.
+TEST_F(RewriteInPlace, ACopyThatCannotBeUsedStaysAndIsToldOnce)
+{
+    write_file("doc", old_document);
+    rollback_copy copy;
+    ASSERT_EQ(write_rollback_copy(copy, "doc").problem, file_fine);
+    keep_rollback_copy(copy);
+    fs::remove("doc");
+    notices_taken();
+    roll_back_unfinished_rewrites_near("doc");
+    std::vector<file_notice> told = notices_taken();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, notice_not_rolled_back);
+    roll_back_unfinished_rewrites_near("doc");
+    EXPECT_TRUE(notices_taken().empty());
+    EXPECT_TRUE(fs::exists(copy.name));
+    EXPECT_FALSE(fs::exists("doc"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Copies, FoundCopies,
     ::testing::Values(copy_case{"whole", whole_copy}, copy_case{"torn", torn_copy},
         copy_case{"not_the_programs", foreign_copy}),
@@ -325,11 +345,13 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SaveTexts,
 class SaveOutcomes : public ScratchProgram { };
 
 // A check that cannot read the file is no sign that another program
-// changed it, and says what it is.
+// changed it, and says what it is. (It reads where the platform cannot
+// prove the file untouched.)
 TEST_F(SaveOutcomes, ACheckThatCannotReadTheFileSaysSo)
 {
     write_file("doc", old_document);
     file_fingerprint expected = fingerprint_of("doc");
+    expected.stamp.proves = false;
     file_faults faults;
     faults.fail_read = 1;
     arm_file_faults(faults);

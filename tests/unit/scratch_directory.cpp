@@ -11,6 +11,7 @@
 #endif
 
 #include "console.h"
+#include "document_history.h"
 #include "faulty_file_platform.h"
 #include "put_word.h"
 #include "state.h"
@@ -138,6 +139,21 @@ std::string read_file(const std::string& file_name)
 #endif
 }
 
+::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes)
+{
+    std::string held = read_file(file_name);
+    if (held == bytes)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < held.size() && at < bytes.size() && held[at] == bytes[at])
+        at++;
+    std::size_t from = at < 20 ? 0 : at - 20;
+    return ::testing::AssertionFailure()
+        << file_name << " holds " << held.size() << " bytes, not " << bytes.size() << "; from byte "
+        << from << " it has \"" << held.substr(from, 40) << "\" where \"" << bytes.substr(from, 40)
+        << "\" was expected";
+}
+
 void set_long_rows()
 {
     themer = 3;
@@ -157,6 +173,7 @@ std::set<std::string> files_in(const std::string& directory)
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().u8string());
     names.erase(notebook_lock_name);
+    names.erase(history_folder);
     return names;
 }
 

@@ -45,13 +45,19 @@ void write_file(const std::string& file_name, const std::string& bytes);
 // The file's bytes; empty when it cannot be read.
 std::string read_file(const std::string& file_name);
 
+// Whether the file holds exactly these bytes; where not, says where they
+// first differ (a short report, however large the files).
+::testing::AssertionResult file_holds(const std::string& file_name, const std::string& bytes);
+
 // Theme 3 and 30 rows with long Chinese and ASCII descriptions in the
 // tables: a document that takes several of the file layer's 4096-byte
 // writes.
 void set_long_rows();
 
 // The names of everything in a directory (the working directory), but for
-// the folder's lock file, which stays once a save has taken the lock.
+// the folder's lock file, which stays once a save has taken the lock, and
+// the folder of the versions saves keep (document_history_test.cpp looks
+// into it).
 std::set<std::string> files_in(const std::string& directory);
 std::set<std::string> files_here();
 

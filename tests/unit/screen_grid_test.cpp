@@ -114,6 +114,26 @@ TEST_F(GridTest, TextPastTheLastLineScrollsTheGridUp)
         EXPECT_TRUE(grid.row_changed[r]) << r;
 }
 
+// The lines scrolled are counted for the painter, up to a whole screen, and
+// forgotten where the screen under the grid is lost or the grid is new.
+TEST_F(GridTest, TheGridCountsTheLinesItScrolledUntilTheScreenIsRepainted)
+{
+    EXPECT_EQ(grid.scrolled, 0);
+    grid_move(grid, 29, 0);
+    write("a\nb\n");
+    EXPECT_EQ(grid.scrolled, 2);
+    for (int i = 0; i < 40; i++)
+        grid_line_break(grid);
+    EXPECT_EQ(grid.scrolled, screen_rows);
+    grid_mark_all_changed(grid);
+    EXPECT_EQ(grid.scrolled, 0);
+    grid_move(grid, 29, 119);
+    write("z");
+    EXPECT_EQ(grid.scrolled, 1);
+    grid_clear(grid);
+    EXPECT_EQ(grid.scrolled, 0);
+}
+
 TEST_F(GridTest, FillingTheLastCellScrollsAtOnce)
 {
     grid_move(grid, 0, 0);

@@ -250,7 +250,7 @@ TEST_P(CarriedRows, StayThroughSavesWithoutAReload)
         std::string expected = std::to_string(99 - left_out + c.present - 99) + "\r\n1\r\n";
         for (int i = left_out + 1; i <= c.present; i++)
             expected += numbered_row(i, "\r\n");
-        EXPECT_EQ(read_file("doc"), expected) << "save " << left_out;
+        EXPECT_TRUE(file_holds("doc", expected)) << "save " << left_out;
     }
 }
 

@@ -108,4 +108,26 @@ TEST_F(ConsolePainter, AForgottenPictureIsWrittenWhole)
     EXPECT_EQ(run_text(29).size(), static_cast<std::size_t>(screen_columns - 1));
 }
 
+// The grid scrolled by text written past its last row: once the console's
+// buffer has scrolled as far, only the row the text went on to differs.
+TEST_F(ConsolePainter, AfterTheBufferScrolledAsTheGridDidOnlyTheNewRowIsWritten)
+{
+    for (int row = 0; row < screen_rows; row++) {
+        std::string line = "row " + std::to_string(row);
+        write_at(row, 0, line.c_str());
+        run_text(row);
+    }
+    grid.scrolled = 0;
+    grid_move(grid, screen_rows - 1, 118);
+    grid_write(grid, "xy+", 3);  // y fills the last column; + goes to a row scrolled in
+    ASSERT_EQ(grid.scrolled, 1);
+    picture_scroll(picture, grid.scrolled);
+    for (int row = 0; row < screen_rows - 2; row++)
+        EXPECT_EQ(run_text(row), "") << "row " << row;
+    console_run run;
+    EXPECT_EQ(run_text(screen_rows - 2, &run), "xy");  // the bottom row's, scrolled up
+    EXPECT_EQ(run.column, 118);
+    EXPECT_EQ(run_text(screen_rows - 1), "+");
+}
+
 }  // namespace

@@ -122,16 +122,4 @@ TEST_F(WindowsFiles, SystemErrorsReadAsText)
     EXPECT_EQ(std::strchr(text, '\n'), nullptr);
 }
 
-// A system text ends in a dot and may hold ':' or '?', which no file name
-// may: for standard error they are text like any other.
-TEST_F(WindowsFiles, TextForStandardErrorKeepsWhatANameMayNotHold)
-{
-    char out[256];
-    ASSERT_TRUE(file_message_text("Access is denied: why? <see> \"a|b\".", out, sizeof out));
-    EXPECT_STREQ(out, "Access is denied: why? <see> \"a|b\".");
-    char error[256];
-    windows.error_text(ERROR_ACCESS_DENIED, error, sizeof error);
-    EXPECT_TRUE(file_message_text(error, out, sizeof out)) << error;
-}
-
 }  // namespace

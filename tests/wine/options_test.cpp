@@ -55,14 +55,6 @@ TEST(WineOptions, HelpIsTheWindowsBuildsOwn)
         EXPECT_EQ(help.out.find(terminal_text), std::string::npos) << terminal_text;
 }
 
-std::string windows_path(std::string path)
-{
-    for (char& character : path)
-        if (character == '/')
-            character = '\\';
-    return "Z:" + path;
-}
-
 // The report's lines before the cursor and the rows: code pages, modes,
 // colours and the buffer's size (the window scrolls with what is printed).
 std::string console_settings(const std::string& report)

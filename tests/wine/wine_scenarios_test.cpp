@@ -10,47 +10,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "scenario_steps.h"
 #include "shared_scenarios.h"
 #include "tmux_session.h"
+#include "wine_run.h"
 
 using namespace scenario;
 
 namespace {
 
-// Starts a command under a shell that notes its exit status (for
-// recorded_exit_status) and waits through wine's start and tasknote.exe's
-// splash for the list. The shell outlives a Ctrl+C that the terminal sends
-// it too: a trap of its own, which unlike an ignored signal its child does
-// not inherit.
-bool start_at_list_under_shell(tmux_session& tmux, const std::vector<std::string>& command)
-{
-    tmux.write_executable(".run.sh",
-        "#!/bin/sh\ntrap : INT\n\"$@\"\necho $? > .status.tmp\nmv .status.tmp .status\n");
-    std::vector<std::string> line{"/bin/sh", tmux.path(".run.sh")};
-    line.insert(line.end(), command.begin(), command.end());
-    return tmux.start(line) && tmux.wait_for_text(bye_label, 30000);
-}
-
-bool start_exe_at_list(tmux_session& tmux)
-{
-    return start_at_list_under_shell(tmux, {TASKNOTE_BINARY});
-}
-
-const program_run wine_run{start_exe_at_list, /* quotes_take_two_columns */ true};
-
-// A path of this machine as wine's programs name it, on its Z: drive.
-std::string windows_path(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/')
-            character = '\\';
-    }
-    return "Z:" + path;
-}
+// cmd.exe running the test's run.bat, which starts tasknote.exe in the
+// console as the user's shell leaves it.
+const std::vector<std::string> run_bat = {"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX,
+    "WINEDEBUG=-all", "wine", "cmd", "/c", "run.bat"};
 
 }  // namespace
 
@@ -74,6 +50,11 @@ TEST(Wine, AThemeColoursTheWholeConsoleIsKeptByASaveAndLostByEsc)
 TEST(Wine, TheHelpPageAndBackThenArrowsDoNothingAndF1IsUp)
 {
     help_page_and_the_cursor_keys(wine_run);
+}
+
+TEST(Wine, APromptScrolledManyTimesShowsTheScreenExactly)
+{
+    prompt_scrolled_many_times(wine_run, 30, true, 3600 + 5 * 120 + 37);
 }
 
 TEST(Wine, AltWithALetterActsAsItsSecondCode)
@@ -100,6 +81,25 @@ TEST(Wine, AChineseDocumentNameAndCell)
     EXPECT_TRUE(file_holds(tmux, "家务",
         "1\r\n0\r\n\xC9\xA8\xB5\xD8\r\n\xBF\xD5\r\n\xBF\xD5\r\n"));  // 扫地 空 空
     ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+// Two tasknote.exe in one folder save a large document close together: the
+// folder's lock (LockFileEx) makes the second check the file only after the
+// first has replaced it, and refuse.
+TEST(Wine, TwoCloseSavesOfALargeDocumentRefuseTheSecond)
+{
+    tmux_session first;
+    tmux_session second;
+    first.write_file("doc", large_document(600000));
+    first.write_file("list.txt", "1\r\ndoc\r\n");
+    ASSERT_TRUE(start_exe_at_list(first));
+    ASSERT_TRUE(start_at_list_under_shell(
+        second, {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", first.directory(), TASKNOTE_BINARY}));
+    for (tmux_session* tmux : {&first, &second}) {
+        tmux->press("1");
+        ASSERT_TRUE(tmux->wait_for_text_at(12, 91, list_label, 60000));
+    }
+    two_close_saves_refuse_the_second(first, second, first.directory(), 60000);
 }
 
 TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
@@ -229,9 +229,7 @@ TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
             crlf_lines({"@echo off", "color 1e", "chcp 850 > nul", "echo before text",
                 report + " before.txt", windows_path(TASKNOTE_EXE) + " 2> errors.txt",
                 "echo status %errorlevel% > status.txt", report + " after.txt", "pause"}));
-        ASSERT_TRUE(start_at_list_under_shell(tmux,
-            {"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX, "WINEDEBUG=-all", "wine", "cmd",
-                "/c", "run.bat"}));
+        ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat));
         tmux.press("Escape");
         if (way.list_read_only) {
             ASSERT_TRUE(tmux.wait_for_text("保存失败"));
@@ -250,5 +248,43 @@ TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
         EXPECT_NE(before.find("code pages: input 850, output 850\n"), std::string::npos) << before;
         EXPECT_NE(before.find("\n0: [before text] 1e x 120\n"), std::string::npos) << before;
         EXPECT_EQ(tmux.read_file("after.txt"), before);
+    }
+}
+
+// Why list.txt was not written at Esc reaches the user's console in its own
+// code page, after the program has given it back: Chinese under 936, each
+// character "?" under 850, which lacks them.
+TEST(Wine, WhyTheListWasNotWrittenIsInTheUsersCodePage)
+{
+    const std::string said
+        = "tasknote: list.txt was not saved: 没有写入权限：文件是只读的（所有人都没有写权限）";
+    std::string lacking;
+    for (unsigned char byte : said) {
+        if (byte < 0x80)
+            lacking += static_cast<char>(byte);
+        else if (byte >= 0xC0)
+            lacking += '?';  // the first byte of a character
+    }
+    struct code_page {
+        const char* number;
+        std::string row;
+    };
+    for (const code_page& page : {code_page{"936", said}, code_page{"850", lacking}}) {
+        SCOPED_TRACE(page.number);
+        tmux_session tmux;
+        tmux.write_file("list.txt", "1\r\nwork\r\n");
+        ASSERT_EQ(chmod(tmux.path("list.txt").c_str(), 0444), 0);
+        tmux.write_file("run.bat",
+            crlf_lines({"@echo off", std::string("chcp ") + page.number + " > nul",
+                windows_path(TASKNOTE_EXE), "echo status %errorlevel%", "pause"}));
+        ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat));
+        tmux.press("Escape");
+        ASSERT_TRUE(tmux.wait_for_text("保存失败"));
+        tmux.press("Enter");
+        ASSERT_TRUE(tmux.wait_for_text("status 1"));
+        std::vector<std::string> rows = tmux.screen();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), page.row), rows.end()) << tmux.screen_text();
+        tmux.press("Enter");
+        EXPECT_EQ(tmux.recorded_exit_status(), 1);  // cmd.exe keeps tasknote.exe's errorlevel
     }
 }

@@ -13,6 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/utsname.h>
+#include <sys/vfs.h>
+#endif
 
 #include "gbk.h"
 
@@ -253,11 +258,6 @@ bool file_name_kept_by_system(const char*)
     return false;  // any name the charset holds is a file name here
 }
 
-bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
-{
-    return file_system_name(gbk_text, out, out_size);  // a name is text of the locale too
-}
-
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     convert_to_gbk(std::strerror(system_code), gbk_out, out_size);
@@ -282,6 +282,7 @@ file_outcome file_status_of(const char* name, file_status* status)
     status->owner = static_cast<unsigned long>(found.st_uid);
     status->group = static_cast<unsigned long>(found.st_gid);
     status->mode = static_cast<unsigned>(found.st_mode & 07777);
+    status->modified = static_cast<long long>(found.st_mtime);
     return fine();
 }
 
@@ -356,6 +357,91 @@ void file_close(platform_file file)
 {
     if (file.handle >= 0)
         close(descriptor_of(file));
+}
+
+// --- identity -----------------------------------------------------------------
+
+#ifdef __linux__
+// File systems whose change time the kernel sets from its clock at every
+// change, to the nanosecond, and keeps on disk: no network file system
+// (another machine's clock, cached attributes), no FAT (no change time).
+bool keeps_change_time(int descriptor)
+{
+    struct statfs system;
+    if (fstatfs(descriptor, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// From Linux 6.13 on, those file systems give a change that follows a look
+// at the change time a later time than the one seen, even within one tick
+// of the clock: what a look saw is never seen again after a change.
+bool change_time_unique_after_a_look()
+{
+    static int unique = -1;
+    if (unique < 0) {
+        struct utsname system;
+        int major = 0;
+        int minor = 0;
+        unique = uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2
+            && (major > 6 || (major == 6 && minor >= 13));
+    }
+    return unique == 1;
+}
+
+// Whether a change after this look would show in the change time. Without
+// unique times, a change within the clock tick of the last one keeps its
+// time: only a time from before the current tick proves. A time on a whole
+// second may be kept to the second only (ext4 with small inodes).
+bool change_would_show(int descriptor, const struct stat& status)
+{
+    if (!keeps_change_time(descriptor) || status.st_ctim.tv_nsec == 0)
+        return false;
+    if (change_time_unique_after_a_look())
+        return true;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return status.st_ctim.tv_sec < now.tv_sec
+        || (status.st_ctim.tv_sec == now.tv_sec && status.st_ctim.tv_nsec < now.tv_nsec);
+}
+
+long change_nanoseconds(const struct stat& status)
+{
+    return static_cast<long>(status.st_ctim.tv_nsec);
+}
+#else
+bool change_would_show(int, const struct stat&)
+{
+    return false;  // not known to hold here: the content is compared
+}
+
+long change_nanoseconds(const struct stat&)
+{
+    return 0;  // the name of the field differs between systems
+}
+#endif
+
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
+{
+    struct stat status;
+    *stamp = file_stamp{};
+    if (fstat(descriptor_of(file), &status) != 0)
+        return last_error();
+    stamp->volume = static_cast<unsigned long long>(status.st_dev);
+    stamp->index = static_cast<unsigned long long>(status.st_ino);
+    stamp->size = static_cast<long long>(status.st_size);
+    stamp->change_seconds = static_cast<long long>(status.st_ctime);
+    stamp->change_nanoseconds = change_nanoseconds(status);
+    stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
+    return fine();
 }
 
 // --- writing ----------------------------------------------------------------
@@ -501,12 +587,44 @@ void file_clear_leftovers(const char* beside)
     file_each_name(beside, save_temporary_prefix, clear_if_unheld, nullptr);
 }
 
+// --- the history of documents ----------------------------------------------
+
+file_outcome file_make_folder(const char* name)
+{
+    if (mkdir(name, 0777) != 0 && errno != EEXIST)
+        return last_error();
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return last_error();
+    if (!S_ISDIR(status.st_mode))
+        return from_errno(EEXIST);
+    return fine();
+}
+
+file_outcome file_link(const char* existing, const char* new_name)
+{
+    if (link(existing, new_name) != 0)
+        return last_error();
+    return fine();
+}
+
+file_outcome file_set_modified(platform_file file, long long seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = 0;
+    if (futimens(descriptor_of(file), times) != 0)
+        return last_error();
+    return fine();
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
     file_system_name,
     file_name_kept_by_system,
-    text_for_standard_error,
     file_error_text,
     file_name_taken,
     file_status_of,
@@ -515,6 +633,7 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     lock_whole_file,
@@ -532,4 +651,7 @@ const file_platform system_file_platform = {
     file_display_name,
     file_remove,
     file_clear_leftovers,
+    file_make_folder,
+    file_link,
+    file_set_modified,
 };

@@ -35,11 +35,11 @@ void streams_prepare()
     std::setlocale(LC_ALL, "");
 }
 
-void stream_write(standard_stream stream, const char* bytes, std::size_t length)
+bool stream_write(standard_stream stream, const char* bytes, std::size_t length)
 {
     std::FILE* file = stream == standard_output ? stdout : stderr;
-    std::fwrite(bytes, 1, length, file);
-    std::fflush(file);
+    bool written = std::fwrite(bytes, 1, length, file) == length;
+    return std::fflush(file) == 0 && written;
 }
 
 stream_charset stream_charset_of(standard_stream)

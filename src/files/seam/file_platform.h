@@ -40,6 +40,7 @@ struct file_status {
     unsigned long owner;  // uid (POSIX; 0 on Windows)
     unsigned long group;  // gid (POSIX; 0 on Windows)
     unsigned mode;        // permission bits 07777 (Windows: 0444 or 0666)
+    long long modified;   // last written, in seconds since 1970 (UTC)
 };
 
 struct file_platform {
@@ -56,11 +57,6 @@ struct file_platform {
     // extension, < > : " \ | ? *, a trailing dot or space). system_name()
     // refuses such a name too; this tells why.
     bool (*name_kept_by_system)(const char* gbk_name);
-
-    // GBK text for standard error, in the charset it is read in (POSIX: the
-    // locale's; Windows: the console's code page). False when it cannot be
-    // shown there.
-    bool (*message_text)(const char* gbk_text, char* out, std::size_t out_size);
 
     // The system's own text for one of its codes, in GBK ('?' for what GBK
     // lacks).
@@ -94,6 +90,10 @@ struct file_platform {
     // Closes any open file, which also releases its lock; failures are
     // ignored. No-op for no_platform_file.
     void (*close)(platform_file file);
+
+    // What the open file is now (see file_stamp): the same again later,
+    // with `proves`, means that nothing changed it in between.
+    file_outcome (*stamp_of)(platform_file file, file_stamp* stamp);
 
     // --- writing -------------------------------------------------------------------
     // Creates a file that must not exist yet (exclusive create), for writing,
@@ -173,6 +173,22 @@ struct file_platform {
     // the directory of `beside` that no live save holds: those whose lock can
     // be taken. A temporary locked by anyone, anywhere, stays.
     void (*clear_leftovers)(const char* beside);
+
+    // --- the history of documents ----------------------------------------------
+    // Makes the folder `name` with the permissions a new folder gets, or
+    // finds it made: file_fine when `name` is a folder itself, not a
+    // symbolic link (so that what the program writes and removes in it stays
+    // there), file_taken when anything else has the name.
+    file_outcome (*make_folder)(const char* name);
+
+    // Gives an existing file a second name (a hard link; POSIX link(),
+    // Windows CreateHardLinkW): both lead to the same content until one of
+    // them is replaced. Fails where the file system has no links or the
+    // names lie on two of them.
+    file_outcome (*link_file)(const char* existing, const char* new_name);
+
+    // Sets the modification time of an open file (seconds since 1970, UTC).
+    file_outcome (*set_modified)(platform_file file, long long seconds);
 };
 
 // The platform the build links: POSIX or Windows.

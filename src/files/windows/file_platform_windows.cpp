@@ -67,6 +67,27 @@ platform_file file_of(HANDLE handle)
     return platform_file{static_cast<long long>(reinterpret_cast<intptr_t>(handle))};
 }
 
+// FILETIME counts 100 ns from 1601; the program counts seconds from 1970.
+constexpr long long filetime_1970 = 116444736000000000LL;
+constexpr long long filetime_per_second = 10000000LL;
+
+long long seconds_of(FILETIME time)
+{
+    long long ticks = static_cast<long long>(
+        (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return (ticks - filetime_1970) / filetime_per_second;
+}
+
+FILETIME filetime_of(long long seconds)
+{
+    unsigned long long ticks
+        = static_cast<unsigned long long>(seconds * filetime_per_second + filetime_1970);
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
 // --- names ------------------------------------------------------------------
 
 bool wide_of(const char* name, wchar_t* out)
@@ -230,19 +251,6 @@ bool file_name_kept_by_system(const char* gbk_name)
     return windows_cannot_hold(wide);
 }
 
-bool text_for_standard_error(const char* gbk_text, char* out, std::size_t out_size)
-{
-    // Unlike a file name, any character goes: "Access is denied." too.
-    wchar_t wide[2048];
-    if (out_size == 0 || MultiByteToWideChar(gbk_code_page, 0, gbk_text, -1, wide, 2048) <= 0)
-        return false;
-    UINT page = GetConsoleOutputCP();
-    if (page == 0)
-        page = GetACP();  // standard error is no console
-    return WideCharToMultiByte(page, 0, wide, -1, out, static_cast<int>(out_size), nullptr, nullptr)
-        > 0;
-}
-
 void file_error_text(int system_code, char* gbk_out, std::size_t out_size)
 {
     if (out_size == 0)
@@ -289,6 +297,7 @@ file_outcome file_status_of(const char* name, file_status* status)
     status->owner = 0;
     status->group = 0;
     status->mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    status->modified = seconds_of(info.ftLastWriteTime);
     return fine();
 }
 
@@ -366,6 +375,29 @@ void file_close(platform_file file)
 {
     if (file.handle != no_platform_file.handle)
         CloseHandle(handle_of(file));  // also releases a temporary's lock
+}
+
+// Windows tells which file a handle has open, its size and its times, but
+// the times prove nothing: a write through a handle still open may show in
+// them only once that handle is closed, and any program may set them (the
+// change time too, through SetFileInformationByHandle). The content is
+// always compared.
+file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
+{
+    *stamp = file_stamp{};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_of(file), &info))
+        return last_error();
+    stamp->volume = info.dwVolumeSerialNumber;
+    stamp->index = static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    stamp->size = static_cast<long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    unsigned long long written
+        = static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32
+        | info.ftLastWriteTime.dwLowDateTime;
+    stamp->change_seconds = static_cast<long long>(written / 10000000);
+    stamp->change_nanoseconds = static_cast<long>(written % 10000000 * 100);
+    stamp->proves = false;
+    return fine();
 }
 
 // --- writing ----------------------------------------------------------------
@@ -634,12 +666,48 @@ bool file_still_named(const char* name, platform_file file)
     return wide_of(name, wide) && name_leads_to(wide, handle_of(file));
 }
 
+// --- the history of documents ----------------------------------------------
+
+file_outcome file_make_folder(const char* name)
+{
+    wchar_t wide[wide_name_size];
+    if (!wide_of(name, wide))
+        return unnamable();
+    if (!CreateDirectoryW(wide, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return last_error();
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return from_error(ERROR_ALREADY_EXISTS);
+    return fine();
+}
+
+file_outcome file_link(const char* existing, const char* new_name)
+{
+    wchar_t wide_existing[wide_name_size];
+    wchar_t wide_new[wide_name_size];
+    if (!wide_of(existing, wide_existing) || !wide_of(new_name, wide_new))
+        return unnamable();
+    if (!CreateHardLinkW(wide_new, wide_existing, nullptr))
+        return last_error();
+    return fine();
+}
+
+file_outcome file_set_modified(platform_file file, long long seconds)
+{
+    FILETIME written = filetime_of(seconds);
+    if (!SetFileTime(handle_of(file), nullptr, nullptr, &written))
+        return last_error();
+    return fine();
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
     file_system_name,
     file_name_kept_by_system,
-    text_for_standard_error,
     file_error_text,
     file_name_taken,
     file_status_of,
@@ -648,6 +716,7 @@ const file_platform system_file_platform = {
     file_open_for_reading,
     file_read_some,
     file_close,
+    file_stamp_of,
     file_create_new,
     file_create_temporary,
     file_lock,
@@ -665,4 +734,7 @@ const file_platform system_file_platform = {
     file_display_name,
     file_remove,
     file_clear_leftovers,
+    file_make_folder,
+    file_link,
+    file_set_modified,
 };

@@ -40,17 +40,18 @@ void streams_prepare()
 
 // WriteFile, not msvcrt's write, which under wine takes a console's bytes
 // for the ANSI code page's.
-void stream_write(standard_stream stream, const char* bytes, std::size_t length)
+bool stream_write(standard_stream stream, const char* bytes, std::size_t length)
 {
     HANDLE handle = handle_of(stream);
     while (length > 0) {
         DWORD written = 0;
         DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
         if (!WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0)
-            return;
+            return false;
         bytes += written;
         length -= written;
     }
+    return true;
 }
 
 stream_charset stream_charset_of(standard_stream stream)

@@ -1,8 +1,9 @@
 // Text for the standard streams, each in the charset it is read in (or the
-// one --encoding chose for standard output). The program's texts are GBK,
-// file names are in the file system's charset. A character the charset
-// lacks is never dropped without a word: it becomes "?" (or \uXXXX in
-// JSON), and text_finish() says so once on standard error.
+// one --encoding chose for standard output): all that the options print,
+// their usage errors, and why the screens' end left a file unsaved. The
+// program's texts are GBK, file names are in the file system's charset. A
+// character the charset lacks is never dropped without a word: it becomes
+// "?" (or \uXXXX in JSON), and text_finish() says so once on standard error.
 #pragma once
 
 #include "standard_streams.h"
@@ -38,5 +39,6 @@ int gbk_columns(const char* gbk, text_style style);
 void put_file_name(standard_stream stream, const char* file_name);
 
 // Flushes both streams, after saying on standard error what standard
-// output could not show as it is.
-void text_finish();
+// output could not show as it is. False (and standard error says so) when
+// standard output did not take everything.
+bool text_finish();

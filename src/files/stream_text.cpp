@@ -14,6 +14,7 @@ stream_charset charsets[2];
 bool lacked;          // a character its charset lacks
 bool not_characters;  // bytes that are no GBK character
 bool controls;        // control characters, shown as "?"
+bool unwritten;       // standard output did not take everything
 
 // Set while a text is measured rather than written.
 bool measuring;
@@ -36,8 +37,8 @@ void flush(standard_stream stream)
     if (stream == standard_error)
         flush(standard_output);
     pending_bytes& out = pending[stream];
-    if (out.length > 0)
-        stream_write(stream, out.bytes, out.length);
+    if (out.length > 0 && !stream_write(stream, out.bytes, out.length))
+        unwritten = unwritten || stream == standard_output;
     out.length = 0;
 }
 
@@ -51,7 +52,8 @@ void emit(standard_stream stream, const char* bytes, std::size_t length, int col
     if (out.length + length > sizeof out.bytes)
         flush(stream);
     if (length > sizeof out.bytes) {
-        stream_write(stream, bytes, length);
+        if (!stream_write(stream, bytes, length))
+            unwritten = unwritten || stream == standard_output;
         return;
     }
     std::memcpy(out.bytes + out.length, bytes, length);
@@ -266,8 +268,9 @@ void put_file_name(standard_stream stream, const char* file_name)
     }
 }
 
-void text_finish()
+bool text_finish()
 {
+    flush(standard_output);
     char charset[64];
     stream_charset_name(standard_output, charset, sizeof charset);
     if (charsets[standard_output] == stream_gbk)
@@ -275,17 +278,15 @@ void text_finish()
     if (lacked) {
         put_ascii(standard_error, "tasknote: warning: characters that ");
         put_ascii(standard_error, charset);
-        put_ascii(standard_error,
-            " lacks were printed as '?' (--encoding=utf-8 or "
-            "--format=json keeps them)\n");
+        put_ascii(standard_error, " lacks were printed as '?' (--encoding=utf-8 keeps them)\n");
     }
     if (not_characters)
         put_ascii(standard_error,
-            "tasknote: warning: bytes that are no GBK character were "
-            "printed as U+FFFD (or '?')\n");
+            "tasknote: warning: bytes that are no GBK character were printed as U+FFFD (or '?')\n");
     if (controls)
-        put_ascii(standard_error,
-            "tasknote: warning: control characters were printed as '?' "
-            "(--format=tsv keeps them)\n");
+        put_ascii(standard_error, "tasknote: warning: control characters were printed as '?'\n");
+    if (unwritten)
+        put_ascii(standard_error, "tasknote: standard output could not be written whole\n");
     flush(standard_error);
+    return !unwritten;
 }

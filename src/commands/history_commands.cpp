@@ -1,0 +1,129 @@
+// --history and --restore: the versions a document's saves kept, and one
+// of them put back as the document.
+#include <cstdio>
+#include <ctime>
+
+#include "command_parts.h"
+#include "document_names.h"
+#include "document_versions.h"
+#include "stream_text.h"
+
+namespace {
+
+// The version's time as the local clock showed it: 2026-12-25 03:21:12.
+void put_time(long long seconds)
+{
+    std::time_t time = static_cast<std::time_t>(seconds);
+    char text[32] = "?";
+    if (const std::tm* local = std::localtime(&time))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    put_ascii(standard_output, text);
+}
+
+void list_version(const version_reading& version)
+{
+    put_number(standard_output, version.number);
+    put_ascii(standard_output, "\t");
+    put_time(version.modified);
+    put_ascii(standard_output, "\t");
+    put_number(standard_output, version.rows);
+    if (version.problem != nullptr) {
+        put_ascii(standard_output, "\t");
+        put_gbk(standard_output, version.problem, style_screen);
+    }
+    put_ascii(standard_output, "\n");
+}
+
+// The document operand, which must name a document of this folder: false
+// (and the reason said) when it does not.
+bool document_operand(const command_arguments& arguments, char* file_name, std::size_t size)
+{
+    if (!operand(arguments, 0, file_name, size))
+        return false;
+    const char* problem = document_file_problem(file_name);
+    if (problem == nullptr)
+        return true;
+    put_file_problem(standard_error, file_name, named_by_file_name, 0, problem);
+    return false;
+}
+
+// A version's number: digits, from 1.
+bool version_number_of(const char* text, long long* number)
+{
+    *number = 0;
+    if (text[0] < '1' || text[0] > '9')
+        return false;
+    for (const char* at = text; *at != '\0'; at++) {
+        if (*at < '0' || *at > '9' || *number > 99999999999999LL)
+            return false;
+        *number = *number * 10 + (*at - '0');
+    }
+    return true;
+}
+
+void put_restore_problem(const char* file_name, const restore_report& report)
+{
+    char text[reason_size + 96];
+    switch (report.result) {
+    case restore_no_versions:
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有保存过的旧版本");
+        return;
+    case restore_no_such_version:
+        std::snprintf(text, sizeof text, "没有第 %lld 个版本（tasknote --history 列出各个版本）",
+            report.number);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+        return;
+    case restore_version_held:
+    case restore_document_held:
+        std::snprintf(text, sizeof text, "%s，不能恢复", report.problem);
+        put_file_problem(standard_error, report.held_file, named_by_file_name, report.line, text);
+        return;
+    default:
+        std::snprintf(text, sizeof text, "没有恢复：%s", report.reason);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+        return;
+    }
+}
+
+}  // namespace
+
+int history_command(const command_arguments& arguments)
+{
+    char file_name[argument_size];
+    if (!document_operand(arguments, file_name, sizeof file_name))
+        return exit_file_problem;
+    if (read_versions(file_name, list_version) == 0 && !file_name_taken(file_name)) {
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有这个文件");
+        return exit_file_problem;
+    }
+    return exit_success;
+}
+
+int restore_command(const command_arguments& arguments)
+{
+    char file_name[argument_size];
+    char number_text[argument_size];
+    long long number = 0;
+    if (arguments.operands > 1 && operand(arguments, 1, number_text, sizeof number_text)
+        && !version_number_of(number_text, &number))
+        return usage_error("'%s' is not a version number", number_text);
+    if (!document_operand(arguments, file_name, sizeof file_name))
+        return exit_file_problem;
+    restore_report report;
+    restore_version(file_name, number, report);
+    if (report.result != restore_done) {
+        put_restore_problem(file_name, report);
+        return exit_file_problem;
+    }
+    char text[reason_size + 96];
+    std::snprintf(text, sizeof text, "已恢复第 %lld 个版本\n", report.number);
+    put_file_place(standard_output, file_name, named_by_file_name, 0);
+    put_gbk(standard_output, text, style_raw);
+    if (report.version_outcome.problem != file_fine) {
+        char reason[reason_size];
+        failure_reason(report.version_outcome, reason);
+        std::snprintf(text, sizeof text, "恢复前的内容没能留作旧版本（%s）", reason);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+    }
+    return exit_success;
+}

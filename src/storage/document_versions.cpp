@@ -1,0 +1,107 @@
+#include "document_versions.h"
+
+#include <cstdio>
+
+#include "document_history.h"
+#include "file_reader.h"
+#include "file_readings.h"
+#include "file_replacement.h"
+
+namespace {
+
+long long rows_read;
+
+void count_row(const char*, const char*, const char*)
+{
+    rows_read++;
+}
+
+version_reading read_version(const document_version& version)
+{
+    file_reading reading{};
+    rows_read = 0;
+    read_document_rows(version.file_name, count_row, reading);
+    const char* problem = reading.found ? reading.problem : "没有这个文件";
+    return version_reading{
+        version.number, version.modified, rows_read, problem, reading.line, version.file_name};
+}
+
+// Copies the version's bytes into the save of the document: file_fine, or
+// why the version could not be read whole.
+file_outcome copy_into(file_replacement& save, const char* version_file)
+{
+    file_reader reader;
+    open_reader(reader, version_file);
+    std::size_t length;
+    for (const unsigned char* block; (block = file_read_block(reader, &length)) != nullptr;)
+        replacement_write(save, reinterpret_cast<const char*>(block), length);
+    file_outcome outcome = reader.opened;
+    if (outcome.problem == file_fine && reader.read_error)
+        outcome = file_outcome{file_failed, 0};
+    close_reader(reader);
+    return outcome;
+}
+
+}  // namespace
+
+int read_versions(const char* document_file, version_sink each_version)
+{
+    version_list list;
+    list_versions(document_file, list);
+    for (int i = 0; i < list.count; i++)
+        each_version(read_version(list.versions[i]));
+    return list.count;
+}
+
+void restore_version(const char* document_file, long long number, restore_report& report)
+{
+    report = restore_report{};
+    report.number = number;
+    version_list list;
+    list_versions(document_file, list);
+    if (list.count == 0) {
+        report.result = restore_no_versions;
+        return;
+    }
+    const document_version* chosen = number == 0 ? &list.versions[list.count - 1] : nullptr;
+    for (int i = 0; i < list.count && chosen == nullptr; i++)
+        if (list.versions[i].number == number)
+            chosen = &list.versions[i];
+    if (chosen == nullptr) {
+        report.result = restore_no_such_version;
+        return;
+    }
+    report.number = chosen->number;
+    version_reading version = read_version(*chosen);
+    if (version.problem != nullptr) {
+        report.result = restore_version_held;
+        report.problem = version.problem;
+        report.line = version.line;
+        std::snprintf(report.held_file, sizeof report.held_file, "%s", chosen->file_name);
+        return;
+    }
+    // What the document holds now is what the save expects to replace.
+    file_fingerprint now = fingerprint_of(document_file);
+    file_reading current{};
+    read_document_rows(document_file, nullptr, current);
+    if (current.found && current.problem != nullptr) {
+        report.result = restore_document_held;
+        report.problem = current.problem;
+        report.line = current.line;
+        std::snprintf(report.held_file, sizeof report.held_file, "%s", document_file);
+        return;
+    }
+    file_replacement save;
+    begin_replacement(save, document_file, &now);
+    keep_replaced_version(save, document_file);
+    file_outcome copied = copy_into(save, chosen->file_name);
+    if (copied.problem != file_fine)
+        abandon_replacement(save);
+    if (!finish_replacement(save)) {
+        report.result = restore_failed;
+        failure_reason(copied.problem != file_fine ? copied : save.outcome, report.reason);
+        return;
+    }
+    report.result = restore_done;
+    report.version_outcome = save.version_outcome;
+}

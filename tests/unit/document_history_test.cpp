@@ -1,0 +1,301 @@
+// The versions a document's saves keep: every save that replaces the file
+// keeps what it replaced, the newest 20 stay, nothing but the program's own
+// versions is ever removed, a version is the old file itself where a rename
+// replaces it, and a save that cannot keep one still saves. A restore is a
+// save like the others: refused for a held document or version, and for a
+// document another program changed meanwhile.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document_history.h"
+#include "document_versions.h"
+#include "faulty_file_platform.h"
+#include "file_platform.h"
+#include "file_replacement.h"
+#include "file_situations.h"
+#include "put_word.h"
+#include "scratch_directory.h"
+#include "state.h"
+#include "storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string folder = std::string(history_folder) + "/doc";
+
+// The document with one row named `row`.
+std::string document_with(const std::string& row)
+{
+    return "1\r\n0\r\n" + row + "\r\nb\r\nc\r\n";
+}
+
+std::string version_file(long long number)
+{
+    return folder + "/version-" + std::to_string(number);
+}
+
+std::vector<long long> version_numbers()
+{
+    version_list list;
+    list_versions("doc", list);
+    std::vector<long long> numbers;
+    for (int i = 0; i < list.count; i++)
+        numbers.push_back(list.versions[i].number);
+    return numbers;
+}
+
+std::vector<long long> numbers_from(long long first, long long last)
+{
+    std::vector<long long> numbers;
+    for (long long number = first; number <= last; number++)
+        numbers.push_back(number);
+    return numbers;
+}
+
+// A save of the file layer: `bytes` in place of "doc", keeping a version.
+file_replacement save_of(const std::string& bytes)
+{
+    file_replacement save;
+    begin_replacement(save, "doc");
+    keep_replaced_version(save, "doc");
+    replacement_write(save, bytes.c_str());
+    finish_replacement(save);
+    return save;
+}
+
+class History : public ScratchProgram {
+protected:
+    // Loads "doc" and names its row `row` for the next save.
+    void load_and_name_row(const std::string& row)
+    {
+        forget_files();
+        put_word(txtname, sizeof txtname, "doc");
+        init_txt(1);
+        std::strcpy(name[1], row.c_str());
+    }
+};
+
+TEST_F(History, EverySaveKeepsWhatItReplacedAndTheNewest20Stay)
+{
+    write_file("doc", document_with("r0"));
+    // What is not one of the program's versions stays, in the folder and
+    // beside it.
+    fs::create_directories(folder);
+    fs::create_directories(std::string(history_folder) + "/other");
+    const std::vector<std::string> foreign = {folder + "/notes.txt", folder + "/version-07",
+        folder + "/version-x", std::string(history_folder) + "/other/version-1"};
+    for (const std::string& name : foreign)
+        write_file(name, "not the program's");
+
+    load_and_name_row("r1");
+    for (int i = 1; i <= 25; i++) {
+        std::string replaced_identity = file_identity("doc");
+        std::strcpy(name[1], ("r" + std::to_string(i)).c_str());
+        ASSERT_TRUE(end());
+        // The version is the replaced file itself, under a second name.
+        EXPECT_EQ(file_identity(version_file(i)), replaced_identity) << "save " << i;
+    }
+    EXPECT_EQ(read_file("doc"), document_with("r25"));
+    EXPECT_EQ(version_numbers(), numbers_from(6, 25));
+    for (int i = 6; i <= 25; i++)
+        EXPECT_EQ(read_file(version_file(i)), document_with("r" + std::to_string(i - 1)));
+    for (int i = 1; i <= 5; i++)
+        EXPECT_FALSE(fs::exists(version_file(i)));
+    for (const std::string& name : foreign)
+        EXPECT_EQ(read_file(name), "not the program's") << name;
+    // A new document's first save replaces nothing: no version.
+    put_word(txtname, sizeof txtname, "fresh");
+    ASSERT_TRUE(end());
+    EXPECT_FALSE(fs::exists(std::string(history_folder) + "/fresh"));
+}
+
+// Where the old file cannot become the version by a second name, the
+// version is a copy with the old content and the old file's time.
+struct copied_case {
+    const char* what;
+    bool second_name;  // the document has another hard link: rewritten in place
+    bool links_fail;
+};
+
+class CopiedVersions : public History, public ::testing::WithParamInterface<copied_case> { };
+
+TEST_P(CopiedVersions, HoldTheOldContentAndItsTime)
+{
+    write_file("doc", document_with("old"));
+    if (GetParam().second_name)
+        fs::create_hard_link("doc", "other-name");
+    fs::file_time_type old_time = fs::last_write_time("doc") - std::chrono::hours(30);
+    fs::last_write_time("doc", old_time);
+    file_status old_status{};
+    ASSERT_EQ(platform_calls().status_of("doc", &old_status).problem, file_fine);
+    std::string old_identity = file_identity("doc");
+
+    if (GetParam().links_fail) {
+        file_faults faults;
+        faults.fail_link = true;
+        arm_file_faults(faults);
+    }
+    file_replacement save = save_of(document_with("new"));
+    disarm_file_faults();
+
+    EXPECT_EQ(save.version_outcome.problem, file_fine);
+    EXPECT_EQ(read_file("doc"), document_with("new"));
+    if (GetParam().second_name) {
+        EXPECT_EQ(read_file("other-name"), document_with("new"));
+    }
+    ASSERT_EQ(version_numbers(), std::vector<long long>{1});
+    EXPECT_EQ(read_file(version_file(1)), document_with("old"));
+    EXPECT_NE(file_identity(version_file(1)), old_identity) << "a copy";
+    version_list list;
+    list_versions("doc", list);
+    EXPECT_EQ(list.versions[0].modified, old_status.modified);
+    // No temporary of the copy stays.
+    EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopiedVersions,
+    ::testing::Values(copied_case{"a file system without links", false, true},
+        copied_case{"a document rewritten in place", true, false}),
+    [](const ::testing::TestParamInfo<copied_case>& info) {
+        std::string name = info.param.what;
+        for (char& character : name)
+            if (!std::isalnum(static_cast<unsigned char>(character)))
+                character = '_';
+        return name;
+    });
+
+TEST_F(History, ASaveThatCannotKeepAVersionStillSavesAndSaysWhy)
+{
+    write_file("doc", document_with("old"));
+    write_file(history_folder, "a file where the folder would be");
+    file_replacement save = save_of(document_with("new"));
+    EXPECT_EQ(save.outcome.problem, file_fine);
+    EXPECT_EQ(read_file("doc"), document_with("new"));
+    EXPECT_NE(save.version_outcome.problem, file_fine);
+    EXPECT_EQ(read_file(history_folder), "a file where the folder would be");
+}
+
+TEST_F(History, AFolderThatIsALinkIsNotFollowed)
+{
+    write_file("doc", document_with("old"));
+    fs::create_directories(history_folder);
+    fs::create_directory("elsewhere");
+    if (!make_symbolic_link(fs::absolute("elsewhere").string(), folder))
+        GTEST_SKIP() << "the system does not let the test make symbolic links";
+    file_replacement save = save_of(document_with("new"));
+    EXPECT_EQ(read_file("doc"), document_with("new"));
+    EXPECT_NE(save.version_outcome.problem, file_fine);
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
+TEST_F(History, ASaveThatFailsKeepsNoVersion)
+{
+    write_file("doc", document_with("old"));
+    arm_file_faults(failing(&file_faults::fail_replace));
+    file_replacement save = save_of(document_with("new"));
+    disarm_file_faults();
+    EXPECT_NE(save.outcome.problem, file_fine);
+    EXPECT_EQ(read_file("doc"), document_with("old"));
+    EXPECT_TRUE(version_numbers().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// --- restore ----------------------------------------------------------------
+
+class Restore : public History {
+protected:
+    // "doc" saved twice: version 1 holds r0, version 2 r1, the document r2.
+    void arrange() override
+    {
+        write_file("doc", document_with("r0"));
+        save_of(document_with("r1"));
+        save_of(document_with("r2"));
+        ASSERT_EQ(version_numbers(), (std::vector<long long>{1, 2}));
+    }
+};
+
+TEST_F(Restore, PutsTheVersionBackAndKeepsWhatItReplaced)
+{
+    restore_report report;
+    restore_version("doc", 1, report);
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    EXPECT_EQ(report.number, 1);
+    EXPECT_EQ(read_file("doc"), document_with("r0"));
+    EXPECT_EQ(version_numbers(), (std::vector<long long>{1, 2, 3}));
+    EXPECT_EQ(read_file(version_file(3)), document_with("r2"));
+    // Without a number, the newest.
+    restore_version("doc", 0, report);
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    EXPECT_EQ(report.number, 3);
+    EXPECT_EQ(read_file("doc"), document_with("r2"));
+}
+
+const std::string other_writers = document_with("theirs");
+
+TEST_F(Restore, IsRefusedWhenTheDocumentChangesMeanwhile)
+{
+    // Another program writes the document after the restore read it, while
+    // the restore writes its new content.
+    file_faults faults;
+    faults.before_write = [](long) { write_file("doc", other_writers); };
+    arm_file_faults(faults);
+    restore_report report;
+    restore_version("doc", 1, report);
+    disarm_file_faults();
+    EXPECT_EQ(report.result, restore_failed);
+    EXPECT_STREQ(report.reason, "文件已被其他程序修改");
+    EXPECT_EQ(read_file("doc"), other_writers);
+    EXPECT_EQ(version_numbers(), (std::vector<long long>{1, 2}));
+}
+
+struct refused_case {
+    const char* what;
+    long long number;
+    restore_result result;
+    const char* document;   // written over "doc" first, when not null
+    const char* version_1;  // written over version 1 first, when not null
+};
+
+class RefusedRestores : public Restore, public ::testing::WithParamInterface<refused_case> { };
+
+TEST_P(RefusedRestores, LeaveEveryFileAsItWas)
+{
+    const refused_case& refused = GetParam();
+    if (refused.document != nullptr)
+        write_file("doc", refused.document);
+    if (refused.version_1 != nullptr)
+        write_file(version_file(1), refused.version_1);
+    std::string document = read_file("doc");
+    restore_report report;
+    restore_version("doc", refused.number, report);
+    EXPECT_EQ(report.result, refused.result);
+    EXPECT_EQ(read_file("doc"), document);
+    EXPECT_EQ(version_numbers(), (std::vector<long long>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedRestores,
+    ::testing::Values(refused_case{"no_such_version", 7, restore_no_such_version, nullptr, nullptr},
+        refused_case{
+            "held_document", 1, restore_document_held, "1\r\n0\r\nonly-a-name\r\n", nullptr},
+        refused_case{
+            "held_version", 1, restore_version_held, nullptr, "2\r\n0\r\na\r\nb\r\nc\r\nd\r\n"}),
+    [](const ::testing::TestParamInfo<refused_case>& info) { return info.param.what; });
+
+TEST_F(History, ARestoreWithoutVersionsSaysSo)
+{
+    write_file("doc", document_with("r0"));
+    restore_report report;
+    restore_version("doc", 0, report);
+    EXPECT_EQ(report.result, restore_no_versions);
+    EXPECT_EQ(read_file("doc"), document_with("r0"));
+}
+
+}  // namespace
