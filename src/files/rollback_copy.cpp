@@ -243,6 +243,25 @@ void roll_back(const char* copy_name, void*)
     platform().close(copy.file);
 }
 
+// Whoever may write the file may be the one to put it back after a crash:
+// the copy gets the file's group and mode where it can (its owner stays
+// the one who saves, who keeps reading and writing it).
+void share_with_the_files_users(const rollback_copy& copy, const char* target)
+{
+    file_status of_target;
+    file_status of_copy;
+    if (platform().status_of(target, &of_target).problem != file_fine
+        || platform().status_of(copy.name, &of_copy).problem != file_fine)
+        return;
+    file_status wanted = of_target;
+    wanted.owner = of_copy.owner;
+    wanted.mode = (of_target.mode & 0777) | 0600;
+    if (!platform().take_attributes(copy.file, &wanted)) {
+        wanted.group = of_copy.group;  // not one of the file's group: the mode alone
+        platform().take_attributes(copy.file, &wanted);
+    }
+}
+
 }  // namespace
 
 file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
@@ -290,6 +309,7 @@ file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
         target, kept_copy_prefix, copy.name, sizeof copy.name, &copy.file);
     if (outcome.problem != file_fine)
         return outcome;
+    share_with_the_files_users(copy, target);
     outcome = write_copy_content(copy, target);
     if (outcome.problem != file_fine) {
         platform().close(copy.file);

@@ -84,8 +84,6 @@ bool light_background(int curses_colour)
     return curses_colour == 7 || curses_colour > 8;
 }
 
-constexpr short theme_pair = 1;
-
 screen_grid* shown_grid;     // the last grid shown, repainted after a resize
 int wanted_background = -1;  // Windows digits; negative: the terminal's own colours
 int wanted_foreground = 7;
@@ -114,8 +112,8 @@ bool usable(const char* capability)
 // Scrolls the terminal's rows of the grid up as the grid scrolled, and
 // curses' picture of the terminal (curscr) with them, so that curses then
 // sends only the rows that differ; its own search for moved lines misses
-// rows that are alike. The lines scrolled in are blank in the terminal's
-// own colours, as the picture has them. Where the terminal cannot scroll
+// rows that are alike. The lines scrolled in are blank in the colours of
+// pair 0, as the picture has them. Where the terminal cannot scroll
 // the grid's rows alone, curses repaints them.
 void scroll_terminal(int lines)
 {
@@ -123,6 +121,10 @@ void scroll_terminal(int lines)
     const char* region = tigetstr("csr");
     bool whole_terminal = LINES == screen_rows;
     if (lines >= screen_rows || !usable(index) || (!whole_terminal && !usable(region)))
+        return;
+    // Without back-colour erase the terminal fills the lines it scrolls in
+    // with its own colours, not the theme's, which curses takes for blank.
+    if (wanted_background >= 0 && tigetflag("bce") <= 0)
         return;
     vidattr(A_NORMAL);
     int row = 0;
@@ -273,13 +275,14 @@ void apply_colours()
 {
     int colours = has_colors() ? COLORS : 0;
     curses_look look = curses_look_for(wanted_background, wanted_foreground, colours);
-    short pair = 0;
-    if (!look.terminal_default && colours > 0) {
-        init_pair(
-            theme_pair, static_cast<short>(look.foreground), static_cast<short>(look.background));
-        pair = theme_pair;
-    }
-    chtype attributes = COLOR_PAIR(pair);
+    // The theme's colours are those of pair 0, which curses takes for the
+    // terminal's own: a clear then leaves every cell in them as far as curses
+    // knows, so that a repaint sends each cell once and erases nothing twice.
+    if (colours > 0 && look.terminal_default)
+        assume_default_colors(-1, -1);
+    else if (colours > 0)
+        assume_default_colors(look.foreground, look.background);
+    chtype attributes = COLOR_PAIR(0);
     if (look.bold)
         attributes |= A_BOLD;
     if (look.reverse)

@@ -197,6 +197,27 @@ TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
     EXPECT_EQ(notices_taken().size(), used ? 1u : 0u);
 }
 
+// The copy is as open to the file's users as the file is: any of them may
+// be the one whose next start puts the file back.
+TEST_F(RewriteInPlace, TheCopyHasTheFilesMode)
+{
+    write_file("doc", old_document);
+#ifndef _WIN32
+    fs::permissions("doc",
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+            | fs::perms::group_write | fs::perms::others_read);
+#endif
+    rollback_copy copy;
+    ASSERT_EQ(write_rollback_copy(copy, "doc").problem, file_fine);
+    file_status of_document{};
+    file_status of_copy{};
+    ASSERT_EQ(platform_calls().status_of("doc", &of_document).problem, file_fine);
+    ASSERT_EQ(platform_calls().status_of(copy.name, &of_copy).problem, file_fine);
+    EXPECT_EQ(of_copy.mode, of_document.mode);
+    EXPECT_EQ(of_copy.group, of_document.group);
+    remove_rollback_copy(copy);
+}
+
 // A copy whose file cannot be put back (here: it is gone) stays for the
 // next try, and is told once in a run.
 TEST_F(RewriteInPlace, ACopyThatCannotBeUsedStaysAndIsToldOnce)
