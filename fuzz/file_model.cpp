@@ -1,6 +1,7 @@
 #include "file_model.h"
 
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -81,7 +82,8 @@ document_model model_document(const uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < cells; i++)
         if (!fits_cell(words[2 + i], i % 3 == 0 ? 99 : 499))
             return model;
-    model.cells.assign(words.begin() + 2, words.end());
+    model.cells.assign(
+        std::make_move_iterator(words.begin() + 2), std::make_move_iterator(words.end()));
     model.whole = true;
     return model;
 }
@@ -97,7 +99,8 @@ list_model model_list(const uint8_t* data, std::size_t size)
     for (std::size_t i = 1; i < words.size(); i++)
         if (!fits_cell(words[i], 99))
             return model;
-    model.names.assign(words.begin() + 1, words.end());
+    model.names.assign(
+        std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
     model.whole = true;
     return model;
 }

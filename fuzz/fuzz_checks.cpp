@@ -3,17 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <filesystem>
+#include <iterator>
 #include <set>
-#include <unistd.h>
+#include <vector>
 
 #include "console.h"
 #include "console_platform.h"
 #include "document_history.h"
 #include "file_platform.h"
 #include "gbk.h"
+#include "memory_file_platform.h"
 #include "screen_grid.h"
 
 void fuzz_failure(const char* file, int line, const char* what)
@@ -22,97 +21,36 @@ void fuzz_failure(const char* file, int line, const char* what)
     std::abort();
 }
 
-namespace {
-
-int started_in = -1;
-int scratch = -1;
-std::string scratch_path;
-
-// The scratch directory holds the files of the runs and the history folder
-// their saves kept versions in.
-void remove_scratch_directory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_path, ignored);
-}
-
-}  // namespace
-
-void enter_scratch_directory()
-{
-    if (scratch < 0) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp")
-            + "/tasknote-fuzz-XXXXXX";
-        char* directory = mkdtemp(pattern.data());
-        FUZZ_CHECK(directory != nullptr);
-        scratch_path = directory;
-        std::atexit(remove_scratch_directory);
-        scratch = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        FUZZ_CHECK(scratch >= 0 && started_in >= 0);
-    }
-    FUZZ_CHECK(fchdir(scratch) == 0);
-}
-
-void leave_scratch_directory()
-{
-    FUZZ_CHECK(fchdir(started_in) == 0);
-}
-
-void write_whole_file(const char* file_name, const unsigned char* bytes, std::size_t length)
-{
-    int descriptor = open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    FUZZ_CHECK(descriptor >= 0);
-    while (length > 0) {
-        ssize_t put = write(descriptor, bytes, length);
-        FUZZ_CHECK(put > 0);
-        bytes += put;
-        length -= static_cast<std::size_t>(put);
-    }
-    close(descriptor);
-}
-
 std::string read_whole_file(const char* file_name)
 {
     std::string content;
-    int descriptor = open(file_name, O_RDONLY | O_CLOEXEC);
-    FUZZ_CHECK(descriptor >= 0);
-    char buffer[4096];
-    for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, static_cast<std::size_t>(got));
-    close(descriptor);
+    FUZZ_CHECK(memory_read_file(file_name, &content));
     return content;
 }
 
 void check_directory_holds(const char* const* file_names, int count)
 {
     std::set<std::string> expected(file_names, file_names + count);
-    std::set<std::string> found;
-    DIR* directory = opendir(".");
-    FUZZ_CHECK(directory != nullptr);
-    while (dirent* entry = readdir(directory)) {
-        // The folder's lock file stays once a save has taken the lock, and
-        // the history folder once a save has kept a version.
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
-            && std::strcmp(entry->d_name, notebook_lock_name) != 0
-            && std::strcmp(entry->d_name, history_folder) != 0)
-            found.insert(entry->d_name);
+    std::vector<std::string> names = memory_file_names();
+    std::set<std::string> found(names.begin(), names.end());
+    found.erase(notebook_lock_name);  // the folder's lock file stays for good
+    // And so do the versions a save keeps of what it replaced, but nothing
+    // else in their folders.
+    std::string versions = std::string(history_folder) + "/";
+    for (auto name = found.begin(); name != found.end();) {
+        bool version = name->compare(0, versions.size(), versions) == 0
+            && name->find("/version-", versions.size()) != std::string::npos;
+        name = version ? found.erase(name) : std::next(name);
     }
-    closedir(directory);
     for (const std::string& file_name : found)
         if (expected.count(file_name) == 0)
-            std::fprintf(
-                stderr, "unexpected file in the working directory: %s\n", file_name.c_str());
+            std::fprintf(stderr, "unexpected file in the directory: %s\n", file_name.c_str());
     FUZZ_CHECK(found == expected);
 }
 
-int lowest_free_descriptor()
+void check_no_file_open()
 {
-    int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    FUZZ_CHECK(probe >= 0);
-    close(probe);
-    return probe;
+    FUZZ_CHECK(memory_open_handles() == 0);
 }
 
 void check_grid(const screen_grid& grid)

@@ -1,6 +1,6 @@
-// What every fuzz target needs: a scratch directory to work in, whole-file
-// reads and writes, and checks that abort (so libFuzzer keeps the input) when
-// a promise of the program breaks.
+// What every fuzz target needs: files in memory to work on, whole-file reads
+// and writes, and checks that abort (so libFuzzer keeps the input) when a
+// promise of the program breaks.
 #pragma once
 
 #include <cstddef>
@@ -17,22 +17,18 @@ struct screen_grid;
             fuzz_failure(__FILE__, __LINE__, #condition);                                          \
     } while (false)
 
-// Works in a directory of its own under $TMPDIR (or /tmp), made on the first
-// call, until leave_scratch_directory(). libFuzzer's own paths may be
-// relative, so each run goes back to where the fuzzer was started.
-void enter_scratch_directory();
-void leave_scratch_directory();
-
-void write_whole_file(const char* file_name, const unsigned char* bytes, std::size_t length);
+// What the named file holds (it must be there). Every input starts with
+// use_memory_files(): the file layer on files in memory, the directory
+// empty, nothing on the disk.
 std::string read_whole_file(const char* file_name);
 
-// Aborts unless the working directory holds exactly the named files (a
-// temporary file left by a save, or a file written under another name).
+// Aborts unless the directory holds exactly the named files (a temporary
+// file left by a save, or a file written under another name), besides the
+// folder's lock file, which a save creates and nothing removes.
 void check_directory_holds(const char* const* file_names, int count);
 
-// The lowest free file descriptor: the same number before and after a run
-// unless the run left a file open.
-int lowest_free_descriptor();
+// Aborts when a file is still open after the program is done with it.
+void check_no_file_open();
 
 // Cursor inside the grid, and every double-byte character whole: a lead cell
 // followed by its trail cell on the same row, and no trail cell alone.
