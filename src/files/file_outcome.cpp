@@ -30,6 +30,8 @@ const char* own_text(file_problem problem)
         return "没有写入权限：文件是只读的（所有人都没有写权限）";
     case file_unverified:
         return "无法读取文件，不能确认它没有被其他程序修改";
+    case file_in_use:
+        return "文件正被另一个程序使用";
     default:
         return "文件操作失败";
     }

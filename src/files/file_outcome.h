@@ -23,6 +23,7 @@ enum file_problem {
     file_no_locks,       // the file system has no locks (some network file systems)
     file_read_only,      // the file layer's own: nobody has the right to write the file
     file_unverified,     // the file could not be read to check it still holds what was read
+    file_in_use,         // another program has the file open in a way that keeps it (Windows)
 };
 
 struct file_outcome {

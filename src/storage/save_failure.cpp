@@ -48,6 +48,7 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
         return;
     case file_busy:
     case file_read_only:
+    case file_in_use:
         file_outcome_text(file_outcome{outcome.problem, 0}, out, reason_size);
         return;
     case file_unverified: {

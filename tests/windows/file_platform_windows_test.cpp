@@ -114,6 +114,43 @@ TEST_F(WindowsFiles, ALockedTemporaryStaysAndALeftoverGoes)
     windows.remove(live);
 }
 
+// Another program reading the document: a reader that shares the file for
+// deleting never makes a save fail for want of a right (Windows 10 replaces
+// the file under it; where the system refuses, as wine does, the save says
+// the file is in use), and one that does not share it keeps every save out
+// and is named the same way. The old content stays whenever the save fails.
+TEST_F(WindowsFiles, AReaderOfTheFileGivesASaveNoWrongReason)
+{
+    struct reader_case {
+        const char* what;
+        DWORD share;
+        bool may_be_replaced;
+    };
+    const reader_case cases[] = {
+        {"sharing everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+        {"sharing for reading only", FILE_SHARE_READ, false},
+    };
+    for (const reader_case& each : cases) {
+        SCOPED_TRACE(each.what);
+        ASSERT_TRUE(save("doc", "old"));
+        HANDLE reader = CreateFileW(L"doc", GENERIC_READ, each.share, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        file_replacement replacement;
+        begin_replacement(replacement, "doc");
+        replacement_write(replacement, "new");
+        bool saved = finish_replacement(replacement);
+        CloseHandle(reader);
+        if (saved) {
+            EXPECT_TRUE(each.may_be_replaced);
+            EXPECT_EQ(read_file("doc"), "new");
+        } else {
+            EXPECT_EQ(replacement.outcome.problem, file_in_use);
+            EXPECT_EQ(read_file("doc"), "old");
+        }
+    }
+}
+
 TEST_F(WindowsFiles, SystemErrorsReadAsText)
 {
     char text[256];

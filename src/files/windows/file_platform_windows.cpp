@@ -32,9 +32,10 @@ file_outcome from_error(DWORD code)
         return file_outcome{file_missing, system_code};
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
+        return file_outcome{file_no_permission, system_code};
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return file_outcome{file_no_permission, system_code};
+        return file_outcome{file_in_use, system_code};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return file_outcome{file_disk_full, system_code};
@@ -510,6 +511,46 @@ bool file_take_attributes(platform_file, const file_status*)
     return true;  // ReplaceFileW gives the new file the old one's attributes and security
 }
 
+// The temporary takes the target's name even while readers have the target
+// open (they all share it for deleting): the rename with POSIX semantics
+// (Windows 10 1607 and later, on NTFS, which journals it) leaves them the
+// old file. False where the system or the file system has no such rename.
+// The class and flags are those of the Windows 10 SDK, which this build's
+// headers keep behind a newer system version.
+bool rename_over_open_target(const wchar_t* temporary, const wchar_t* target)
+{
+    constexpr auto file_rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    constexpr DWORD replace_if_exists = 0x1;
+    constexpr DWORD posix_semantics = 0x2;
+    struct {
+        DWORD flags;  // where FILE_RENAME_INFO has ReplaceIfExists
+        HANDLE root_directory;
+        DWORD name_bytes;
+        wchar_t name[wide_name_size];
+    } rename = {};
+    std::size_t length = std::wcslen(target);
+    rename.flags = replace_if_exists | posix_semantics;
+    rename.name_bytes = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::memcpy(rename.name, target, (length + 1) * sizeof(wchar_t));
+    HANDLE handle = open_wide(temporary, DELETE, share_all, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool renamed = SetFileInformationByHandle(handle, file_rename_info_ex, &rename, sizeof rename);
+    CloseHandle(handle);
+    return renamed;
+}
+
+// Another program has the file open: nobody can open it without sharing it.
+bool in_use(const wchar_t* name)
+{
+    HANDLE handle = open_wide(name, DELETE, 0, OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 file_outcome file_replace(const char* temporary, const char* target)
 {
     wchar_t wide_temporary[wide_name_size];
@@ -530,10 +571,18 @@ file_outcome file_replace(const char* temporary, const char* target)
     }
     // No old file, or one ReplaceFileW could not take (it leaves it as it
     // was): the temporary moves over it in one step, written through.
-    if (!MoveFileExW(
+    if (old_attributes != INVALID_FILE_ATTRIBUTES
+        && rename_over_open_target(wide_temporary, wide_target))
+        return fine();
+    if (MoveFileExW(
             wide_temporary, wide_target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return last_error();
-    return fine();
+        return fine();
+    // A rename over a file another program has open is refused as if the
+    // user had no right to it.
+    DWORD error = GetLastError();
+    if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && in_use(wide_target))
+        return file_outcome{file_in_use, ERROR_SHARING_VIOLATION};
+    return from_error(error);
 }
 
 void file_remove(const char* name)
