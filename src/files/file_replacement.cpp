@@ -186,6 +186,7 @@ void begin_replacement(
     save.version_of[0] = '\0';
     save.version_outcome = fine();
     save.unsynced = fine();
+    save.copy_lock.file = no_platform_file;
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
@@ -235,6 +236,21 @@ void replacement_write(file_replacement& save, const char* bytes, std::size_t le
 void replacement_write(file_replacement& save, const char* text)
 {
     replacement_write(save, text, std::strlen(text));
+}
+
+bool begin_copy_from_target(file_replacement& save)
+{
+    if (save.failed)
+        return false;
+    file_outcome outcome = take_notebook_lock(save.copy_lock, save.final_target);
+    if (outcome.problem != file_fine)
+        fail(save, outcome);
+    return !save.failed;
+}
+
+void end_copy_from_target(file_replacement& save)
+{
+    release_notebook_lock(save.copy_lock);
 }
 
 void abandon_replacement(file_replacement& save)

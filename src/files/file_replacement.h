@@ -18,6 +18,7 @@
 
 #include "file_outcome.h"
 #include "file_reader.h"
+#include "notebook_lock.h"
 
 struct file_replacement {
     platform_file temporary_file;              // no_platform_file when none
@@ -41,6 +42,7 @@ struct file_replacement {
     // After a save that went through: file_fine, or why the replacement may
     // not last a crash (the directory could not be synced).
     file_outcome unsynced;
+    notebook_lock copy_lock;  // held while the save copies from its target
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -57,6 +59,14 @@ void keep_replaced_version(file_replacement& save, const char* document_file);
 
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length);
 void replacement_write(file_replacement& save, const char* text);
+// A save that copies part of its new content from the file it replaces (a
+// document's rows past those in memory) holds the folder's lock while it
+// reads it, so that no other save in the folder replaces the file while it
+// is open here: Windows refuses to replace a file that is open. False, and
+// the save fails, when the lock cannot be had; end_copy_from_target() lets
+// it go.
+bool begin_copy_from_target(file_replacement& save);
+void end_copy_from_target(file_replacement& save);
 // Flushes, syncs, checks and replaces. Returns true when the target now
 // holds the new content; false when it still holds the old one (or none),
 // with the reason in save.outcome. An existing target the user could not

@@ -420,8 +420,10 @@ bool end()
         write_value(save, cell_or_empty_word(ps[i]));
     }
     long long carried_offset = save.written.size;
-    if (carried > 0)
+    if (carried > 0 && begin_copy_from_target(save)) {
         write_carried_words(save, file_name);
+        end_copy_from_target(save);
+    }
     if (!finish_replacement(save)) {
         char reason[reason_size];
         failure_reason(save.outcome, reason);
