@@ -308,8 +308,13 @@ void unreadable_documents_are_held()
         put_word(txtname, sizeof txtname, "doc");
         init_txt(1);
         const char* held = document_held_reason();
+#ifdef _WIN32
+        child_expect(held != nullptr && std::strstr(held, "文件正被另一个程序使用") != nullptr,
+            "a document another program keeps to itself is held as in use");
+#else
         child_expect(held != nullptr && std::strstr(held, "没有读取权限") != nullptr,
             "an unreadable document is held for want of permission");
+#endif
         child_expect(!end(), "and never saved");
         child_expect(create_document("doc") == new_document_refused, "nor adopted");
     }
