@@ -15,6 +15,7 @@ bool whitespace(uint8_t byte)
 std::vector<std::string> split_words(const uint8_t* data, std::size_t size)
 {
     std::vector<std::string> words;
+    words.reserve(size / 2 + 1);  // at most one word in two bytes
     std::size_t i = 0;
     while (i < size) {
         while (i < size && whitespace(data[i]))
