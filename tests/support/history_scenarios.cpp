@@ -137,7 +137,19 @@ void saves_keep_versions_that_restore_puts_back(
     EXPECT_EQ(into_held.err,
         "tasknote: " + document + ":3: 最后一行不完整，不像本程序的文档，不能恢复\n");
     EXPECT_EQ(tmux.read_file(document), held);
+    // Nor is a held version put back; --history says why it is held.
+    tmux.write_file(versions + "version-1", held);
+    option_run from_held = run_with_options(tasknote, {"--restore", document, "1"}, notebook);
+    EXPECT_EQ(from_held.status, 1);
+    EXPECT_EQ(from_held.err,
+        "tasknote: " + versions + "version-1:3: 最后一行不完整，不像本程序的文档，不能恢复\n");
+    EXPECT_EQ(tmux.read_file(document), held);
     EXPECT_EQ(tmux.read_file(versions + "version-5"), "");
+    listed = run_with_options(tasknote, {"--history", document}, notebook, in_utc);
+    std::string first_line = history_line(tmux, 1, 1);
+    first_line.insert(first_line.size() - 1, "\t最后一行不完整，不像本程序的文档");
+    EXPECT_EQ(listed.out.substr(0, first_line.size()), first_line);
+    EXPECT_EQ(listed.status, 0);
 }
 
 void a_save_that_keeps_no_version_says_so_once(const program_run& run)
