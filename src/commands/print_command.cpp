@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "command_parts.h"
-#include "state.h"
+#include "file_readings.h"
 #include "stream_text.h"
 
 namespace {
