@@ -224,7 +224,7 @@ struct request {
     piece first_operand;
 };
 
-const known_command* spec_of(const known_option* option)
+const known_command* command_of(const known_option* option)
 {
     for (const known_command& command : commands)
         if (option != nullptr && command.option == option->id)
@@ -272,7 +272,7 @@ bool read_request(int argc, char** argv, request& asked)
 
 int run_request(int argc, char** argv, const request& asked)
 {
-    const known_command* command = spec_of(asked.command);
+    const known_command* command = command_of(asked.command);
     if (command == nullptr) {
         if (asked.operands > 0)
             return usage_error(
