@@ -23,13 +23,24 @@ void start_with_document(const uint8_t* data, std::size_t size, bool stamps_prov
     console_reset();
 }
 
+namespace {
+
+void leave_text(char* cell, std::size_t size, char letter)
+{
+    cell[0] = letter;
+    cell[1] = '\0';
+    cell[size - 1] = letter;
+}
+
+bool left_text(const char* cell, std::size_t size, char letter)
+{
+    return cell[0] == letter && cell[1] == '\0' && cell[size - 1] == letter;
+}
+
+}  // namespace
+
 void fill_with_leftovers()
 {
-    auto leave_text = [](char* cell, std::size_t size, char letter) {
-        cell[0] = letter;
-        cell[1] = '\0';
-        cell[size - 1] = letter;
-    };
     for (int i = 0; i < row_slots; i++) {
         leave_text(name[i], sizeof name[i], 'x');
         leave_text(thing[i], sizeof thing[i], 'y');
@@ -38,6 +49,15 @@ void fill_with_leftovers()
     }
     n = 7;
     themer = 2;
+}
+
+bool leftovers_stay()
+{
+    for (int i = 0; i < row_slots; i++)
+        if (!left_text(name[i], sizeof name[i], 'x') || !left_text(thing[i], sizeof thing[i], 'y')
+            || !left_text(ps[i], sizeof ps[i], 'z') || del[i] != 1)
+            return false;
+    return true;
 }
 
 void check_loaded_tables()

@@ -19,6 +19,8 @@ void start_with_document(const uint8_t* data, std::size_t size, bool stamps_prov
 // at its very end: a load must empty every cell, and the header mode must
 // leave them.
 void fill_with_leftovers();
+// Every cell and deletion mark as fill_with_leftovers() left it.
+bool leftovers_stay();
 
 // What any load must leave, held or not: the counted rows in slots 1..n,
 // every cell terminated within its capacity, everything else empty.

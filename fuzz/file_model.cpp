@@ -14,7 +14,11 @@ bool whitespace(uint8_t byte)
 
 std::vector<std::string> split_words(const uint8_t* data, std::size_t size)
 {
+    std::size_t count = 0;  // first, for one allocation
+    for (std::size_t i = 0; i < size; i++)
+        count += !whitespace(data[i]) && (i == 0 || whitespace(data[i - 1]));
     std::vector<std::string> words;
+    words.reserve(count);
     std::size_t i = 0;
     while (i < size) {
         while (i < size && whitespace(data[i]))

@@ -5,6 +5,7 @@
 // held. (How it shows and what a save makes of it is fuzz_document_save's.)
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,21 +22,17 @@ namespace {
 
 const char held_prefix[] = "只读";  // the held line's first word, as this build's literals are
 
-void check_header_left_rows(const unsigned char* before_name, const unsigned char* before_thing)
-{
-    FUZZ_CHECK(std::memcmp(before_name, name, sizeof name) == 0);
-    FUZZ_CHECK(std::memcmp(before_thing, thing, sizeof thing) == 0);
-    FUZZ_CHECK(n >= 0 && n <= max_rows);
-}
-
 // The same bytes through the file layer alone, each word into a heap cell of
 // exactly its size, so that the address checker sees a single byte written
-// past it. The sizes run from 1 up to the largest cell.
+// past it. The sizes run from 1 up to the largest cell; each size's cell is
+// made once per input and filled again before each word.
 void read_into_exact_cells()
 {
     static const std::size_t sizes[] = {1, 2, 3, 4, 5, 8, 99, 100, 101, 499, 500};
+    constexpr std::size_t kinds = sizeof sizes / sizeof sizes[0];
     static char untouched[500];
     std::memset(untouched, 0x7F, sizeof untouched);
+    std::unique_ptr<char[]> cells[kinds];
     file_reader reader;
     open_reader(reader, fuzzed_document);
     for (int read = 0;; read++) {
@@ -44,13 +41,14 @@ void read_into_exact_cells()
             int value = 0;
             more = file_read_number(reader, &value);
         } else {
-            std::size_t size = sizes[read % (sizeof sizes / sizeof sizes[0])];
-            char* cell = new char[size];
+            std::size_t kind = static_cast<std::size_t>(read) % kinds, size = sizes[kind];
+            if (!cells[kind])
+                cells[kind].reset(new char[size]);
+            char* cell = cells[kind].get();
             std::memcpy(cell, untouched, size);
             more = file_read_word(reader, cell, size);
             FUZZ_CHECK(
                 more ? terminated_within(cell, size) : std::memcmp(cell, untouched, size) == 0);
-            delete[] cell;
         }
         if (!more)
             break;
@@ -65,13 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start_with_document(data, size);
     read_into_exact_cells();
 
-    static unsigned char before_name[sizeof name];
-    static unsigned char before_thing[sizeof thing];
     fill_with_leftovers();
-    std::memcpy(before_name, name, sizeof name);
-    std::memcpy(before_thing, thing, sizeof thing);
     init_txt(3);
-    check_header_left_rows(before_name, before_thing);
+    FUZZ_CHECK(leftovers_stay());  // the header mode reads the count and theme alone
+    FUZZ_CHECK(n >= 0 && n <= max_rows);
 
     init_txt(1);
     check_loaded_tables();

@@ -26,13 +26,13 @@ enum option_id {
     option_encoding,
 };
 
-struct option_spec {
+struct known_option {
     option_id id;
     const char* name;
     bool takes_value;
 };
 
-const option_spec options[] = {
+const known_option options[] = {
     {option_help, "help", false},
     {option_version, "version", false},
     {option_print, "print", false},
@@ -46,7 +46,7 @@ const option_spec options[] = {
 
 // A command and the documents it takes: at least `fewest`, at most `most`
 // (-1: any number).
-struct command_spec {
+struct known_command {
     option_id option;
     int fewest;
     int most;
@@ -55,7 +55,7 @@ struct command_spec {
     int (*run)(const command_arguments& arguments);
 };
 
-const command_spec commands[] = {
+const known_command commands[] = {
     {option_print, 1, 1, true, true, print_command},
     {option_list, 0, 0, true, false, list_command},
     {option_check, 0, -1, true, true, check_command},
@@ -113,7 +113,7 @@ enum step_kind { step_option, step_operand, step_done, step_wrong };
 
 struct step {
     step_kind kind;
-    const option_spec* option;
+    const known_option* option;
     piece value;  // an option's value, no_piece when it has none
     int index;    // the argument's
 };
@@ -135,13 +135,13 @@ step wrong(walk& arguments, const char* format, const char* what)
 
 // The option argument `index` names (after its "--", without its value),
 // exactly or as the only one it begins.
-const option_spec* find_option(walk& arguments, int index)
+const known_option* find_option(walk& arguments, int index)
 {
     const char* text = arguments.argv[index] + 2;
     std::size_t length = std::strcspn(text, "=");
-    const option_spec* found = nullptr;
+    const known_option* found = nullptr;
     int beginning = 0;
-    for (const option_spec& option : options) {
+    for (const known_option& option : options) {
         if (std::strncmp(option.name, text, length) != 0)
             continue;
         if (std::strlen(option.name) == length)
@@ -172,7 +172,7 @@ step next_step(walk& arguments)
         arguments.options_over = true;
         return next_step(arguments);
     }
-    const option_spec* option = find_option(arguments, index);
+    const known_option* option = find_option(arguments, index);
     if (option == nullptr)
         return step{step_wrong, nullptr, no_piece, 0};
     const char* equals = std::strchr(argument, '=');
@@ -215,7 +215,7 @@ bool encoding_named(const char* value, stream_charset* charset)
 
 // What the options asked for.
 struct request {
-    const option_spec* command;  // the first command option, null for none
+    const known_option* command;  // the first command option, null for none
     bool help;
     bool version;
     piece format;
@@ -224,9 +224,9 @@ struct request {
     piece first_operand;
 };
 
-const command_spec* spec_of(const option_spec* option)
+const known_command* command_of(const known_option* option)
 {
-    for (const command_spec& command : commands)
+    for (const known_command& command : commands)
         if (option != nullptr && command.option == option->id)
             return &command;
     return nullptr;
@@ -272,7 +272,7 @@ bool read_request(int argc, char** argv, request& asked)
 
 int run_request(int argc, char** argv, const request& asked)
 {
-    const command_spec* command = spec_of(asked.command);
+    const known_command* command = command_of(asked.command);
     if (command == nullptr) {
         if (asked.operands > 0)
             return usage_error(

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 
-#include "file_readings.h"
 #include "standard_streams.h"
 
 constexpr int exit_success = 0;

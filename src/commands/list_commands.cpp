@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "command_parts.h"
+#include "file_readings.h"
 #include "state.h"
 #include "stream_text.h"
 

@@ -1,8 +1,6 @@
 // --print: every row of a document, in one of five formats.
-#include <cstdio>
-
 #include "command_parts.h"
-#include "state.h"
+#include "file_readings.h"
 #include "stream_text.h"
 
 namespace {

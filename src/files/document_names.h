@@ -12,10 +12,10 @@ bool document_file_name(const char* gbk_name, char out[file_system_name_size]);
 // Why a GBK name cannot be a document's file name (GBK text, a few words),
 // or null when it can: empty; "/" in it, or "." or ".."; "list.txt"; a
 // control byte (below 0x20, or 0x7F); a name the program keeps for its own
-// temporary files (beginning with ".tasknote-"; this and "list.txt" in any
-// letter case); longer than the 99 bytes a
-// name holds; a character the file system's charset cannot hold (under the
-// C locale every non-ASCII name).
+// files (beginning with ".tasknote-": temporaries, rollback copies, the lock,
+// the versions; this and "list.txt" in any letter case); longer than the 99
+// bytes a name holds; a character the file system's charset cannot hold
+// (under the C locale every non-ASCII name).
 const char* unusable_name_reason(const char* gbk_name);
 
 // Why a file name (in the file system's charset) cannot be a document's

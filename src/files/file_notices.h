@@ -5,8 +5,6 @@
 // is free for a box.
 #pragma once
 
-#include <cstddef>
-
 #include "file_outcome.h"
 
 enum file_notice_kind {

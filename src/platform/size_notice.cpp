@@ -102,11 +102,6 @@ void size_notice_show(screen_grid& grid, bool afresh, const size_notice_screen& 
     screen.paint(grid);
 }
 
-bool size_notice_shown()
-{
-    return showing;
-}
-
 int size_notice_read_keys(key_press* out, int capacity, const size_notice_waits& waits)
 {
     if (!quit_pending) {

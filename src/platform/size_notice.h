@@ -51,9 +51,6 @@ struct size_notice_screen {
 // whichever is shown is drawn again whole.
 void size_notice_show(screen_grid& grid, bool afresh, const size_notice_screen& screen);
 
-// The notice is on the window.
-bool size_notice_shown();
-
 // --- keys under it ----------------------------------------------------------
 
 struct size_notice_waits {

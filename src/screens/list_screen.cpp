@@ -1,7 +1,6 @@
 // The document list screen: the numbered list and its keys to open, create
 // and remove documents, the about box, and the way out of the program.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "ascii_case.h"

@@ -74,8 +74,8 @@ void forget_files();
 // True when `gbk_name` may be a document file: once converted to the file
 // system's charset it is a plain file name in the working directory (not
 // empty, no "/", not "." or "..", no control byte), it is not "list.txt"
-// and not a name of the program's own temporaries (in any letter case). A name that is not safe
-// is never read or written.
+// and not one of the program's own names, beginning with ".tasknote-" (in
+// any letter case). A name that is not safe is never read or written.
 bool safe_document_name(const char* gbk_name);
 
 enum new_document_result {

@@ -1,6 +1,5 @@
 #include "web_opener.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>

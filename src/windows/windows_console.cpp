@@ -3,7 +3,6 @@
 // console_painter.h); keys are waited for with WaitForMultipleObjects and
 // read with ReadConsoleInputW, so a waiting program uses no processor time.
 #include <cstdio>
-#include <cstring>
 #include <windows.h>
 
 #include "console_keys.h"

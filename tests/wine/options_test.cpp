@@ -65,7 +65,9 @@ std::string console_settings(const std::string& report)
 
 // On the console the text is in its code page: Chinese under 936, "?" and
 // one warning under 850, which lacks it. Code pages, modes, colours and
-// size stay as they were, and no screen of the program's own starts.
+// size stay as they were, and no screen of the program's own starts. The
+// batch ends in a pause: once wine's console ends, the pane shows again what
+// it showed before wine started, and the text would be gone.
 TEST(WineOptions, OnTheConsoleTextIsInItsCodePageAndTheConsoleStaysAsItWas)
 {
     tmux_session tmux;
@@ -75,7 +77,8 @@ TEST(WineOptions, OnTheConsoleTextIsInItsCodePageAndTheConsoleStaysAsItWas)
     tmux.write_file("run.bat",
         crlf_lines({"@echo off", "color 1e", "chcp 936 > nul", report + " before.txt",
             exe + " --print work", "echo status %errorlevel%", report + " after.txt",
-            "chcp 850 > nul", exe + " --print work 2> warning.txt", "echo done %errorlevel%"}));
+            "chcp 850 > nul", exe + " --print work 2> warning.txt", "echo done %errorlevel%",
+            "pause"}));
     ASSERT_TRUE(tmux.start({"/usr/bin/env", "WINEPREFIX=" TASKNOTE_WINE_PREFIX, "WINEDEBUG=-all",
         "wine", "cmd", "/c", "run.bat"}));
     ASSERT_TRUE(tmux.wait_for_text("done 0", 30000));

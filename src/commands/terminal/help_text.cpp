@@ -1,6 +1,9 @@
 // The help text of the terminal build.
 #include "command_parts.h"
+#include "help_lines.h"
 
+// A line of the text a line here, the shared ones by name.
+// clang-format off
 const char help_text[]
     = "Usage: tasknote                 the notebook in this directory, on its screens\n"
       "       tasknote --print DOC [--format=FORMAT] [--encoding=CHARSET]\n"
@@ -15,42 +18,19 @@ const char help_text[]
       "CR LF line breaks). It needs a terminal of at least 120 x 30 with a UTF-8\n"
       "or GBK locale.\n"
       "\n"
-      "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+J about, Esc quit.\n"
-      "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"
-      "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"
-      "(Esc and Ctrl+L do not save).\n"
+      HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current directory and never start\n"
       "the screens; only --restore writes to it. Options may come in any order.\n"
-      "  --print DOC        print every row of a document (also the rows the screen\n"
-      "                     does not show); DOC is a name from list.txt or the path\n"
-      "                     of any document file. A cell holding only the word for\n"
-      "                     empty is printed empty.\n"
-      "  --format=FORMAT    text (the default: aligned columns), tsv, csv (RFC 4180),\n"
-      "                     md (a Markdown table) or json\n"
-      "  --list             the document list: number, tab, name, and a tab and why\n"
-      "                     for an entry that cannot be opened\n"
-      "  --check [DOC...]   read list.txt and every listed document (or the DOCs) as\n"
-      "                     the program reads them; print FILE:LINE: reason for each\n"
-      "                     that does not read whole\n"
-      "  --history DOC      the versions of a document that its saves replaced, kept\n"
-      "                     in .tasknote-history (the last 20): number, tab, time,\n"
-      "                     tab, rows\n"
-      "  --restore DOC [N]  put version N (default: the newest) back as the document,\n"
-      "                     as a save does; refused for a document that does not read\n"
-      "                     whole; what it replaces becomes a version in its turn\n"
+      HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed, instead of the locale's\n"
       "                     charset (a character it lacks is printed as '?', with a\n"
       "                     warning; in json as \\uXXXX)\n"
-      "  --help             show this text and exit\n"
-      "  --version          show the version and exit\n"
-      "\n"
-      "Exit status: 0 success; 1 a file problem (a file that does not read whole,\n"
-      "is missing or cannot be read, a restore refused; the reason on standard\n"
-      "error); 2 a usage error.\n"
+      HELP_LAST_OPTION_LINES
       "\n"
       "To see documents in git diff, as rows:\n"
       "  echo '* diff=tasknote' >> .gitattributes\n"
       "  git config diff.tasknote.textconv 'tasknote --print --format=tsv'\n"
       "\n"
       "The screens, keys, files and options are described in tasknote(1).\n";
+// clang-format on

@@ -1,6 +1,9 @@
 // The help text of tasknote.exe.
 #include "command_parts.h"
+#include "help_lines.h"
 
+// A line of the text a line here, the shared ones by name.
+// clang-format off
 const char help_text[]
     = "Usage: tasknote.exe                 the notebook in this folder, on its screens\n"
       "       tasknote.exe --print DOC [--format=FORMAT] [--encoding=CHARSET]\n"
@@ -17,46 +20,22 @@ const char help_text[]
       "breaks). The console must be at least 120 x 30; tasknote switches it to\n"
       "code page 936 while it runs and gives back the code page, colours and size.\n"
       "\n"
-      "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+Enter or Ctrl+J\n"
-      "about, Esc quit.\n"
-      "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"
-      "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"
-      "(Esc and Ctrl+L do not save).\n"
+      HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current folder and never start the\n"
       "screens or change the console; only --restore writes to it. Options may come\n"
       "in any order.\n"
-      "  --print DOC        print every row of a document (also the rows the screen\n"
-      "                     does not show); DOC is a name from list.txt or the path\n"
-      "                     of any document file. A cell holding only the word for\n"
-      "                     empty is printed empty.\n"
-      "  --format=FORMAT    text (the default: aligned columns), tsv, csv (RFC 4180,\n"
-      "                     for Excel: --format=csv --encoding=gbk > doc.csv), md (a\n"
-      "                     Markdown table) or json\n"
-      "  --list             the document list: number, tab, name, and a tab and why\n"
-      "                     for an entry that cannot be opened\n"
-      "  --check [DOC...]   read list.txt and every listed document (or the DOCs) as\n"
-      "                     the program reads them; print FILE:LINE: reason for each\n"
-      "                     that does not read whole\n"
-      "  --history DOC      the versions of a document that its saves replaced, kept\n"
-      "                     in .tasknote-history (the last 20): number, tab, time,\n"
-      "                     tab, rows\n"
-      "  --restore DOC [N]  put version N (default: the newest) back as the document,\n"
-      "                     as a save does; refused for a document that does not read\n"
-      "                     whole; what it replaces becomes a version in its turn\n"
+      HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed. Without it the text is\n"
       "                     in the console's code page (chcp shows it), or UTF-8 when\n"
       "                     redirected to a file or a pipe; a character the code page\n"
       "                     lacks is printed as '?', with a warning (in json \\uXXXX).\n"
-      "  --help             show this text and exit\n"
-      "  --version          show the version and exit\n"
-      "\n"
-      "Exit status (%ERRORLEVEL%): 0 success; 1 a file problem (a file that does not\n"
-      "read whole, is missing or cannot be read, a restore refused; the reason on\n"
-      "standard error); 2 a usage error.\n"
+      "                     For Excel: --format=csv --encoding=gbk > doc.csv\n"
+      HELP_LAST_OPTION_LINES
       "\n"
       "To see documents in git diff, as rows:\n"
       "  echo * diff=tasknote>> .gitattributes\n"
       "  git config diff.tasknote.textconv \"tasknote.exe --print --format=tsv\"\n"
       "\n"
       "README.txt beside tasknote.exe describes the screens, keys, files and options.\n";
+// clang-format on

@@ -1,0 +1,40 @@
+// The lines both builds' help texts share: the keys of the screens, the
+// options that read and restore documents, and the exit status. String
+// literals, so that each build's help_text.cpp joins them with its own
+// lines (the usage, where it runs, --encoding) into one text.
+#pragma once
+
+#define HELP_KEY_LINES                                                                             \
+    "Document list: 1-9 open, Ctrl+N new, Ctrl+D remove, Ctrl+Enter or Ctrl+J\n"                   \
+    "about, Esc quit.\n"                                                                           \
+    "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"                  \
+    "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"                   \
+    "(Esc and Ctrl+L do not save).\n"
+
+#define HELP_DOCUMENT_OPTION_LINES                                                                 \
+    "  --print DOC        print every row of a document (also the rows the screen\n"               \
+    "                     does not show); DOC is a name from list.txt or the path\n"               \
+    "                     of any document file. A cell holding only the word for\n"                \
+    "                     empty is printed empty.\n"                                               \
+    "  --format=FORMAT    text (the default: aligned columns), tsv, csv (RFC 4180),\n"             \
+    "                     md (a Markdown table) or json\n"                                         \
+    "  --list             the document list: number, tab, name, and a tab and why\n"               \
+    "                     for an entry that cannot be opened\n"                                    \
+    "  --check [DOC...]   read list.txt and every listed document (or the DOCs) as\n"              \
+    "                     the program reads them; print FILE:LINE: reason for each\n"              \
+    "                     that does not read whole\n"                                              \
+    "  --history DOC      the versions of a document that its saves replaced, kept\n"              \
+    "                     in .tasknote-history (the last 20): number, tab, time,\n"                \
+    "                     tab, rows\n"                                                             \
+    "  --restore DOC [N]  put version N (default: the newest) back as the document,\n"             \
+    "                     as a save does: refused for a document or a version that\n"              \
+    "                     does not read whole and for a document changed meanwhile;\n"             \
+    "                     what it replaces becomes a version in its turn\n"
+
+#define HELP_LAST_OPTION_LINES                                                                     \
+    "  --help             show this text and exit\n"                                               \
+    "  --version          show the version and exit\n"                                             \
+    "\n"                                                                                           \
+    "Exit status: 0 success; 1 a file problem (a file that does not read whole,\n"                 \
+    "is missing or cannot be read, a restore refused; the reason on standard\n"                    \
+    "error); 2 a usage error.\n"
