@@ -212,42 +212,29 @@ void emit_modified_key(event_sink& sink, unsigned int code, int modifiers)
         emit_character(sink, code);
 }
 
+// The keys of CSI number ~ (Home and End in both of the forms terminals send).
+struct tilde_key {
+    int number;
+    named_key key;
+};
+
+const tilde_key tilde_keys[] = {{1, named_home}, {7, named_home}, {4, named_end}, {8, named_end},
+    {2, named_insert}, {3, named_delete}, {5, named_page_up}, {6, named_page_down}, {23, named_f11},
+    {24, named_f12}};
+
 void emit_tilde_key(event_sink& sink, const parameters& p)
 {
     int key = p.values[0];
-    key_modifier modifier = strongest_modifier(modifier_bits(p, 1));
-    switch (key) {
-    case 1:
-    case 7:
-        emit_named(sink, named_home, modifier);
-        return;
-    case 4:
-    case 8:
-        emit_named(sink, named_end, modifier);
-        return;
-    case 2:
-        emit_named(sink, named_insert, modifier);
-        return;
-    case 3:
-        emit_named(sink, named_delete, modifier);
-        return;
-    case 5:
-        emit_named(sink, named_page_up, modifier);
-        return;
-    case 6:
-        emit_named(sink, named_page_down, modifier);
-        return;
-    case 23:
-        emit_named(sink, named_f11, modifier);
-        return;
-    case 24:
-        emit_named(sink, named_f12, modifier);
-        return;
-    case 27:
+    if (key == 27) {  // xterm's modifyOtherKeys: CSI 27 ; modifier ; code ~
         emit_modified_key(sink, static_cast<unsigned int>(p.values[2]), modifier_bits(p, 1));
         return;
-    default:
-        break;
+    }
+    key_modifier modifier = strongest_modifier(modifier_bits(p, 1));
+    for (const tilde_key& tilde : tilde_keys) {
+        if (tilde.number == key) {
+            emit_named(sink, tilde.key, modifier);
+            return;
+        }
     }
     if (key >= 11 && key <= 15)
         emit_function_key(sink, 1 + key - 11, modifier);  // F1-F5

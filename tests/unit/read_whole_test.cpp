@@ -152,7 +152,7 @@ TEST_F(ScratchProgram, AValueNotWholeInItsCellSaysWhy)
 
 // A file that exists but cannot be read is held too: here a directory and a
 // link that leads nowhere (unreadable modes need an unprivileged user:
-// permissions_test.cpp).
+// keeping_files_test.cpp).
 TEST_F(ScratchProgram, AFileThatExistsButCannotBeReadIsHeld)
 {
     fs::create_directory("folder");
