@@ -154,7 +154,7 @@ void directory_of(const char* name, char* out, std::size_t out_size)
 // An open file description lock where the system has one (it conflicts with
 // any other open of the file, even in the same process); a process-wide
 // record lock otherwise. Both are seen across PID namespaces and over NFS.
-file_outcome lock_whole_file(platform_file file, bool wait)
+file_outcome file_lock(platform_file file, bool wait)
 {
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
@@ -202,7 +202,7 @@ file_outcome file_open_lock_file(const char* beside, platform_file* file)
     return fine();
 }
 
-void pause_for(int milliseconds)
+void file_pause(int milliseconds)
 {
     struct timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) { }
@@ -210,7 +210,7 @@ void pause_for(int milliseconds)
 
 // The name still leads to the open file: nobody removed or replaced it
 // between the open and the lock.
-bool name_is_file(const char* name, platform_file file)
+bool file_still_named(const char* name, platform_file file)
 {
     int descriptor = descriptor_of(file);
     struct stat by_name;
@@ -577,7 +577,7 @@ void clear_if_unheld(const char* name, void*)
     if (descriptor < 0)
         return;  // not ours to look at: it stays
     platform_file file = file_of(descriptor);
-    if (lock_whole_file(file, false).problem == file_fine && name_is_file(name, file))
+    if (file_lock(file, false).problem == file_fine && file_still_named(name, file))
         unlink(name);
     close(descriptor);
 }
@@ -636,10 +636,10 @@ const file_platform system_file_platform = {
     file_stamp_of,
     file_create_new,
     file_create_temporary,
-    lock_whole_file,
+    file_lock,
     file_open_lock_file,
-    pause_for,
-    name_is_file,
+    file_pause,
+    file_still_named,
     file_open_for_rewriting,
     file_write_all,
     file_set_size,
