@@ -13,43 +13,80 @@ namespace {
 
 const std::string block = "▇";  // one column on the terminal, so painted twice per block
 
+// The splash's two rows at (9, 49) and (10, 49): the bar of `step` blocks
+// with nothing after it, and "Loading" with step mod 4 dots.
+std::string bar_row(int step)
+{
+    std::string row(49, ' ');
+    for (int column = 0; column < 2 * step; column++)
+        row += block;
+    return row;
+}
+
+std::string dots_row(int step)
+{
+    return std::string(49, ' ') + "Loading" + std::string(step % 4, '.');
+}
+
 TEST(TasknoteTerminal, TheSplashGrowsItsBarWhileTheDotsRun)
 {
     tmux_session tmux;
-    ASSERT_TRUE(tmux.start_tasknote());
-    // Every step seen: the bar of i blocks at (9, 49) with nothing after
-    // it, and "Loading" with i mod 4 dots at (10, 49).
+    ASSERT_NE(tmux.start_recorded({TASKNOTE_BINARY}), 0);
+    // Every look at the splash, until the list follows it, sees one step
+    // whole, and the steps come in order. A step shows for 200 ms only: how
+    // many of them the looks catch is the machine's business.
     std::vector<int> steps_seen;
-    bool complete = tmux.wait_until(
+    ASSERT_TRUE(tmux.wait_until(
         [&] {
             std::vector<std::string> screen = tmux.screen();  // one look at both rows
-            const std::string& bar_row = screen[9];
-            const std::string& dots_row = screen[10];
-            if (dots_row.size() < 56 || dots_row.compare(49, 7, "Loading") != 0)
+            for (const std::string& row : screen)
+                if (row.find(scenario::bye_label) != std::string::npos)
+                    return true;
+            if (screen[10].size() < 56 || screen[10].compare(49, 7, "Loading") != 0)
                 return false;
-            // Only blanks before column 49, so bytes are columns up to there.
-            EXPECT_EQ(bar_row.substr(0, 49), std::string(49, ' '));
-            std::string bar = bar_row.size() > 49 ? bar_row.substr(49) : "";
             std::size_t columns = 0;
-            while (bar.compare(3 * columns, 3, block) == 0)
+            while (screen[9].compare(49 + 3 * columns, 3, block) == 0)
                 columns++;
-            EXPECT_EQ(bar.size(), 3 * columns) << "nothing but the bar: " << bar;
-            EXPECT_EQ(columns % 2, 0u) << "a block takes two columns";
             int step = static_cast<int>(columns / 2);
             EXPECT_GE(step, 1);
-            EXPECT_EQ(dots_row.substr(49), "Loading" + std::string(step % 4, '.'))
-                << "step " << step;
+            EXPECT_EQ(screen[9], bar_row(step));
+            EXPECT_EQ(screen[10], dots_row(step));
             if (steps_seen.empty() || steps_seen.back() != step)
                 steps_seen.push_back(step);
-            return step == 10;
+            return false;
         },
-        "the whole bar");
-    ASSERT_TRUE(complete);
-    // Seen growing, one step after another.
-    EXPECT_GE(steps_seen.size(), 4u);
+        "the list after the splash"));
     for (std::size_t i = 1; i < steps_seen.size(); i++)
         EXPECT_GT(steps_seen[i], steps_seen[i - 1]);
-    EXPECT_TRUE(tmux.wait_for_text(scenario::bye_label));
+
+    // Every step, caught or not: what the program sent up to the next step's
+    // bar (the last step: up to its own last block), shown in a terminal of
+    // its own, is that step.
+    std::string sent;
+    auto block_at = [&](int number) {
+        std::size_t at = sent.find(block);
+        for (int i = 1; i < number && at != std::string::npos; i++)
+            at = sent.find(block, at + block.size());
+        return at;
+    };
+    ASSERT_TRUE(tmux.wait_until(
+        [&] {
+            sent = tmux.recorded_output();
+            return block_at(20) != std::string::npos;
+        },
+        "the twentieth column of the bar in what the program sent"));
+    for (int step = 1; step <= 10; step++) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::size_t end = step < 10 ? block_at(2 * step + 1) : block_at(20) + block.size();
+        ASSERT_NE(end, std::string::npos);
+        tmux_session replay;
+        replay.write_file("sent", sent.substr(0, end));
+        ASSERT_TRUE(replay.start({"cat", replay.path("sent"), "-"}));
+        EXPECT_TRUE(replay.wait_for_row(9, bar_row(step)));
+        if (step < 10) {
+            EXPECT_TRUE(replay.wait_for_row(10, dots_row(step)));
+        }
+    }
 }
 
 TEST(TasknoteTerminal, EscEndsWithStatusZeroAndTheTerminalAsItWas)
