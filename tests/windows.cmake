@@ -32,7 +32,25 @@ target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60
+  PROPERTIES LABELS unit FIXTURES_REQUIRED wine_server)
+
+# Each test is a wine process of its own. Left to itself, the prefix's wine
+# server and the system processes it starts go away about 2 s after the last
+# wine process, and the next test starts them again (2.5 s, on a loaded
+# machine a minute and more), or fails ("wine client error:0: recvmsg:
+# Connection reset by peer") where it meets them going away. One server kept
+# for the whole run serves every test. A server that runs already cannot be
+# made to stay: it is waited for (a wineboot's ends within seconds; one kept
+# by an earlier setup stays, which is as good).
+set(wine_environment WINEPREFIX=${TASKNOTE_WINE_PREFIX} WINEDEBUG=-all)
+set(wine_server_stays "wineserver -p </dev/null >/dev/null 2>&1")
+add_test(NAME wine_server_kept COMMAND ${CMAKE_COMMAND} -E env ${wine_environment}
+  sh -c "${wine_server_stays} || { timeout 10 wineserver -w; ${wine_server_stays}; }; wineboot -i >/dev/null 2>&1; true")
+set_tests_properties(wine_server_kept PROPERTIES FIXTURES_SETUP wine_server LABELS unit)
+add_test(NAME wine_server_ended COMMAND ${CMAKE_COMMAND} -E env ${wine_environment}
+  sh -c "wineserver -k 2>/dev/null; wineserver -w")
+set_tests_properties(wine_server_ended PROPERTIES FIXTURES_CLEANUP wine_server LABELS unit)
 
 # console_report.exe, beside tasknote.exe: the state of the console it runs
 # in, for the scenarios under wine that compare the user's console before
