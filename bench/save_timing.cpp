@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_documents.h"
 #include "bench_session.h"
 #include "process_info.h"
 #include "screen_texts.h"
@@ -15,18 +16,6 @@
 namespace {
 
 const char large_document[] = "big";
-
-// Rows of 3 x 13 bytes, so that a million rows make 39 MB.
-bool write_document(const std::string& path, long rows)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fprintf(file, "%ld\r\n0\r\n", rows);
-    for (long row = 1; row <= rows; row++)
-        std::fprintf(file, "row-%07ld\r\njob-%07ld\r\ndue-%07ld\r\n", row, row, row);
-    return std::fclose(file) == 0;
-}
 
 bool write_notebook(const std::string& directory, long large_rows)
 {
@@ -255,9 +244,7 @@ void measure_saves(
     const save_settings& settings, save_figures& figures, std::vector<std::string>& failures)
 {
     figures.large_rows = settings.large_rows;
-    // As write_document writes it: the count and the theme, then the rows.
-    figures.large_file_bytes = static_cast<long long>(std::to_string(settings.large_rows).size())
-        + 5 + 39LL * settings.large_rows;
+    figures.large_file_bytes = document_bytes(settings.large_rows);
     {
         session run;
         run.failures = &failures;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_session.h"
+#include "command_timing.h"
 #include "save_timing.h"
 #include "screen_texts.h"
 
@@ -32,6 +33,7 @@ struct options {
     int save_rounds = 5;
     bool json = false;
     std::string record;  // file for the bytes of every step, or empty
+    std::string only;    // "screens", "saves" or "commands": that part alone
 };
 
 // ------------------------------------------------------------- figures
@@ -80,6 +82,7 @@ struct results {
     traffic_figure full_repaint{"full repaint, Github theme (resize back)"};
     typing_figure typing;
     save_figures saves;
+    command_figures commands;
     traffic_figure first_paint{"editor's first paint (from the list)"};
     long blank_to_editor_estimate = 0;  // the estimate for painting the editor on a blank screen
     latency_figure latency;
@@ -635,12 +638,22 @@ static void print_saves_table(const save_figures& saves)
         saves.peak_rss_kb > 0 ? formatted("%.1f MB", saves.peak_rss_kb / 1024.0) : "-", "", "", "");
 }
 
-static void print_table(const results& report, const options& settings)
+static void print_commands_table(const command_figures& commands)
 {
-    std::printf("tasknote benchmark: %s\non a %d x %d pseudo-terminal, TERM=xterm-256color, "
-                "LANG=C.UTF-8\n",
-        settings.binary.c_str(), terminal_columns, terminal_rows);
+    print_line(formatted("\nCommand line, %ld rows (%s), median", commands.rows,
+        in_bytes(static_cast<double>(commands.file_bytes)).c_str()));
+    print_line(formatted("  %-44s %9s  %-28s %9s %7s %6s", "tasknote", "", "peer", "", "ratio",
+        "goal"));
+    for (const command_figure& figure : commands.figures) {
+        double ratio = figure.peer_median_ms > 0 ? figure.median_ms / figure.peer_median_ms : 0;
+        print_line(formatted("  %-44s %6.1f ms  %-28s %6.1f ms %5.2f x %4.2f x  %s",
+            figure.name.c_str(), figure.median_ms, figure.peer.c_str(), figure.peer_median_ms,
+            ratio, figure.goal, verdict(figure.measured, ratio <= figure.goal)));
+    }
+}
 
+static void print_screens_tables(const results& report, const options& settings)
+{
     print_heading("CPU time while idle (user + system)", "", "goal");
     for (auto [label, figure] :
         {std::pair<const char*, const idle_figure*>{"list screen", &report.idle_list},
@@ -685,8 +698,10 @@ static void print_table(const results& report, const options& settings)
         floor.measured ? formatted("%.3f, %.3f ms", floor.median_ms, floor.p99_ms) : "-", "", "",
         "");
 
-    print_saves_table(report.saves);
+}
 
+static void print_start_table(const results& report)
+{
     print_heading("Start and memory", "", "goal");
     print_row(
         "start to the first splash frame", milliseconds_or_dash(report.splash_ms), "", "", "");
@@ -698,6 +713,23 @@ static void print_table(const results& report, const options& settings)
         formatted("VmHWM %ld kB, ru_maxrss %ld kB", report.peak_rss_kb, report.max_rss_kb));
     print_row("exit status after Esc", std::to_string(report.exit_status), "0",
         verdict(report.exit_status >= 0, report.exit_status == 0), "");
+
+}
+
+static void print_table(const results& report, const options& settings)
+{
+    std::printf("tasknote benchmark: %s\non a %d x %d pseudo-terminal, TERM=xterm-256color, "
+                "LANG=C.UTF-8\n",
+        settings.binary.c_str(), terminal_columns, terminal_rows);
+
+    if (settings.only.empty() || settings.only == "screens")
+        print_screens_tables(report, settings);
+    if (settings.only.empty() || settings.only == "saves")
+        print_saves_table(report.saves);
+    if (settings.only.empty() || settings.only == "commands")
+        print_commands_table(report.commands);
+    if (settings.only.empty() || settings.only == "screens")
+        print_start_table(report);
 
     if (!report.failures.empty()) {
         std::printf("\nFailures:\n");
@@ -787,7 +819,15 @@ static void print_json(const results& report, const options& settings)
     print_save_json("vim_write", saves.vim_write, false);
     print_save_json("small_ctrl_s", saves.small_save, false);
     print_save_json("one_row_ctrl_s", saves.one_row_save, true);
-    std::printf("  },\n");
+    std::printf("  },\n  \"commands\": [\n");
+    const std::vector<command_figure>& commands = report.commands.figures;
+    for (std::size_t i = 0; i < commands.size(); i++)
+        std::printf("    {\"name\": %s, \"peer\": %s, \"goal\": %.2f, \"measured\": %s, "
+                    "\"median_ms\": %.3f, \"peer_median_ms\": %.3f}%s\n",
+            json_string(commands[i].name).c_str(), json_string(commands[i].peer).c_str(),
+            commands[i].goal, commands[i].measured ? "true" : "false", commands[i].median_ms,
+            commands[i].peer_median_ms, i + 1 < commands.size() ? "," : "");
+    std::printf("  ],\n");
     print_latency_json("latency", report.latency);
     print_latency_json("pty_floor", report.pty_floor);
     std::printf("  \"splash_first_frame_ms\": %.2f,\n  \"list_screen_ms\": %.2f,\n",
@@ -807,6 +847,7 @@ static void usage(FILE* stream)
     std::fprintf(stream,
         "Usage: tasknote_bench [--binary PATH] [--idle-seconds S] [--moves N] [--typed N]\n"
         "                      [--large-rows N] [--save-rounds N] [--json] [--record FILE]\n"
+        "                      [--only screens|saves|commands]\n"
         "Runs tasknote on a 120 x 30 pseudo-terminal and reports idle CPU time, the\n"
         "bytes each kind of key sends to the terminal (a full repaint and typing at a\n"
         "prompt against their floor), key-to-screen latency, the time of a save (a large\n"
@@ -816,9 +857,11 @@ static void usage(FILE* stream)
         "  --moves N         cursor moves timed for the latency (default 1000)\n"
         "  --typed N         characters typed at a prompt (default 10000)\n"
         "  --large-rows N    rows of the large document saved (default 1000000)\n"
-        "  --save-rounds N   saves timed of the large document, and vim's (default 5)\n"
+        "  --save-rounds N   saves timed of the large document, and vim's, and rounds\n"
+        "                    of each command-line figure (default 5)\n"
         "  --json            print JSON instead of the table\n"
-        "  --record FILE     write the bytes of every step to FILE, readably\n",
+        "  --record FILE     write the bytes of every step to FILE, readably\n"
+        "  --only PART       run one part: screens, saves or commands\n",
         TASKNOTE_BINARY);
 }
 
@@ -841,6 +884,8 @@ static bool parse_options(int argc, char** argv, options& settings)
             settings.large_rows = std::atol(argv[++i]);
         } else if (argument == "--save-rounds" && has_value) {
             settings.save_rounds = std::atoi(argv[++i]);
+        } else if (argument == "--only" && has_value) {
+            settings.only = argv[++i];
         } else if (argument == "--record" && has_value) {
             settings.record = argv[++i];
         } else if (argument == "--help") {
@@ -855,7 +900,9 @@ static bool parse_options(int argc, char** argv, options& settings)
     }
     // The program runs in a directory of its own: a relative path would miss.
     settings.binary = std::filesystem::absolute(settings.binary).string();
-    return settings.idle_seconds >= 0 && settings.moves >= 0 && settings.typed >= 0
+    bool known_part = settings.only.empty() || settings.only == "screens"
+        || settings.only == "saves" || settings.only == "commands";
+    return known_part && settings.idle_seconds >= 0 && settings.moves >= 0 && settings.typed >= 0
         && settings.large_rows >= 1 && settings.save_rounds >= 1;
 }
 
@@ -872,8 +919,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tasknote_bench: cannot write %s\n", settings.record.c_str());
         return 2;
     }
+    auto part = [&settings](const char* name) {
+        return settings.only.empty() || settings.only == name;
+    };
     cursor_walk walk;
-    if (reach_editor(run, settings) && reach_first_table_row(run, walk)) {
+    if (part("screens") && reach_editor(run, settings) && reach_first_table_row(run, walk)) {
         measure_moves(run, walk, settings);
         measure_screens(run, walk, settings);
     }
@@ -882,7 +932,14 @@ int main(int argc, char** argv)
     saving.binary = settings.binary;
     saving.large_rows = settings.large_rows;
     saving.rounds = settings.save_rounds;
-    measure_saves(saving, report.saves, report.failures);
+    if (part("saves"))
+        measure_saves(saving, report.saves, report.failures);
+    command_settings commanding;
+    commanding.binary = settings.binary;
+    commanding.rows = settings.large_rows;
+    commanding.rounds = settings.save_rounds;
+    if (part("commands"))
+        measure_commands(commanding, report.commands, report.failures);
     if (run.record)
         std::fclose(run.record);
     if (settings.json)
