@@ -1,6 +1,7 @@
-// The options as getopt_long reads them: in any order, "--name=value" or
-// "--name value", a name shortened as long as it stays unambiguous, "--"
-// ending the options; every argument that is not an option is a document.
+// The options as getopt_long reads them (command_options.h): in any order,
+// "--name=value" or "--name value", a name shortened as long as it stays
+// unambiguous, "--" ending the options; every argument that is not an
+// option is a document.
 // One option chooses the command; --format and --encoding set how it
 // prints.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "ascii_case.h"
+#include "command_options.h"
 #include "command_parts.h"
 #include "commands.h"
 #include "stream_text.h"
@@ -26,23 +28,24 @@ enum option_id {
     option_encoding,
 };
 
-struct known_option {
-    option_id id;
-    const char* name;
-    bool takes_value;
+// The options in the order of option_id, as getopt_long is given them.
+const long_option options[] = {
+    {"help", false},
+    {"version", false},
+    {"print", false},
+    {"list", false},
+    {"check", false},
+    {"history", false},
+    {"restore", false},
+    {"format", true},
+    {"encoding", true},
 };
+constexpr int option_count = sizeof options / sizeof options[0];
 
-const known_option options[] = {
-    {option_help, "help", false},
-    {option_version, "version", false},
-    {option_print, "print", false},
-    {option_list, "list", false},
-    {option_check, "check", false},
-    {option_history, "history", false},
-    {option_restore, "restore", false},
-    {option_format, "format", true},
-    {option_encoding, "encoding", true},
-};
+option_id id_of(const long_option* option)
+{
+    return static_cast<option_id>(option - options);
+}
 
 // A command and the documents it takes: at least `fewest`, at most `most`
 // (-1: any number).
@@ -113,7 +116,7 @@ enum step_kind { step_option, step_operand, step_done, step_wrong };
 
 struct step {
     step_kind kind;
-    const known_option* option;
+    const long_option* option;
     piece value;  // an option's value, no_piece when it has none
     int index;    // the argument's
 };
@@ -121,10 +124,14 @@ struct step {
 struct walk {
     int argc;
     char** argv;
-    int next;
-    bool options_over;  // after "--"
-    bool quiet;         // a walk that has been made before says nothing
+    bool quiet;  // a walk that has been made before says nothing
 };
+
+walk begin_walk(int argc, char** argv, bool quiet)
+{
+    begin_option_walk(options, option_count, "");
+    return walk{argc, argv, quiet};
+}
 
 step wrong(walk& arguments, const char* format, const char* what)
 {
@@ -133,59 +140,52 @@ step wrong(walk& arguments, const char* format, const char* what)
     return step{step_wrong, nullptr, no_piece, 0};
 }
 
-// The option argument `index` names (after its "--", without its value),
-// exactly or as the only one it begins.
-const known_option* find_option(walk& arguments, int index)
+// Whether the long option argument `index` names (after its "--", up to
+// any "=") begins more than one option's name.
+bool ambiguous(const walk& arguments, int index)
 {
     const char* text = arguments.argv[index] + 2;
     std::size_t length = std::strcspn(text, "=");
-    const known_option* found = nullptr;
     int beginning = 0;
-    for (const known_option& option : options) {
-        if (std::strncmp(option.name, text, length) != 0)
-            continue;
-        if (std::strlen(option.name) == length)
-            return &option;
-        found = &option;
-        beginning++;
-    }
-    if (beginning == 1)
-        return found;
-    if (!arguments.quiet)
-        usage_error("%s option '--%s'", beginning == 0 ? "unknown" : "ambiguous",
-            quote(arguments.argc, arguments.argv, piece{index, 2}, true).text);
-    return nullptr;
+    for (const long_option& option : options)
+        if (std::strncmp(option.name, text, length) == 0)
+            beginning++;
+    return beginning > 1;
+}
+
+step unknown(walk& arguments, int index)
+{
+    bool long_one = std::strncmp(arguments.argv[index], "--", 2) == 0;
+    if (!long_one)
+        return wrong(arguments, "unknown option '%s'",
+            quote(arguments.argc, arguments.argv, piece{index, 0}).text);
+    return wrong(arguments,
+        ambiguous(arguments, index) ? "ambiguous option '--%s'" : "unknown option '--%s'",
+        quote(arguments.argc, arguments.argv, piece{index, 2}, true).text);
 }
 
 step next_step(walk& arguments)
 {
-    if (arguments.next >= arguments.argc)
+    option_event event = next_option_event(arguments.argc, arguments.argv);
+    const long_option* option = event.option >= 0 ? &options[event.option] : nullptr;
+    switch (event.kind) {
+    case event_end:
         return step{step_done, nullptr, no_piece, 0};
-    int index = arguments.next++;
-    const char* argument = arguments.argv[index];
-    if (arguments.options_over || argument[0] != '-' || argument[1] == '\0')
-        return step{step_operand, nullptr, no_piece, index};
-    if (argument[1] != '-')
-        return wrong(arguments, "unknown option '%s'",
-            quote(arguments.argc, arguments.argv, piece{index, 0}).text);
-    if (argument[2] == '\0') {
-        arguments.options_over = true;
-        return next_step(arguments);
-    }
-    const known_option* option = find_option(arguments, index);
-    if (option == nullptr)
-        return step{step_wrong, nullptr, no_piece, 0};
-    const char* equals = std::strchr(argument, '=');
-    piece value = equals != nullptr ? piece{index, static_cast<std::size_t>(equals + 1 - argument)}
-                                    : no_piece;
-    if (!option->takes_value && given(value))
+    case event_operand:
+        return step{step_operand, nullptr, no_piece, event.index};
+    case event_unknown:
+        return unknown(arguments, event.index);
+    case event_value_not_taken:
         return wrong(arguments, "--%s takes no value", option->name);
-    if (option->takes_value && !given(value)) {
-        if (arguments.next >= arguments.argc)
-            return wrong(arguments, "--%s needs a value", option->name);
-        value = piece{arguments.next++, 0};
+    case event_value_missing:
+        return wrong(arguments, "--%s needs a value", option->name);
+    default:
+        break;
     }
-    return step{step_option, option, value, index};
+    if (option == nullptr)
+        return unknown(arguments, event.index);
+    piece value = option->takes_value ? piece{event.value_index, event.value_from} : no_piece;
+    return step{step_option, option, value, event.index};
 }
 
 // --- the settings -------------------------------------------------------------
@@ -215,7 +215,7 @@ bool encoding_named(const char* value, stream_charset* charset)
 
 // What the options asked for.
 struct request {
-    const known_option* command;  // the first command option, null for none
+    const long_option* command;  // the first command option, null for none
     bool help;
     bool version;
     piece format;
@@ -224,10 +224,10 @@ struct request {
     piece first_operand;
 };
 
-const known_command* command_of(const known_option* option)
+const known_command* command_of(const long_option* option)
 {
     for (const known_command& command : commands)
-        if (option != nullptr && command.option == option->id)
+        if (option != nullptr && command.option == id_of(option))
             return &command;
     return nullptr;
 }
@@ -235,7 +235,7 @@ const known_command* command_of(const known_option* option)
 // Walks every argument once; a usage error is said and gives false.
 bool read_request(int argc, char** argv, request& asked)
 {
-    walk arguments{argc, argv, 1, false, false};
+    walk arguments = begin_walk(argc, argv, false);
     for (step next = next_step(arguments); next.kind != step_done; next = next_step(arguments)) {
         if (next.kind == step_wrong)
             return false;
@@ -244,7 +244,7 @@ bool read_request(int argc, char** argv, request& asked)
                 asked.first_operand = piece{next.index, 0};
             continue;
         }
-        switch (next.option->id) {
+        switch (id_of(next.option)) {
         case option_help:
             asked.help = true;
             break;
@@ -258,7 +258,7 @@ bool read_request(int argc, char** argv, request& asked)
             asked.encoding = next.value;
             break;
         default:
-            if (asked.command != nullptr && asked.command->id != next.option->id) {
+            if (asked.command != nullptr && asked.command != next.option) {
                 usage_error(
                     "--%s and --%s cannot go together", asked.command->name, next.option->name);
                 return false;
@@ -329,7 +329,7 @@ int usage_error(const char* format, const char* what, const char* other)
 
 bool operand(const command_arguments& arguments, int wanted, char* out, std::size_t size)
 {
-    walk again{arguments.argc, arguments.argv, 1, false, true};
+    walk again = begin_walk(arguments.argc, arguments.argv, true);
     int count = 0;
     for (step next = next_step(again); next.kind != step_done; next = next_step(again))
         if (next.kind == step_operand && count++ == wanted) {

@@ -271,6 +271,12 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
     }
     EXPECT_EQ(run(tasknote, notebook, {"--print", "--format=tsv", "--", "--odd"}).out,
         "name\tdescription\tremark\nodd\t\t\n");
+    // getopt_long under POSIXLY_CORRECT stops at the first operand unless
+    // told to hand out every argument in its place.
+    option_run strict = run_with_options(tasknote, {"doc", "--format", "tsv", "--print"},
+        notebook.directory(), {"POSIXLY_CORRECT=1"});
+    EXPECT_EQ(strict.status, 0) << strict.err;
+    EXPECT_EQ(strict.out, tsv);
 
     option_run help = run(tasknote, notebook, {"--help"});
     EXPECT_EQ(help.status, 0);
@@ -288,6 +294,8 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
     };
     const usage_case errors[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--h"}, "ambiguous option '--h'"},
+        {{"--print=doc"}, "--print takes no value"},
         {{"-p", "doc"}, "unknown option '-p'"},
         {{"--print"}, "--print needs a document"},
         {{"--print", "--format"}, "--format needs a value"},
