@@ -20,6 +20,12 @@ bool fits(int length, std::size_t size)
     return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
+// Version numbers have at most this many digits.
+constexpr int number_digits = 15;
+// The one number of that form no version can follow is never one the
+// program gives: a file of that name (planted, say) is not a version.
+constexpr long long unfollowable = 999999999999999;
+
 // The number of a version's file name (with its folder), 0 for any name
 // that is not one the program gives: "version-" and a number from 1.
 long long version_number(const char* file_name)
@@ -29,7 +35,7 @@ long long version_number(const char* file_name)
     if (std::strncmp(bare, version_prefix, sizeof version_prefix - 1) != 0)
         return 0;
     const char* digits = bare + sizeof version_prefix - 1;
-    if (digits[0] < '1' || digits[0] > '9' || std::strlen(digits) > 15)
+    if (digits[0] < '1' || digits[0] > '9' || std::strlen(digits) > number_digits)
         return 0;
     long long number = 0;
     for (const char* at = digits; *at != '\0'; at++) {
@@ -37,7 +43,18 @@ long long version_number(const char* file_name)
             return 0;
         number = number * 10 + (*at - '0');
     }
-    return number;
+    return number < unfollowable ? number : 0;
+}
+
+// Only a regular file is a version, never a symbolic link (to a file
+// outside the folder, say), a folder or a device: what is not one is
+// neither listed, nor restored, nor removed.
+bool is_version_file(const char* file_name, file_status* status)
+{
+    char final[file_system_name_size];
+    return platform().final_name(file_name, final, sizeof final).problem == file_fine
+        && std::strcmp(final, file_name) == 0
+        && platform().status_of(file_name, status).problem == file_fine;
 }
 
 // A name in the versions folder, for listing it (the platform lists the
@@ -80,7 +97,8 @@ void found_version(const char* file_name, void* context)
 {
     version_search& search = *static_cast<version_search*>(context);
     long long number = version_number(file_name);
-    if (number == 0)
+    file_status status{};
+    if (number == 0 || !is_version_file(file_name, &status))
         return;
     search.found++;
     if (number > search.highest)
@@ -89,9 +107,7 @@ void found_version(const char* file_name, void* context)
         return;
     document_version version{};
     version.number = number;
-    file_status status{};
-    if (platform().status_of(file_name, &status).problem == file_fine)
-        version.modified = status.modified;
+    version.modified = status.modified;
     std::snprintf(version.file_name, sizeof version.file_name, "%s", file_name);
     insert_in_order(*search.list, version);
 }
@@ -100,7 +116,9 @@ void found_version(const char* file_name, void* context)
 void remove_if_older(const char* file_name, void* context)
 {
     long long number = version_number(file_name);
-    if (number != 0 && number < static_cast<version_search*>(context)->highest)
+    file_status status{};
+    if (number != 0 && number < static_cast<version_search*>(context)->highest
+        && is_version_file(file_name, &status))
         platform().remove(file_name);
 }
 
@@ -112,35 +130,102 @@ void search_versions(const char* document_file, version_search& search,
         platform().each_name(any, version_prefix, visit, &search);
 }
 
-// The content copied into a temporary beside the version, synced, with the
-// replaced file's modification time, then given the version's name.
-file_outcome copy_version(const version_source& source, const char* version)
+// The replaced file's mode and group (where the user may give it) for a
+// copy of its content; its owner stays the one who saves.
+void take_replaced_attributes(platform_file file, const char* name, const file_status& replaced)
 {
-    char temporary[file_system_name_size];
+    file_status own;
+    if (platform().status_of(name, &own).problem != file_fine)
+        return;
+    file_status wanted = replaced;
+    wanted.owner = own.owner;
+    if (!platform().take_attributes(file, &wanted)) {
+        wanted.group = own.group;
+        platform().take_attributes(file, &wanted);
+    }
+}
+
+// The content copied into a temporary beside `version`, with the replaced
+// file's attributes and modification time, and synced. The temporary's
+// name goes into `temporary`; nothing of it stays on failure.
+file_outcome copy_beside(
+    const version_source& source, const char* version, char (&temporary)[file_system_name_size])
+{
     platform_file file;
     file_outcome outcome = platform().create_temporary(
         version, save_temporary_prefix, temporary, sizeof temporary, &file);
     if (outcome.problem != file_fine)
         return outcome;
+    take_replaced_attributes(file, temporary, *source.replaced);
     file_fingerprint copied;
     outcome = copy_part(source.file_name, source.offset, source.length, file, &copied);
     if (outcome.problem == file_fine)
-        outcome = platform().set_modified(file, source.modified);
+        outcome = platform().set_modified(file, source.replaced->modified);
     if (outcome.problem == file_fine)
         outcome = platform().sync(file);
     platform().close(file);
-    if (outcome.problem == file_fine)
-        outcome = platform().link_file(temporary, version);
-    if (outcome.problem == file_fine || outcome.problem == file_taken) {
-        platform().remove(temporary);
-        return outcome;
-    }
-    // No links here: the temporary takes the name (never over another file:
-    // the version's name was free, and the folder's lock is held).
-    outcome = platform().replace(temporary, version);
     if (outcome.problem != file_fine)
         platform().remove(temporary);
     return outcome;
+}
+
+// The copy takes the version's name, which is free: by a second name
+// (a link never replaces another file), or, without links, by a rename
+// (never over another file: the folder's lock is held). A copy cut short
+// (a full disk) never becomes a version.
+file_outcome copy_version(const version_source& source, const char* version)
+{
+    char temporary[file_system_name_size];
+    file_outcome outcome = copy_beside(source, version, temporary);
+    if (outcome.problem != file_fine)
+        return outcome;
+    outcome = platform().link_file(temporary, version);
+    if (outcome.problem != file_fine && outcome.problem != file_taken)
+        outcome = platform().replace(temporary, version);
+    platform().remove(temporary);
+    return outcome;
+}
+
+// The folder made where it was missing; its own name made to last.
+file_outcome make_lasting_folder(const char* name)
+{
+    bool made_here = !platform().name_taken(name);
+    file_outcome outcome = platform().make_folder(name);
+    if (outcome.problem == file_fine && made_here)
+        outcome = platform().sync_directory(name);
+    return outcome;
+}
+
+// The number of the next version: one more than the newest one's, or,
+// where that name is taken (by what is not a version) or past the form, one
+// more than an older one's that is free.
+bool next_version_name(const char* document_file, const char* folder,
+    char (&version)[file_system_name_size])
+{
+    version_list list;
+    list_versions(document_file, list);
+    for (int newer = list.count; newer >= 0; newer--) {
+        long long number = newer > 0 ? list.versions[newer - 1].number + 1 : 1;
+        for (int tries = 0; tries < kept_versions && number < unfollowable; tries++, number++) {
+            if (fits(std::snprintf(version, sizeof version, "%s/%s%lld", folder, version_prefix,
+                         number),
+                    sizeof version)
+                && !platform().name_taken(version))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Which file the name leads to (see file_stamp).
+bool stamp_of_file(const char* name, file_stamp* stamp)
+{
+    platform_file file;
+    if (platform().open_for_reading(name, &file).problem != file_fine)
+        return false;
+    bool stamped = platform().stamp_of(file, stamp).problem == file_fine;
+    platform().close(file);
+    return stamped;
 }
 
 }  // namespace
@@ -166,24 +251,23 @@ file_outcome keep_version(
     char folder[file_system_name_size];
     if (!versions_folder(document_file, folder, sizeof folder))
         return file_outcome{file_missing, 0};
-    file_outcome outcome = platform().make_folder(history_folder);
+    file_outcome outcome = make_lasting_folder(history_folder);
     if (outcome.problem == file_fine)
-        outcome = platform().make_folder(folder);
+        outcome = make_lasting_folder(folder);
     if (outcome.problem != file_fine)
         return outcome;
-    version_search search{nullptr, 0, 0};
-    search_versions(document_file, search);
     char version[file_system_name_size];
-    if (!fits(std::snprintf(
-                  version, sizeof version, "%s/%s%lld", folder, version_prefix, search.highest + 1),
-            sizeof version))
-        return file_outcome{file_missing, 0};
+    if (!next_version_name(document_file, folder, version))
+        return file_outcome{file_taken, 0};
     platform().clear_leftovers(version);  // of a copy a killed save left
     bool whole = source.offset == 0 && source.length < 0;
     outcome = source.may_link && whole ? platform().link_file(source.file_name, version)
                                        : file_outcome{file_failed, 0};
     if (outcome.problem != file_fine)
         outcome = copy_version(source, version);
+    // The version lasts before the file it keeps is replaced.
+    if (outcome.problem == file_fine)
+        outcome = platform().sync_directory(version);
     if (outcome.problem == file_fine)
         std::snprintf(kept, sizeof kept, "%s", version);
     return outcome;
@@ -197,4 +281,35 @@ void drop_old_versions(const char* document_file)
         return;
     version_search older{nullptr, newest.versions[0].number, 0};
     search_versions(document_file, older, remove_if_older);
+}
+
+bool newest_version_is(
+    const char* document_file, const char* name, char (&version)[file_system_name_size])
+{
+    version_list list;
+    list_versions(document_file, list);
+    if (list.count == 0)
+        return false;
+    const char* newest = list.versions[list.count - 1].file_name;
+    file_stamp of_version;
+    file_stamp of_file;
+    if (!stamp_of_file(newest, &of_version) || !stamp_of_file(name, &of_file)
+        || of_version.volume != of_file.volume || of_version.index != of_file.index)
+        return false;
+    std::snprintf(version, sizeof version, "%s", newest);
+    return true;
+}
+
+file_outcome part_version(const char* version, const file_status& replaced)
+{
+    version_source whole{version, 0, -1, &replaced, false};
+    char temporary[file_system_name_size];
+    file_outcome outcome = copy_beside(whole, version, temporary);
+    if (outcome.problem == file_fine)
+        outcome = platform().replace(temporary, version);
+    if (outcome.problem == file_fine)
+        outcome = platform().sync_directory(version);
+    else
+        platform().remove(temporary);
+    return outcome;
 }

@@ -16,6 +16,8 @@
 
 #include "file_outcome.h"
 
+struct file_status;  // the file seam's
+
 constexpr char history_folder[] = ".tasknote-history";
 constexpr int kept_versions = 20;
 
@@ -46,8 +48,10 @@ void list_versions(const char* document_file, version_list& list);
 struct version_source {
     const char* file_name;
     long long offset;
-    long long length;    // < 0: the whole file from `offset` on
-    long long modified;  // the replaced file's modification time
+    long long length;  // < 0: the whole file from `offset` on
+    // The replaced file's: a copy gets its mode (and group, where it can)
+    // and its modification time.
+    const file_status* replaced;
     bool may_link;
 };
 
@@ -61,3 +65,13 @@ file_outcome keep_version(
 
 // Removes the versions of `document_file` past the newest kept_versions.
 void drop_old_versions(const char* document_file);
+
+// True when the newest version of `document_file` is the file `name` leads
+// to itself: a save ended between keeping that version as a second name of
+// the document and replacing the document. Its name goes into `version`.
+bool newest_version_is(
+    const char* document_file, const char* name, char (&version)[file_system_name_size]);
+
+// Gives `version` a file of its own with the same content, so that a
+// rewrite of the file it shared changes it no more.
+file_outcome part_version(const char* version, const file_status& replaced);

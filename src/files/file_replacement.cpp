@@ -27,7 +27,7 @@ const file_platform& platform()
 // die, the copy stays, and the next open or save in the folder puts the old
 // content back. Removing the copy is the commit; the version a document's
 // save keeps of the old content is copied from it just before.
-file_outcome rewrite_in_place(file_replacement& save, long long old_modified)
+file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bool keep)
 {
     rollback_copy copy;
     file_outcome outcome = write_rollback_copy(copy, save.final_target);
@@ -39,10 +39,10 @@ file_outcome rewrite_in_place(file_replacement& save, long long old_modified)
         keep_rollback_copy(copy);
         return outcome;
     }
-    if (outcome.problem == file_fine && save.version_of[0] != '\0') {
+    if (outcome.problem == file_fine && keep) {
         char version[file_system_name_size];
-        version_source old{copy.name, copy.header_size, copy.content_size, old_modified, false};
-        save.version_outcome = keep_version(save.version_of, old, version);
+        version_source replaced{copy.name, copy.header_size, copy.content_size, &old, false};
+        save.version_outcome = keep_version(save.version_of, replaced, version);
         if (save.version_outcome.problem == file_fine)
             drop_old_versions(save.version_of);
     }
@@ -109,19 +109,33 @@ file_outcome put_in_place_locked(file_replacement& save)
         if (writable.problem != file_fine)
             return writable;
     }
+    // A save ended between keeping the old content as a second name in the
+    // history and replacing the file left that version the file itself: the
+    // old content is kept already, and that name is not the user's.
+    char shared_version[file_system_name_size];
+    bool kept_already = existing && old.links > 1 && save.version_of[0] != '\0'
+        && newest_version_is(save.version_of, save.final_target, shared_version);
+    unsigned long links = kept_already ? old.links - 1 : old.links;
     bool keeps_everything = existing
-        ? old.links == 1 && platform().take_attributes(save.temporary_file, &old)
+        ? links == 1 && platform().take_attributes(save.temporary_file, &old)
         : platform().take_attributes(save.temporary_file, nullptr);
     file_outcome unchanged = check_unchanged(save);
     if (unchanged.problem != file_fine)
         return unchanged;
+    bool keep = existing && save.version_of[0] != '\0' && !kept_already;
     if (existing && !keeps_everything) {
+        // Rewritten in place, the version would change with it.
+        if (kept_already) {
+            file_outcome parted = part_version(shared_version, old);
+            if (parted.problem != file_fine)
+                return parted;
+        }
         save.rewritten_in_place = true;
-        return rewrite_in_place(save, old.modified);
+        return rewrite_in_place(save, old, keep);
     }
     char version[file_system_name_size] = "";
-    if (existing && save.version_of[0] != '\0') {
-        version_source whole{save.final_target, 0, -1, old.modified, true};
+    if (keep) {
+        version_source whole{save.final_target, 0, -1, &old, true};
         save.version_outcome = keep_version(save.version_of, whole, version);
     }
     file_outcome replaced = platform().replace(save.temporary, save.final_target);

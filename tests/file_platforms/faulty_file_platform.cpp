@@ -19,7 +19,9 @@ long reads;      // this save
 struct open_file {
     long long position;
     long long size;
+    bool in_full_folder;  // created in faults.full_folder
 };
+long folder_room_used;  // of full_folder_room, since arming
 std::map<long long, open_file> open_files;
 
 file_outcome injected(file_problem problem)
@@ -34,9 +36,11 @@ void start_save()
     reads = 0;
 }
 
-void track(platform_file file, long long size)
+void track(platform_file file, long long size, const char* created = nullptr)
 {
-    open_files[file.handle] = open_file{0, size};
+    bool in_folder = created != nullptr && faults.full_folder != nullptr
+        && std::strncmp(created, faults.full_folder, std::strlen(faults.full_folder)) == 0;
+    open_files[file.handle] = open_file{0, size, in_folder};
 }
 
 long long size_of(const char* name)
@@ -74,7 +78,7 @@ file_outcome create_new(const char* name, platform_file* file)
         return injected(file_no_permission);
     file_outcome outcome = under->create_new(name, file);
     if (outcome.problem == file_fine)
-        track(*file, 0);
+        track(*file, 0, name);
     return outcome;
 }
 
@@ -87,7 +91,7 @@ file_outcome create_temporary(
         return injected(file_no_permission);
     file_outcome outcome = under->create_temporary(beside, prefix, out, out_size, file);
     if (outcome.problem == file_fine)
-        track(*file, 0);
+        track(*file, 0, out);
     return outcome;
 }
 
@@ -139,8 +143,10 @@ file_outcome write_all(platform_file file, const void* bytes, std::size_t length
     long long end = place.position + static_cast<long long>(length);
     long long growth = end > place.size ? end - place.size : 0;
     bool full = false;
-    if (faults.full_after_bytes >= 0 && growth > faults.full_after_bytes - room_used) {
-        long long fits = place.size + faults.full_after_bytes - room_used - place.position;
+    long room = place.in_full_folder ? faults.full_folder_room : faults.full_after_bytes;
+    long& used = place.in_full_folder ? folder_room_used : room_used;
+    if (room >= 0 && growth > room - used) {
+        long long fits = place.size + room - used - place.position;
         length = fits > 0 ? static_cast<std::size_t>(fits) : 0;
         end = place.position + static_cast<long long>(length);
         growth = end > place.size ? end - place.size : 0;
@@ -149,7 +155,7 @@ file_outcome write_all(platform_file file, const void* bytes, std::size_t length
     file_outcome outcome = length > 0 ? under->write_all(file, bytes, length) : file_outcome{};
     if (outcome.problem != file_fine)
         return outcome;
-    room_used += static_cast<long>(growth);
+    used += static_cast<long>(growth);
     place.position += static_cast<long long>(length);
     if (place.position > place.size)
         place.size = place.position;
@@ -241,6 +247,7 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
     under = platform != nullptr ? platform : &system_file_platform;
     faults = armed;
     crashed = false;
+    folder_room_used = 0;
     start_save();
     open_files.clear();
     faulty = *under;

@@ -12,6 +12,11 @@ struct file_faults {
     // that would grow a file beyond the room writes what fits and then fails
     // as a full disk; writing over bytes a file already has takes no room.
     long full_after_bytes = -1;
+    // The same for the files created in one folder alone (their names begin
+    // with it), counted over the whole arming: the folder of the versions
+    // on a disk that fills up while a save keeps one.
+    const char* full_folder = nullptr;
+    long full_folder_room = 0;
     // The write with this number fails without writing (1: the first; 0: none).
     long fail_write = 0;
     // The read with this number fails, as a failing disk would (1: the first).

@@ -127,9 +127,12 @@ struct copied_case {
 
 class CopiedVersions : public History, public ::testing::WithParamInterface<copied_case> { };
 
-TEST_P(CopiedVersions, HoldTheOldContentAndItsTime)
+TEST_P(CopiedVersions, HoldTheOldContentItsTimeAndItsMode)
 {
     write_file("doc", document_with("old"));
+#ifndef _WIN32
+    fs::permissions("doc", fs::perms(0640));
+#endif
     if (GetParam().second_name)
         fs::create_hard_link("doc", "other-name");
     fs::file_time_type old_time = fs::last_write_time("doc") - std::chrono::hours(30);
@@ -157,8 +160,35 @@ TEST_P(CopiedVersions, HoldTheOldContentAndItsTime)
     version_list list;
     list_versions("doc", list);
     EXPECT_EQ(list.versions[0].modified, old_status.modified);
+    EXPECT_EQ(permission_bits(version_file(1)), old_status.mode);
     // No temporary of the copy stays.
     EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1"}));
+}
+
+// The disk fills up while the old content is copied: the save goes
+// through, says that no version was kept, and no short copy becomes one.
+TEST_P(CopiedVersions, OnAFullDiskNeverBecomeAShortVersion)
+{
+    std::string old_document = "40\r\n0\r\n";
+    for (int i = 0; i < 40; i++)
+        old_document += "row" + std::to_string(i) + "\r\n" + std::string(200, 'x') + "\r\nc\r\n";
+    write_file("doc", old_document);
+    if (GetParam().second_name)
+        fs::create_hard_link("doc", "other-name");
+    file_faults faults;
+    faults.fail_link = GetParam().links_fail;
+    faults.full_folder = folder.c_str();
+    faults.full_folder_room = 5000;
+    fs::create_directories(folder);
+    arm_file_faults(faults);
+    file_replacement save = save_of(document_with("new"));
+    disarm_file_faults();
+
+    EXPECT_EQ(save.outcome.problem, file_fine);
+    EXPECT_EQ(read_file("doc"), document_with("new"));
+    EXPECT_EQ(save.version_outcome.problem, file_disk_full);
+    EXPECT_TRUE(version_numbers().empty());
+    EXPECT_TRUE(files_in(folder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopiedVersions,
@@ -207,6 +237,78 @@ TEST_F(History, ASaveThatFailsKeepsNoVersion)
     EXPECT_TRUE(version_numbers().empty());
     EXPECT_TRUE(fs::is_empty(folder));
 }
+
+// What the program did not write is no version, whatever its name: not a
+// symbolic link (to a file outside, say), nor a folder where the next
+// version would go, nor the one number no version can follow. None of them
+// stops the versions, is listed, restored or removed.
+TEST_F(History, OnlyRegularFilesOfTheFormAreVersions)
+{
+    write_file("doc", document_with("r0"));
+    write_file("outside", "not a version");
+    fs::create_directories(version_file(1));
+    write_file(version_file(999999999999999), document_with("planted"));
+    bool linked = make_symbolic_link(fs::absolute("outside").string(), version_file(8));
+    load_and_name_row("r1");
+    ASSERT_TRUE(end());
+    std::strcpy(name[1], "r2");
+    ASSERT_TRUE(end());
+
+    EXPECT_EQ(version_numbers(), (std::vector<long long>{2, 3}));
+    EXPECT_EQ(read_file(version_file(2)), document_with("r0"));
+    EXPECT_EQ(read_file(version_file(3)), document_with("r1"));
+    for (long long planted : {8LL, 999999999999999LL}) {
+        restore_report report;
+        restore_version("doc", planted, report);
+        EXPECT_EQ(report.result, restore_no_such_version) << planted;
+    }
+    EXPECT_EQ(read_file("doc"), document_with("r2"));
+    EXPECT_EQ(read_file("outside"), "not a version");
+    EXPECT_TRUE(fs::is_directory(version_file(1)));
+    EXPECT_EQ(read_file(version_file(999999999999999)), document_with("planted"));
+    if (linked) {
+        EXPECT_TRUE(is_symbolic_link(version_file(8)));
+    }
+}
+
+// A save ended between keeping the old content as a second name of the
+// document in the history and replacing the document leaves the newest
+// version the document itself. The next save keeps what that version
+// holds: it parts the two, renamed over or rewritten in place, and keeps
+// no second version of the same content.
+class VersionSharingTheDocument : public History, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(VersionSharingTheDocument, IsNotRewrittenByTheNextSave)
+{
+    bool second_name = GetParam();
+    write_file("doc", document_with("old"));
+    if (second_name)
+        fs::create_hard_link("doc", "other-name");
+    fs::create_directories(folder);
+    fs::create_hard_link("doc", version_file(1));
+    load_and_name_row("new");
+    ASSERT_TRUE(end());
+
+    EXPECT_EQ(read_file("doc"), document_with("new"));
+    EXPECT_EQ(version_numbers(), std::vector<long long>{1});
+    EXPECT_EQ(read_file(version_file(1)), document_with("old"));
+    EXPECT_NE(file_identity(version_file(1)), file_identity("doc"));
+    if (second_name) {
+        EXPECT_EQ(file_identity("other-name"), file_identity("doc"));
+    }
+    EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1"}));
+    // And the saves after it go on as ever.
+    std::strcpy(name[1], "newer");
+    ASSERT_TRUE(end());
+    EXPECT_EQ(version_numbers(), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(read_file(version_file(1)), document_with("old"));
+    EXPECT_EQ(read_file(version_file(2)), document_with("new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionSharingTheDocument, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return info.param ? "with_a_second_name_rewritten_in_place" : "renamed_over";
+    });
 
 // --- restore ----------------------------------------------------------------
 
