@@ -578,16 +578,17 @@ TEST_P(KilledRewrite, TheNextStartRollsBack)
 }
 
 // The save's syncs: 1 the new content's temporary, 2 the rollback copy, 3 the
-// folder after it, 4 the document once rewritten, 5 the version of the old
-// content copied from the rollback copy, 6 the folder once the copy is gone
-// (the commit); the cut of the document to its new length comes between 3
-// and 4.
+// folder after it, 4 the document once rewritten, 5 and 6 the folders of the
+// history made for the first version, 7 the version of the old content
+// copied from the rollback copy, 8 its folder, 9 the folder once the copy is
+// gone (the commit); the cut of the document to its new length comes
+// between 3 and 4.
 INSTANTIATE_TEST_SUITE_P(Kills, KilledRewrite,
     ::testing::Values(
         kill_case{"before_the_copy_is_synced", "inject=fsync:signal=KILL:when=2", true},
         kill_case{"before_the_document_is_cut", "inject=ftruncate:signal=KILL:when=1", true},
         kill_case{"before_the_document_is_synced", "inject=fsync:signal=KILL:when=4", true},
-        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=6", false}),
+        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=9", false}),
     [](const ::testing::TestParamInfo<kill_case>& info) { return info.param.what; });
 
 // l. A file system without locks (strace fails every lock with ENOLCK, as
