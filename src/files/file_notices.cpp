@@ -12,7 +12,8 @@ int taken;
 
 }  // namespace
 
-void note_file_notice(file_notice_kind kind, const char* name, const file_outcome& why)
+void note_file_notice(
+    file_notice_kind kind, const char* name, const file_outcome& why, const char* gbk_reason)
 {
     if (noted - taken >= kept_notices)
         return;
@@ -20,6 +21,7 @@ void note_file_notice(file_notice_kind kind, const char* name, const file_outcom
     notice.kind = kind;
     platform_calls().display_name(name, notice.gbk_name, sizeof notice.gbk_name);
     notice.why = why;
+    notice.gbk_reason = gbk_reason;
     noted++;
 }
 

@@ -47,6 +47,7 @@ struct file_stamp {
     bool proves;
     unsigned long long volume;  // device, volume serial number
     unsigned long long index;   // inode, file index
+    unsigned long owner;        // uid (POSIX; 0 on Windows)
     long long size;
     long long change_seconds;
     long change_nanoseconds;

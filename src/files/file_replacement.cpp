@@ -30,7 +30,7 @@ const file_platform& platform()
 file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bool keep)
 {
     rollback_copy copy;
-    file_outcome outcome = write_rollback_copy(copy, save.final_target);
+    file_outcome outcome = write_rollback_copy(copy, save.final_target, save.written.size);
     if (outcome.problem != file_fine)
         return outcome;
     outcome = overwrite_from(save.final_target, save.temporary, 0, -1);

@@ -11,9 +11,13 @@
 namespace {
 
 // The copy: this line, then "<length> <name>\n" naming the file in its
-// folder, the old content, and the trailer.
-const char copy_magic[] = "tasknote rollback copy 1\n";
+// folder, "<volume> <index> <new size>\n" telling which file that was and
+// how long the rewrite makes it, the old content, and the trailer. Copies
+// of the first form lack the third line.
+const char copy_magic[] = "tasknote rollback copy 2\n";
+const char first_magic[] = "tasknote rollback copy 1\n";
 constexpr std::size_t magic_size = sizeof copy_magic - 1;
+static_assert(sizeof first_magic == sizeof copy_magic, "both forms begin alike");
 // "\ntasknote copy end " and the content's length (20 digits) and
 // fingerprint (three times 16 hex digits), each after a space, then "\n".
 constexpr std::size_t trailer_size = 19 + 20 + 3 * (1 + 16) + 1;
@@ -45,15 +49,30 @@ file_outcome write_text(platform_file file, const char* text)
     return platform().write_all(file, text, std::strlen(text));
 }
 
-file_outcome write_copy_content(rollback_copy& copy, const char* target)
+// Which file `name` is now, as an open file tells it.
+file_outcome stamp_of_name(const char* name, file_stamp* stamp)
+{
+    platform_file file;
+    file_outcome outcome = platform().open_for_reading(name, &file);
+    if (outcome.problem == file_fine)
+        outcome = platform().stamp_of(file, stamp);
+    platform().close(file);
+    return outcome;
+}
+
+file_outcome write_copy_content(rollback_copy& copy, const char* target, long long new_size)
 {
     std::size_t directory = directory_part(copy.name);
     if (std::strncmp(target, copy.name, directory) != 0 || target[directory] == '\0')
         return file_outcome{file_failed, 0};
     const char* name_in_folder = target + directory;
-    char named[file_system_name_size + 32];
-    std::snprintf(named, sizeof named, "%zu %s\n", std::strlen(name_in_folder), name_in_folder);
-    file_outcome outcome = write_text(copy.file, copy_magic);
+    file_stamp identity;
+    file_outcome outcome = stamp_of_name(target, &identity);
+    char named[file_system_name_size + 96];
+    std::snprintf(named, sizeof named, "%zu %s\n%llu %llu %lld\n", std::strlen(name_in_folder),
+        name_in_folder, identity.volume, identity.index, new_size);
+    if (outcome.problem == file_fine)
+        outcome = write_text(copy.file, copy_magic);
     if (outcome.problem == file_fine)
         outcome = write_text(copy.file, named);
     file_fingerprint content = empty_fingerprint();
@@ -81,13 +100,18 @@ struct copy_reading {
     std::size_t position;
 };
 
-enum copy_state {
-    copy_not_ours,  // no header of the program's: left alone
-    copy_torn,      // cut short before the file was touched: never used
-    copy_whole,
+// The header as read: the name in the folder and, in the second form, which
+// file that was and how long the rewrite makes it.
+struct copy_header {
+    char name_in_folder[file_system_name_size];
+    bool identified;
+    unsigned long long volume;
+    unsigned long long index;
+    long long new_size;
+    long long size;  // in bytes, where the content begins
 };
 
-bool read_name(copy_reading& reading, char* name_in_folder, long long* header_size);
+enum header_result { header_cut, header_foreign, header_read };
 
 // More bytes in the buffer when it is used up; false at the end (or a
 // failed read, which makes the copy as good as cut short).
@@ -113,44 +137,90 @@ bool next_byte(copy_reading& reading, unsigned char* byte)
     return true;
 }
 
-// The header: the magic line and the name in the folder. A file that ends
-// within the magic line is one of the program's copies cut short.
-copy_state read_header(copy_reading& reading, char* name_in_folder, long long* header_size)
+// Up to `most` decimal digits (after a '-' where `signed_number`), then
+// `end`; *bytes counts what was taken.
+bool read_decimal(copy_reading& reading, std::size_t most, bool signed_number, char end,
+    unsigned long long* value, bool* negative, std::size_t* bytes)
 {
     unsigned char byte = 0;
-    for (std::size_t i = 0; i < magic_size; i++) {
-        if (!next_byte(reading, &byte))
-            return copy_torn;
-        if (byte != static_cast<unsigned char>(copy_magic[i]))
-            return copy_not_ours;
+    std::size_t digits = 0;
+    *value = 0;
+    *negative = false;
+    bool more = next_byte(reading, &byte);
+    (*bytes)++;
+    if (more && signed_number && byte == '-') {
+        *negative = true;
+        more = next_byte(reading, &byte);
+        (*bytes)++;
     }
-    return read_name(reading, name_in_folder, header_size) ? copy_whole : copy_torn;
+    while (more && byte >= '0' && byte <= '9' && digits < most) {
+        *value = *value * 10 + (byte - '0');
+        digits++;
+        more = next_byte(reading, &byte);
+        (*bytes)++;
+    }
+    return more && digits > 0 && byte == static_cast<unsigned char>(end);
 }
 
-bool read_name(copy_reading& reading, char* name_in_folder, long long* header_size)
+bool read_name(copy_reading& reading, copy_header& header, std::size_t* bytes)
 {
-    unsigned char byte = 0;
-    std::size_t length = 0;
-    std::size_t digits = 0;
-    while (next_byte(reading, &byte) && byte >= '0' && byte <= '9' && digits < 5) {
-        length = length * 10 + (byte - '0');
-        digits++;
-    }
-    if (digits == 0 || byte != ' ' || length == 0 || length >= file_system_name_size)
+    unsigned long long length = 0;
+    bool negative = false;
+    if (!read_decimal(reading, 5, false, ' ', &length, &negative, bytes) || length == 0
+        || length >= file_system_name_size)
         return false;
+    char* name = header.name_in_folder;
     for (std::size_t i = 0; i < length; i++)
-        if (!next_byte(reading, reinterpret_cast<unsigned char*>(&name_in_folder[i])))
+        if (!next_byte(reading, reinterpret_cast<unsigned char*>(&name[i])))
             return false;
-    name_in_folder[length] = '\0';
-    if (!next_byte(reading, &byte) || byte != '\n' || std::strlen(name_in_folder) != length)
+    name[length] = '\0';
+    unsigned char byte = 0;
+    *bytes += length + 1;
+    if (!next_byte(reading, &byte) || byte != '\n' || std::strlen(name) != length)
         return false;
     // A name in the folder, never a way out of it (a copy is no one's to
     // trust: anyone who may write the folder may leave one).
-    if (std::strpbrk(name_in_folder, "/\\") != nullptr || std::strcmp(name_in_folder, ".") == 0
-        || std::strcmp(name_in_folder, "..") == 0)
+    return std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0
+        && std::strcmp(name, "..") != 0;
+}
+
+bool read_identity(copy_reading& reading, copy_header& header, std::size_t* bytes)
+{
+    bool negative = false;
+    unsigned long long new_size = 0;
+    if (!read_decimal(reading, 20, false, ' ', &header.volume, &negative, bytes)
+        || !read_decimal(reading, 20, false, ' ', &header.index, &negative, bytes)
+        || !read_decimal(reading, 19, true, '\n', &new_size, &negative, bytes))
         return false;
-    *header_size = static_cast<long long>(magic_size + digits + 1 + length + 1);
+    header.new_size
+        = negative ? -static_cast<long long>(new_size) : static_cast<long long>(new_size);
+    header.identified = true;
     return true;
+}
+
+// The header: the magic line of either form, the name in the folder and
+// the identity. A file that ends within the magic line, or whose header
+// does not read, is one of the program's copies cut short.
+header_result read_header(copy_reading& reading, copy_header& header)
+{
+    unsigned char byte = 0;
+    bool first_form = true;
+    bool second_form = true;
+    for (std::size_t i = 0; i < magic_size; i++) {
+        if (!next_byte(reading, &byte))
+            return header_cut;
+        first_form = first_form && byte == static_cast<unsigned char>(first_magic[i]);
+        second_form = second_form && byte == static_cast<unsigned char>(copy_magic[i]);
+        if (!first_form && !second_form)
+            return header_foreign;
+    }
+    std::size_t bytes = magic_size;
+    header.identified = false;
+    if (!read_name(reading, header, &bytes)
+        || (second_form && !read_identity(reading, header, &bytes)))
+        return header_cut;
+    header.size = static_cast<long long>(bytes);
+    return header_read;
 }
 
 // Whether the rest is the content and a trailer that matches it.
@@ -177,42 +247,182 @@ bool content_matches_trailer(copy_reading& reading, long long* content_size)
     return kept == trailer_size && std::memcmp(window, trailer, trailer_size) == 0;
 }
 
-copy_state read_copy(rollback_copy& copy, char* target, std::size_t target_size)
+// --- judging a copy ---------------------------------------------------------------
+
+enum copy_state {
+    copy_torn,     // the user's, cut short before the file was touched: never used
+    copy_whole,    // the old content of the file it names, to be put back
+    copy_refused,  // no copy to use (`refusal` says why): left alone
+};
+
+// What a look at a copy found, and the file it names.
+struct copy_look {
+    copy_state state;
+    const char* refusal;  // GBK
+    char target[file_system_name_size];
+    file_stamp target_stamp;  // as the look found the target
+    long long header_size;
+    long long content_size;
+};
+
+bool same_file(const file_stamp& one, const file_stamp& other)
 {
-    copy_reading reading{};
-    if (platform().open_for_reading(copy.name, &reading.file).problem != file_fine)
-        return copy_not_ours;
-    char name_in_folder[file_system_name_size] = "";
-    copy_state state = read_header(reading, name_in_folder, &copy.header_size);
-    if (state == copy_whole && !content_matches_trailer(reading, &copy.content_size))
-        state = copy_torn;
-    platform().close(reading.file);
-    if (state != copy_whole)
-        return state;
-    int length = std::snprintf(target, target_size, "%.*s%s",
-        static_cast<int>(directory_part(copy.name)), copy.name, name_in_folder);
-    if (length < 0 || static_cast<std::size_t>(length) >= target_size)
-        return copy_not_ours;
-    return state;
+    return one.volume == other.volume && one.index == other.index;
 }
 
-// A copy that could not be used is tried again at every open and save, but
-// told only the first time in a run.
+// The program's own files (in any letter case, as Windows names them) are
+// never rolled back.
+bool reserved_name(const char* name_in_folder)
+{
+    for (std::size_t i = 0; reserved_name_prefix[i] != '\0'; i++) {
+        char letter = name_in_folder[i];
+        if (letter >= 'A' && letter <= 'Z')
+            letter = static_cast<char>(letter - 'A' + 'a');
+        if (letter != reserved_name_prefix[i])
+            return false;
+    }
+    return true;
+}
+
+void refuse(copy_look& look, const char* why)
+{
+    look.state = copy_refused;
+    look.refusal = why;
+}
+
+// Finds the file the copy names, opened without following a link at its
+// name: it must be a regular file of the folder, the one the copy was made
+// of, and, when root looks at another's copy, owned by the copy's owner.
+bool find_target(copy_look& look, const char* copy_name, const copy_header& header,
+    const file_stamp& copy_stamp, bool own)
+{
+    std::snprintf(look.target, sizeof look.target, "%.*s%s",
+        static_cast<int>(directory_part(copy_name)), copy_name, header.name_in_folder);
+    if (reserved_name(header.name_in_folder)) {
+        refuse(look, "它所指的是 tasknote 自己的文件");
+        return false;
+    }
+    platform_file target;
+    file_outcome opened = platform().open_for_reading(look.target, &target);
+    bool found = opened.problem == file_fine && platform().still_named(look.target, target)
+        && platform().stamp_of(target, &look.target_stamp).problem == file_fine;
+    platform().close(target);
+    if (!found) {
+        refuse(look,
+            opened.problem == file_missing ? "它所指的文件不存在"
+                                           : "它所指的不是这个文件夹里的普通文件");
+        return false;
+    }
+    file_stamp made_of{};
+    made_of.volume = header.volume;
+    made_of.index = header.index;
+    if (header.identified && !same_file(made_of, look.target_stamp)) {
+        refuse(look, "它所指的已不是当初复制的那个文件");
+        return false;
+    }
+    if (!own && copy_stamp.owner != look.target_stamp.owner) {
+        refuse(look, "它的主人不是所指文件的主人");
+        return false;
+    }
+    return true;
+}
+
+// Judges the copy open in `reading`, cheapest checks first: only a copy
+// that passes all the others is read to its end.
+void judge(
+    copy_look& look, copy_reading& reading, const char* copy_name, const file_stamp& copy_stamp)
+{
+    unsigned long user = platform().running_user();
+    bool own = copy_stamp.owner == user;
+    if (!own && user != 0)
+        return refuse(look, "它是别的用户的文件");
+    copy_header header{};
+    header_result read = read_header(reading, header);
+    if (read == header_foreign)
+        return refuse(look, "它不是 tasknote 的回滚副本");
+    if (read == header_cut) {
+        look.state = own ? copy_torn : copy_refused;
+        look.refusal = "它是别的用户的文件";
+        return;
+    }
+    if (!find_target(look, copy_name, header, copy_stamp, own))
+        return;
+    look.header_size = header.size;
+    long long content = copy_stamp.size - header.size - static_cast<long long>(trailer_size);
+    if (content < 0) {
+        look.state = copy_torn;
+        return;
+    }
+    // The file being rewritten is never shorter than its old content, but
+    // for the last cut of a rewrite that makes it shorter.
+    long long now = look.target_stamp.size;
+    if (content > now && !(header.identified && now == header.new_size))
+        return refuse(look, "它比所指文件可能有的内容还大");
+    look.state = content_matches_trailer(reading, &look.content_size) ? copy_whole : copy_torn;
+}
+
+copy_look look_at_copy(const char* copy_name)
+{
+    copy_look look{};
+    look.state = copy_refused;
+    if (!has_temporary_form(copy_name + directory_part(copy_name), kept_copy_prefix)) {
+        refuse(look, "它的名字不是 tasknote 起的");
+        return look;
+    }
+    copy_reading reading{};
+    file_stamp copy_stamp;
+    if (platform().open_for_reading(copy_name, &reading.file).problem == file_fine
+        && platform().still_named(copy_name, reading.file)
+        && platform().stamp_of(reading.file, &copy_stamp).problem == file_fine)
+        judge(look, reading, copy_name, copy_stamp);
+    else
+        refuse(look, "它不是能读的普通文件");
+    platform().close(reading.file);
+    return look;
+}
+
+// A copy that could not be used is told only the first time in a run (of
+// the last ones told, as many as a folder is likely to hold).
 bool first_failure_of(const char* copy_name)
 {
-    static char told[8][file_system_name_size];
+    constexpr int kept = 32;
+    static char told[kept][file_system_name_size];
     static int count;
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count && i < kept; i++)
         if (std::strcmp(told[i], copy_name) == 0)
             return false;
-    if (count < 8)
-        std::snprintf(told[count++], sizeof told[0], "%s", copy_name);
+    std::snprintf(told[count % kept], sizeof told[0], "%s", copy_name);
+    count++;
     return true;
+}
+
+// Writes the old content back over the file the look found, if the name
+// still leads to that very file.
+file_outcome put_back_where_found(const rollback_copy& copy, const copy_look& look)
+{
+    platform_file file;
+    file_outcome outcome = platform().open_for_rewriting(look.target, &file);
+    file_stamp now;
+    if (outcome.problem == file_fine
+        && (platform().stamp_of(file, &now).problem != file_fine
+            || !same_file(now, look.target_stamp)))
+        outcome = file_outcome{file_changed, 0};
+    if (outcome.problem == file_fine)
+        outcome = overwrite_open_file(file, copy.name, copy.header_size, copy.content_size);
+    platform().close(file);
+    return outcome;
 }
 
 // Puts back the file of one copy that no live rewrite holds.
 void roll_back(const char* copy_name, void*)
 {
+    copy_look look = look_at_copy(copy_name);
+    if (look.state == copy_refused) {
+        if (first_failure_of(copy_name))
+            note_file_notice(
+                notice_copy_left_alone, copy_name, file_outcome{file_fine, 0}, look.refusal);
+        return;
+    }
     rollback_copy copy{};
     std::snprintf(copy.name, sizeof copy.name, "%s", copy_name);
     // A live rewrite keeps its copy locked (and on Windows not shared for
@@ -220,27 +430,44 @@ void roll_back(const char* copy_name, void*)
     if (platform().open_for_rewriting(copy.name, &copy.file).problem != file_fine)
         return;
     file_outcome held = platform().lock(copy.file, false);
-    if (held.problem != file_fine && held.problem != file_no_locks) {
+    if ((held.problem != file_fine && held.problem != file_no_locks)
+        || !platform().still_named(copy.name, copy.file)) {
         platform().close(copy.file);
         return;
     }
-    char target[file_system_name_size];
-    copy_state state = read_copy(copy, target, sizeof target);
-    if (state == copy_torn) {
+    if (look.state == copy_torn) {
         remove_rollback_copy(copy);
-    } else if (state == copy_whole) {
-        file_status status;
-        file_outcome put_back = platform().status_of(target, &status);
-        if (put_back.problem == file_fine)
-            put_back = put_back_from_copy(copy, target);
-        if (put_back.problem == file_fine) {
-            remove_rollback_copy(copy);
-            note_file_notice(notice_rolled_back, target, put_back);
-        } else if (first_failure_of(copy.name)) {
-            note_file_notice(notice_not_rolled_back, target, put_back);
-        }
+        return;
+    }
+    copy.header_size = look.header_size;
+    copy.content_size = look.content_size;
+    file_outcome put_back = put_back_where_found(copy, look);
+    if (put_back.problem == file_fine) {
+        remove_rollback_copy(copy);
+        note_file_notice(notice_rolled_back, look.target, put_back);
+    } else if (first_failure_of(copy.name)) {
+        note_file_notice(notice_not_rolled_back, look.target, put_back);
     }
     platform().close(copy.file);
+}
+
+// The search of the folder for a copy that holds a file's old content.
+struct unfinished_search {
+    file_stamp of_file;
+    bool found;
+    char copy_name[file_system_name_size];
+};
+
+void find_copy_of(const char* copy_name, void* context)
+{
+    unfinished_search& search = *static_cast<unfinished_search*>(context);
+    if (search.found)
+        return;
+    copy_look look = look_at_copy(copy_name);
+    if (look.state == copy_whole && same_file(look.target_stamp, search.of_file)) {
+        search.found = true;
+        std::snprintf(search.copy_name, sizeof search.copy_name, "%s", copy_name);
+    }
 }
 
 // Whoever may write the file may be the one to put it back after a crash:
@@ -301,7 +528,7 @@ file_outcome copy_part(const char* from, long long offset, long long length, pla
     return outcome;
 }
 
-file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
+file_outcome write_rollback_copy(rollback_copy& copy, const char* target, long long new_size)
 {
     copy.header_size = 0;
     copy.content_size = 0;
@@ -310,12 +537,24 @@ file_outcome write_rollback_copy(rollback_copy& copy, const char* target)
     if (outcome.problem != file_fine)
         return outcome;
     share_with_the_files_users(copy, target);
-    outcome = write_copy_content(copy, target);
+    outcome = write_copy_content(copy, target, new_size);
     if (outcome.problem != file_fine) {
         platform().close(copy.file);
         copy.file = no_platform_file;
         platform().remove(copy.name);
     }
+    return outcome;
+}
+
+file_outcome overwrite_open_file(
+    platform_file file, const char* source, long long offset, long long length)
+{
+    file_fingerprint copied;
+    file_outcome outcome = copy_part(source, offset, length, file, &copied);
+    if (outcome.problem == file_fine)
+        outcome = platform().set_size(file, copied.size);
+    if (outcome.problem == file_fine)
+        outcome = platform().sync(file);
     return outcome;
 }
 
@@ -326,12 +565,7 @@ file_outcome overwrite_from(
     file_outcome outcome = platform().open_for_rewriting(target, &file);
     if (outcome.problem != file_fine)
         return outcome;
-    file_fingerprint copied;
-    outcome = copy_part(source, offset, length, file, &copied);
-    if (outcome.problem == file_fine)
-        outcome = platform().set_size(file, copied.size);
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(file);
+    outcome = overwrite_open_file(file, source, offset, length);
     platform().close(file);
     return outcome;
 }
@@ -371,4 +605,18 @@ void roll_back_unfinished_rewrites_near(const char* file_name)
     roll_back_unfinished_rewrites(final_target);
     platform().clear_leftovers(final_target);
     release_notebook_lock(lock);
+}
+
+bool unfinished_rewrite_of(const char* file_name, char* gbk_copy_name, std::size_t size)
+{
+    char final_target[file_system_name_size];
+    unfinished_search search{};
+    if (platform().final_name(file_name, final_target, sizeof final_target).problem != file_fine
+        || stamp_of_name(final_target, &search.of_file).problem != file_fine)
+        return false;
+    platform().each_name(final_target, kept_copy_prefix, find_copy_of, &search);
+    if (search.found)
+        platform().display_name(
+            search.copy_name + directory_part(search.copy_name), gbk_copy_name, size);
+    return search.found;
 }

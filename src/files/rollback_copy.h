@@ -28,14 +28,18 @@ file_outcome copy_part(const char* from, long long offset, long long length, pla
     file_fingerprint* copied);
 
 // Writes, syncs and locks the copy of `target`'s content beside it, and
-// syncs the directory. On failure nothing of it is left.
-file_outcome write_rollback_copy(rollback_copy& copy, const char* target);
+// syncs the directory. On failure nothing of it is left. `new_size` is the
+// length the rewrite gives the file (-1: not known).
+file_outcome write_rollback_copy(rollback_copy& copy, const char* target, long long new_size = -1);
 
 // Writes `length` bytes of `source` from `offset` on (all the rest with a
 // negative length) over `target` from its first byte, cuts `target` to
 // them and syncs it: the rewrite in place, of the new content or the old.
 file_outcome overwrite_from(
     const char* target, const char* source, long long offset, long long length);
+// The same over a file open for rewriting.
+file_outcome overwrite_open_file(
+    platform_file file, const char* source, long long offset, long long length);
 
 // Writes the old content back over `target` in place and syncs it.
 file_outcome put_back_from_copy(const rollback_copy& copy, const char* target);
@@ -50,10 +54,21 @@ void keep_rollback_copy(rollback_copy& copy);
 
 // Rolls back every file of the folder of `beside` whose copy no live
 // rewrite holds, noting a file_notices notice for each. The caller holds
-// the folder's notebook lock.
+// the folder's notebook lock. A copy is used only when it is the user's
+// (or, for root, its owner owns the file), has the exact name of a copy,
+// names a regular file of the folder that is no symbolic link and is the
+// file it was made of (copies of the first form do not say which file that
+// was: the other checks decide), and is no larger than that file could be
+// during its rewrite; any other is left alone and told once in a run.
 void roll_back_unfinished_rewrites(const char* beside);
 
 // The same for the folder `file_name` (or the file a link of that name
 // leads to) lies in, under the folder's lock, and clears the temporaries
 // killed saves left there; nothing when the lock cannot be had.
 void roll_back_unfinished_rewrites_near(const char* file_name);
+
+// True when a copy the user may use holds the old content of the file
+// `file_name` leads to: a rewrite of it in place is under way or never
+// committed, so the file may be torn. The copy's name in its folder goes
+// into gbk_copy_name. Nothing is rolled back.
+bool unfinished_rewrite_of(const char* file_name, char* gbk_copy_name, std::size_t size);

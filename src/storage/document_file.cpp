@@ -486,6 +486,9 @@ new_document_result create_document(const char* gbk_name)
 void read_document_rows(const char* file_name, row_sink each_row, file_reading& report)
 {
     report = file_reading{true, 0, nullptr, 0};
+    report.problem = unfinished_save(file_name);
+    if (report.problem != nullptr)
+        return;
     document_reading reading{};
     reading.each_row = each_row;
     open_reader(reading.reader, file_name);
@@ -504,6 +507,23 @@ void read_document_rows(const char* file_name, row_sink each_row, file_reading& 
     } else if (reading.held != nullptr) {
         report.problem = held_reason(reading.held);
         report.line = file_line_at(file_name, reading.held_at);
+    }
+}
+
+void look_at_document_file(const char* file_name, file_reading& report)
+{
+    report = file_reading{true, 0, nullptr, 0};
+    file_reader reader;
+    open_reader(reader, file_name);
+    file_outcome opened = reader.opened;
+    close_reader(reader);
+    report.problem = unfinished_save(file_name);
+    if (opened.problem != file_fine) {
+        report.found = file_name_taken(file_name);
+        if (report.found) {
+            held_for_not_opening(opened, not_opened, sizeof not_opened);
+            report.problem = held_reason(not_opened);
+        }
     }
 }
 

@@ -20,10 +20,18 @@ struct file_reading {
 // that is missing empty, a word too long for its cell cut.
 using row_sink = void (*)(const char* name, const char* description, const char* remark);
 
+// A file whose rewrite in place is under way or never committed (a
+// rollback copy holds its old content) is not read: its problem says so.
+
 // Reads the document file `file_name` (a file name or path in the file
 // system's charset, any file) and hands every row to each_row. The theme
 // is in `report` before the first row.
 void read_document_rows(const char* file_name, row_sink each_row, file_reading& report);
+
+// Whether the file `file_name` opens as a file a document can be read
+// from, without reading it: `found`, and the problem where it does not (a
+// folder, a pipe, a link loop, an unfinished save).
+void look_at_document_file(const char* file_name, file_reading& report);
 
 // The same for the document `gbk_name` of the list; a name that cannot be
 // a document's file is reported as its problem, with no line.

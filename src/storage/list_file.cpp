@@ -483,6 +483,9 @@ void prepare_storage()
 void read_list_entries(entry_sink each_entry, file_reading& report)
 {
     report = file_reading{true, 0, nullptr, 0};
+    report.problem = unfinished_save(list_file);
+    if (report.problem != nullptr)
+        return;
     list_reading reading{};
     open_reader(reading.reader, list_file);
     bool opened = reading.reader.opened.problem == file_fine;

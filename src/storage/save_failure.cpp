@@ -124,6 +124,11 @@ void show_file_notices()
                 "%s\n\n上次保存没有完成，文件可能不完整；从保存前的副本恢复失败（%"
                 "s）。副本留在文件夹里，下次打开或保存时再试。",
                 notice.gbk_name, reason);
+        } else if (notice.kind == notice_copy_left_alone) {
+            caption = "副本没有使用";
+            std::snprintf(text, sizeof text,
+                "%s\n\n这个名字像保存时留下的副本，但没有用来恢复，也没有删除：%s。",
+                notice.gbk_name, notice.gbk_reason);
         } else {
             std::snprintf(text, sizeof text,
                 "%s\n\n这个文件夹不能加锁（%s）：保存时不加锁，同时运行的另一个 tasknote "

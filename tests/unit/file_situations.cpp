@@ -47,7 +47,7 @@ std::string save_temporary_name_elsewhere()
     if (child == 0)
         _exit(0);
     waitpid(child, nullptr, 0);
-    return ".tasknote-saving-" + std::to_string(child) + "-elsewhere";
+    return ".tasknote-saving-" + std::to_string(child) + "-e15e";
 }
 #endif
 

@@ -162,7 +162,8 @@ TEST_F(RewriteInPlace, AFailedRewritePutsTheOldContentBackAtOnce)
 }
 
 // Copies found beside a document: only a whole one of the program's is
-// used; a torn one goes, one without the program's header stays untouched.
+// used; a torn one goes, one without the program's header stays untouched
+// and is told (planted_copies_test.cpp has the copies of other kinds).
 enum copy_kind { whole_copy, torn_copy, foreign_copy };
 
 struct copy_case {
@@ -184,7 +185,8 @@ TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
     if (GetParam().kind == foreign_copy)
         write_file(copy.name, old_document);
     bytes = read_file(copy.name);
-    const std::string cut = "2\r\n1\r\nnew\r\n";  // the document as a rewrite left it
+    // The document as a killed rewrite leaves it: its first bytes new.
+    const std::string cut = "2\r\n1\r\nnew\r\n" + old_document.substr(11);
     write_file("doc", cut);
 
     roll_back_unfinished_rewrites_near("doc");
@@ -194,7 +196,8 @@ TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
     if (GetParam().kind == foreign_copy) {
         EXPECT_EQ(read_file(copy.name), bytes);
     }
-    EXPECT_EQ(notices_taken().size(), used ? 1u : 0u);
+    // One notice for the whole copy used, one for the copy left alone.
+    EXPECT_EQ(notices_taken().size(), GetParam().kind == torn_copy ? 0u : 1u);
 }
 
 // The copy is as open to the file's users as the file is: any of them may
@@ -218,8 +221,8 @@ TEST_F(RewriteInPlace, TheCopyHasTheFilesMode)
     remove_rollback_copy(copy);
 }
 
-// A copy whose file cannot be put back (here: it is gone) stays for the
-// next try, and is told once in a run.
+// A copy whose file is gone is no copy to use: it stays, and is told once
+// in a run, by its own name.
 TEST_F(RewriteInPlace, ACopyThatCannotBeUsedStaysAndIsToldOnce)
 {
     write_file("doc", old_document);
@@ -231,7 +234,8 @@ TEST_F(RewriteInPlace, ACopyThatCannotBeUsedStaysAndIsToldOnce)
     roll_back_unfinished_rewrites_near("doc");
     std::vector<file_notice> told = notices_taken();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, notice_not_rolled_back);
+    EXPECT_EQ(told[0].kind, notice_copy_left_alone);
+    EXPECT_NE(std::string(told[0].gbk_name).find(".tasknote-copy-"), std::string::npos);
     roll_back_unfinished_rewrites_near("doc");
     EXPECT_TRUE(notices_taken().empty());
     EXPECT_TRUE(fs::exists(copy.name));

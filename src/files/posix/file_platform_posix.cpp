@@ -437,6 +437,7 @@ file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
         return last_error();
     stamp->volume = static_cast<unsigned long long>(status.st_dev);
     stamp->index = static_cast<unsigned long long>(status.st_ino);
+    stamp->owner = static_cast<unsigned long>(status.st_uid);
     stamp->size = static_cast<long long>(status.st_size);
     stamp->change_seconds = static_cast<long long>(status.st_ctime);
     stamp->change_nanoseconds = change_nanoseconds(status);
@@ -480,7 +481,10 @@ file_outcome file_create_temporary(
 
 file_outcome file_open_for_rewriting(const char* name, platform_file* file)
 {
-    return open_regular(name, O_WRONLY, file);
+    file_outcome outcome = open_regular(name, O_WRONLY | O_NOFOLLOW, file);
+    if (outcome.system_code == ELOOP)
+        return file_outcome{file_not_regular, ELOOP};  // a symbolic link
+    return outcome;
 }
 
 file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
@@ -500,11 +504,15 @@ file_outcome file_write_all(platform_file file, const void* bytes, std::size_t l
     return fine();
 }
 
+// FAT through FUSE refuses ftruncate() with EPERM where a file grows: no
+// matter of the user's rights, which EPERM means elsewhere.
 file_outcome file_set_size(platform_file file, long long size)
 {
-    if (ftruncate(descriptor_of(file), static_cast<off_t>(size)) != 0)
-        return last_error();
-    return fine();
+    if (ftruncate(descriptor_of(file), static_cast<off_t>(size)) == 0)
+        return fine();
+    if (errno == EPERM)
+        return file_outcome{file_failed, EPERM};
+    return last_error();
 }
 
 file_outcome file_sync(platform_file file)
@@ -570,9 +578,13 @@ void file_remove(const char* name)
     unlink(name);
 }
 
-// A temporary whose lock can be taken is no live save's.
+// A temporary whose lock can be taken is no live save's. Only names of the
+// temporaries' own form are looked at: any other is not the program's.
 void clear_if_unheld(const char* name, void*)
 {
+    const char* slash = std::strrchr(name, '/');
+    if (!has_temporary_form(slash != nullptr ? slash + 1 : name, save_temporary_prefix))
+        return;
     int descriptor = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return;  // not ours to look at: it stays
@@ -620,6 +632,11 @@ file_outcome file_set_modified(platform_file file, long long seconds)
     return fine();
 }
 
+unsigned long file_running_user()
+{
+    return static_cast<unsigned long>(geteuid());
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
@@ -654,4 +671,5 @@ const file_platform system_file_platform = {
     file_make_folder,
     file_link,
     file_set_modified,
+    file_running_user,
 };

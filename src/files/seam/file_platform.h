@@ -34,6 +34,31 @@ constexpr char kept_copy_prefix[] = ".tasknote-copy-";
 // the file whose lock every save in the folder holds (notebook_lock.h).
 constexpr char notebook_lock_name[] = ".tasknote-lock";
 
+// Whether a name in a folder has the form create_temporary() gives it:
+// `prefix` in its exact letter case, the decimal number of the process that
+// made it, then one or more parts of lowercase hex digits, each after a '-'.
+// Only such names are the program's temporaries and copies, also where the
+// file system compares names without regard to case.
+inline bool has_temporary_form(const char* name_in_folder, const char* prefix)
+{
+    for (; *prefix != '\0'; prefix++, name_in_folder++)
+        if (*name_in_folder != *prefix)
+            return false;
+    const char* at = name_in_folder;
+    while (*at >= '0' && *at <= '9')
+        at++;
+    if (at == name_in_folder || *at != '-')
+        return false;
+    while (*at == '-') {
+        const char* part = ++at;
+        while ((*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'f'))
+            at++;
+        if (at == part)
+            return false;
+    }
+    return *at == '\0';
+}
+
 // What a save has to know of the file it replaces.
 struct file_status {
     unsigned long links;  // hard links to the file
@@ -92,7 +117,8 @@ struct file_platform {
     void (*close)(platform_file file);
 
     // What the open file is now (see file_stamp): the same again later,
-    // with `proves`, means that nothing changed it in between.
+    // with `proves`, means that nothing changed it in between. It also tells
+    // the file's owner.
     file_outcome (*stamp_of)(platform_file file, file_stamp* stamp);
 
     // --- writing -------------------------------------------------------------------
@@ -130,6 +156,9 @@ struct file_platform {
 
     // Opens an existing regular file for writing from its first byte, without
     // truncating it (the in-place rewrite of a file a rename cannot replace).
+    // A symbolic link at the name is not followed: file_not_regular (the
+    // rewrite is given the final name; a rollback copy and the file it
+    // names must be the folder's own files).
     file_outcome (*open_for_rewriting)(const char* name, platform_file* file);
 
     // Writes all of the bytes at the file's current position, or fails.
@@ -189,6 +218,12 @@ struct file_platform {
 
     // Sets the modification time of an open file (seconds since 1970, UTC).
     file_outcome (*set_modified)(platform_file file, long long seconds);
+
+    // --- who runs the program ----------------------------------------------------
+    // The user files are checked against (file_stamp::owner): POSIX's
+    // effective uid, 0 for root; on Windows 0, where files have no owner
+    // the program looks at.
+    unsigned long (*running_user)();
 };
 
 // The platform the build links: POSIX or Windows.

@@ -464,7 +464,19 @@ file_outcome file_open_for_rewriting(const char* name, platform_file* file)
         return unnamable();
     if (read_only(wide))
         return file_outcome{file_no_permission, ERROR_ACCESS_DENIED};
-    return open_regular_file(wide, GENERIC_WRITE, file);
+    // The link itself is opened, never what it leads to, and refused.
+    HANDLE handle = CreateFileW(wide, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return last_error();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        CloseHandle(handle);
+        return file_outcome{file_not_regular, 0};
+    }
+    *file = file_of(handle);
+    return fine();
 }
 
 file_outcome file_write_all(platform_file file, const void* bytes, std::size_t length)
@@ -671,10 +683,16 @@ void file_each_name(const char* beside, const char* prefix,
 
 // A live save keeps its temporary open without sharing it for writing, and
 // locked: either makes it stay.
+// The search matches the prefix in any letter case: only names of the
+// temporaries' own form, in their exact case, are looked at.
 void clear_if_unheld(const char* name, void*)
 {
+    const char* bare = name;
+    for (const char* at = name; *at != '\0'; at++)
+        if (*at == '/' || *at == '\\' || *at == ':')
+            bare = at + 1;
     wchar_t wide[wide_name_size];
-    if (!wide_of(name, wide))
+    if (!has_temporary_form(bare, save_temporary_prefix) || !wide_of(name, wide))
         return;
     HANDLE handle
         = open_wide(wide, GENERIC_READ | GENERIC_WRITE | DELETE, share_all, OPEN_EXISTING);
@@ -752,6 +770,11 @@ file_outcome file_set_modified(platform_file file, long long seconds)
     return fine();
 }
 
+unsigned long file_running_user()
+{
+    return 0;
+}
+
 }  // namespace
 
 const file_platform system_file_platform = {
@@ -786,4 +809,5 @@ const file_platform system_file_platform = {
     file_make_folder,
     file_link,
     file_set_modified,
+    file_running_user,
 };

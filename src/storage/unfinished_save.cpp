@@ -1,0 +1,15 @@
+#include <cstdio>
+
+#include "held_line.h"
+#include "rollback_copy.h"
+
+const char* unfinished_save(const char* file_name)
+{
+    static char reason[file_system_name_size + 128];
+    char copy_name[file_system_name_size];
+    if (!unfinished_rewrite_of(file_name, copy_name, sizeof copy_name))
+        return nullptr;
+    std::snprintf(reason, sizeof reason,
+        "一次保存没有完成（%s 存着保存前的内容），启动 tasknote 即可恢复", copy_name);
+    return reason;
+}

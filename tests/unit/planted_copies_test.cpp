@@ -1,0 +1,374 @@
+// Files named like rollback copies that the next start finds in the folder:
+// only a copy of the user's own, of its exact name form, that names a
+// regular file of the folder (no symbolic link) which is the file it was
+// made of, and is no larger than that file could be, puts its file back.
+// Anything else is left alone, and told once by its name; nothing outside
+// the folder and nothing tasknote did not write changes. The options see a
+// copy that holds a document's old content and never roll it back.
+// Against both platforms' file code; the cases of other users run as
+// unprivileged users (skipped where the test cannot become one).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "file_notices.h"
+#include "file_platform.h"
+#include "file_readings.h"
+#include "file_situations.h"
+#include "rollback_copy.h"
+#include "scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
+// The document as a rewrite killed half-way leaves it: its first bytes new.
+const std::string torn_document = "1\r\n0\r\nnew\r\n" + old_document.substr(11);
+const std::string secret = "a file of the user's outside the folder\r\n";
+
+std::vector<file_notice> notices_taken()
+{
+    std::vector<file_notice> taken;
+    file_notice notice;
+    while (take_file_notice(&notice))
+        taken.push_back(notice);
+    return taken;
+}
+
+bool told_as_rolled_back(const std::vector<file_notice>& notices)
+{
+    for (const file_notice& notice : notices)
+        if (notice.kind == notice_rolled_back || notice.kind == notice_not_rolled_back)
+            return true;
+    return false;
+}
+
+// A copy as a rewrite of `target` killed after it wrote the copy leaves it;
+// its name in the folder.
+std::string copy_of(const char* target)
+{
+    rollback_copy copy;
+    EXPECT_EQ(
+        write_rollback_copy(copy, target, static_cast<long long>(torn_document.size())).problem,
+        file_fine);
+    keep_rollback_copy(copy);
+    return copy.name;
+}
+
+// The copy's bytes with its header naming another file in the folder.
+std::string naming(
+    const std::string& copy_bytes, const std::string& old_name, const std::string& new_name)
+{
+    std::string from = std::to_string(old_name.size()) + " " + old_name + "\n";
+    std::string to = std::to_string(new_name.size()) + " " + new_name + "\n";
+    std::string bytes = copy_bytes;
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+}
+
+// What one planted or left copy is, and what a start must do with it.
+struct planted_case {
+    const char* what;
+    // Makes the folder's files from the whole copy `copy` of "doc" (torn
+    // already); returns the copy's name now, or "" to skip the case.
+    std::function<std::string(const std::string& copy)> plant;
+    bool puts_back;        // "doc" holds the old document again
+    bool copy_stays;       // the copy is left where it was
+    bool told_left_alone;  // one notice names the copy (where the folder shows it)
+};
+
+// Made anew (a rename that changes only the letter case may keep the old
+// name where names compare without regard to case).
+std::string renamed(const std::string& copy, const std::string& new_name)
+{
+    std::string bytes = read_file(copy);
+    fs::remove(copy);
+    write_file(new_name, bytes);
+    return new_name;
+}
+
+const planted_case planted_cases[] = {
+    {"whole_copy_of_the_users_own", [](const std::string& copy) { return copy; }, true, false,
+        false},
+    {"copy_cut_short",
+        [](const std::string& copy) {
+            std::string bytes = read_file(copy);
+            write_file(copy, bytes.substr(0, bytes.size() - 1));
+            return copy;
+        },
+        false, false, false},
+    {"copy_of_the_first_form_without_identity",
+        [](const std::string& copy) {
+            std::string bytes = read_file(copy);
+            bytes.replace(bytes.find("copy 2\n"), 7, "copy 1\n");
+            std::size_t identity = bytes.find('\n', bytes.find('\n') + 1) + 1;
+            bytes.erase(identity, bytes.find('\n', identity) + 1 - identity);
+            write_file(copy, bytes);
+            return copy;
+        },
+        true, false, false},
+    {"not_the_programs",
+        [](const std::string& copy) {
+            write_file(copy, old_document);
+            return copy;
+        },
+        false, true, true},
+    {"name_in_capitals",
+        [](const std::string& copy) {
+            return renamed(copy, ".TASKNOTE-COPY-" + copy.substr(std::strlen(kept_copy_prefix)));
+        },
+        false, true, false},
+    {"name_not_of_the_copies_form",
+        [](const std::string& copy) { return renamed(copy, ".tasknote-copy-notes"); }, false, true,
+        true},
+    {"names_a_file_that_does_not_exist",
+        [](const std::string& copy) {
+            write_file(copy, naming(read_file(copy), "doc", "gone"));
+            return copy;
+        },
+        false, true, true},
+    {"names_the_folders_lock",
+        [](const std::string& copy) {
+            write_file(".tasknote-lock", "");
+            write_file(copy, naming(read_file(copy), "doc", ".tasknote-lock"));
+            return copy;
+        },
+        false, true, true},
+    {"names_another_file_than_it_was_made_of",
+        [](const std::string& copy) {
+            fs::rename("doc", "doc-before");
+            write_file("doc", torn_document);  // a new file of the same name
+            return copy;
+        },
+        false, true, true},
+    {"larger_than_the_file_could_be",
+        [](const std::string& copy) {
+            write_file("doc", "0");
+            return copy;
+        },
+        false, true, true},
+    {"names_a_symbolic_link_to_a_file_outside",
+        [](const std::string& copy) -> std::string {
+            fs::remove(copy);
+            if (!make_symbolic_link(fs::absolute("outside/secret").string(), "notes"))
+                return "";
+            write_file("outside/secret", old_document);
+            std::string through_the_link = copy_of("notes");
+            write_file("outside/secret", secret);  // the user's file, changed since
+            return through_the_link;
+        },
+        false, true, true},
+};
+
+class PlantedCopies : public ScratchProgram, public ::testing::WithParamInterface<planted_case> { };
+
+TEST_P(PlantedCopies, OnlyTheUsersOwnCopyOfAFileOfTheFolderIsUsed)
+{
+    const planted_case& planted = GetParam();
+    fs::create_directory("outside");
+    write_file("outside/secret", secret);
+    write_file("doc", old_document);
+    std::string copy = copy_of("doc");
+    write_file("doc", torn_document);
+    copy = planted.plant(copy);
+    if (copy.empty())
+        GTEST_SKIP() << "the system does not let the test make a symbolic link";
+    std::string doc_before = read_file("doc");
+    std::string copy_before = read_file(copy);
+    notices_taken();
+
+    roll_back_unfinished_rewrites_near("doc");
+    std::vector<file_notice> told = notices_taken();
+    roll_back_unfinished_rewrites_near("doc");  // the next open tells nothing again
+
+    EXPECT_EQ(read_file("doc"), planted.puts_back ? old_document : doc_before);
+    EXPECT_EQ(read_file("outside/secret"), secret);
+    EXPECT_EQ(fs::exists(copy), planted.copy_stays);
+    if (planted.copy_stays) {
+        EXPECT_EQ(read_file(copy), copy_before);
+    }
+    EXPECT_EQ(told_as_rolled_back(told), planted.puts_back);
+    if (planted.told_left_alone) {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, notice_copy_left_alone);
+        EXPECT_NE(std::string(told[0].gbk_name).find(fs::path(copy).filename().string()),
+            std::string::npos);
+    }
+    EXPECT_TRUE(notices_taken().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedCopies, ::testing::ValuesIn(planted_cases),
+    [](const ::testing::TestParamInfo<planted_case>& info) { return info.param.what; });
+
+// The options read a document as it is but see a copy that holds its old
+// content: the document is held by an unfinished save, and stays as it is
+// until the program or a save rolls it back.
+TEST_F(PlantedCopies, TheOptionsSeeAnUnfinishedSaveAndRollNothingBack)
+{
+    write_file("doc", old_document);
+    std::string copy = copy_of("doc");
+    write_file("doc", torn_document);
+    file_reading reading;
+    read_document_rows("doc", nullptr, reading);
+    EXPECT_TRUE(reading.found);
+    ASSERT_NE(reading.problem, nullptr);
+    EXPECT_NE(
+        std::string(reading.problem).find(fs::path(copy).filename().string()), std::string::npos);
+    EXPECT_EQ(read_file("doc"), torn_document);
+    EXPECT_TRUE(fs::exists(copy));
+
+    roll_back_unfinished_rewrites_near("doc");
+    read_document_rows("doc", nullptr, reading);
+    EXPECT_EQ(reading.problem, nullptr);
+    EXPECT_EQ(read_file("doc"), old_document);
+}
+
+// ===== other users =================================================================
+
+#ifndef _WIN32
+constexpr int skipped = 77;
+
+// The uid of a user made for the tests (useradd), or -1.
+long test_user(const char* user)
+{
+    if (getpwnam(user) == nullptr) {
+        std::string command = std::string("useradd --system --no-create-home --shell /bin/false ")
+            + user + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return -1;
+    }
+    const passwd* entry = getpwnam(user);
+    return entry != nullptr ? static_cast<long>(entry->pw_uid) : -1;
+}
+
+// Runs `step` in a child process as the user `uid` (or root with -1), in
+// the test's directory; its status (0: every check held).
+int as_user(long uid, const std::function<bool()>& step)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (uid >= 0
+            && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0
+                || setuid(static_cast<uid_t>(uid)) != 0))
+            _exit(skipped);
+        _exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+#endif
+
+class SharedFolder : public ScratchProgram {
+protected:
+    void arrange() override
+    {
+#ifdef _WIN32
+        GTEST_SKIP() << "files have no owner the program looks at on Windows";
+#else
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root, to make two users and become each of them";
+        alice = test_user("tasknote-alice");
+        mallory = test_user("tasknote-mallory");
+        if (alice < 0 || mallory < 0)
+            GTEST_SKIP() << "useradd could not make the test's users";
+        // A folder both may write, sticky as /tmp is: nobody removes another's file.
+        ASSERT_EQ(chmod(directory.c_str(), 01777), 0);
+        fs::create_directory("outside");
+        ASSERT_EQ(chown("outside", static_cast<uid_t>(alice), static_cast<gid_t>(alice)), 0);
+#endif
+    }
+    long alice = -1;
+    long mallory = -1;
+};
+
+// Another user plants a copy naming a link to a file of yours outside the
+// folder, and one naming your document: your next start uses neither,
+// tells each once, and your files keep your content.
+TEST_F(SharedFolder, AnotherUsersPlantedCopiesAreNeverUsed)
+{
+#ifndef _WIN32
+    ASSERT_EQ(as_user(alice,
+                  [] {
+                      write_file("outside/secret", secret);
+                      write_file("doc", old_document);
+                      return read_file("doc") == old_document;
+                  }),
+        0);
+    int planted = as_user(mallory, [] {
+        write_file("mine", "their text\r\n");
+        std::string copy = copy_of("mine");
+        std::string bytes = read_file(copy);
+        fs::create_symlink(fs::absolute("outside/secret"), "notes");
+        write_file(".tasknote-copy-9-9", naming(bytes, "mine", "notes"));
+        write_file(".tasknote-copy-9-a", naming(bytes, "mine", "doc"));
+        fs::remove(copy);
+        return fs::exists(".tasknote-copy-9-9");
+    });
+    if (planted == skipped)
+        GTEST_SKIP() << "the system does not let the test become another user";
+    ASSERT_EQ(planted, 0);
+    int started = as_user(alice, [] {
+        notices_taken();
+        roll_back_unfinished_rewrites_near("doc");
+        std::vector<file_notice> told = notices_taken();
+        roll_back_unfinished_rewrites_near("doc");
+        file_reading reading;
+        read_document_rows("doc", nullptr, reading);
+        bool held_as_unfinished = reading.problem != nullptr;
+        return read_file("outside/secret") == secret && read_file("doc") == old_document
+            && told.size() == 2 && !told_as_rolled_back(told) && notices_taken().empty()
+            && !held_as_unfinished;
+    });
+    EXPECT_EQ(started, 0) << "a planted copy was used, or not told once";
+    EXPECT_TRUE(fs::exists(".tasknote-copy-9-9"));
+    EXPECT_TRUE(fs::exists(".tasknote-copy-9-a"));
+#endif
+}
+
+// Root rolls back a copy only where the copy's owner owns the file: a
+// user's copy of their own document, never another user's of root's list.
+TEST_F(SharedFolder, RootUsesACopyOnlyWhereItsOwnerOwnsTheFile)
+{
+#ifndef _WIN32
+    write_file("list.txt", "1\r\ndoc\r\n");
+    ASSERT_EQ(as_user(alice,
+                  [] {
+                      write_file("doc", old_document);
+                      std::string copy = copy_of("doc");
+                      write_file("doc", torn_document);
+                      write_file("list.txt.bytes", naming(read_file(copy), "doc", "list.txt"));
+                      return fs::exists(copy);
+                  }),
+        0);
+    // Alice's copy naming root's list, planted beside her own.
+    ASSERT_EQ(as_user(alice,
+                  [] {
+                      write_file(".tasknote-copy-7-7", read_file("list.txt.bytes"));
+                      return true;
+                  }),
+        0);
+    notices_taken();
+    roll_back_unfinished_rewrites_near("doc");
+    EXPECT_EQ(read_file("doc"), old_document);
+    EXPECT_EQ(read_file("list.txt"), "1\r\ndoc\r\n");
+    EXPECT_TRUE(fs::exists(".tasknote-copy-7-7"));
+#endif
+}
+
+}  // namespace
