@@ -298,22 +298,31 @@ TEST(PtyDriver, ReportsAProgramThatCannotRun)
     EXPECT_NE(error.find("/nonexistent/tasknote"), std::string::npos);
 }
 
+// However small a share of a CPU the spinner gets, it comes to 0.2 s of
+// CPU in the end; the sleeper, in all that time, to none.
 TEST(PtyDriver, SeesCpuTimeOnlyWhenTheChildWorks)
 {
     pty_child sleeper, spinner;
     std::string error;
-    ASSERT_TRUE(pty_start(sleeper, {"/bin/sleep", "10"}, 30, 120, error)) << error;
+    ASSERT_TRUE(pty_start(sleeper, {"/bin/sleep", "120"}, 30, 120, error)) << error;
     ASSERT_TRUE(pty_start(spinner, {"/bin/sh", "-c", "while :; do :; done"}, 30, 120, error))
         << error;
     process_sample sleeper_before, spinner_before, sleeper_after, spinner_after;
     ASSERT_TRUE(pty_sample(sleeper, sleeper_before));
     ASSERT_TRUE(pty_sample(spinner, spinner_before));
-    pty_drain_for(sleeper, 0.5);
+    double deadline = now_seconds() + 60;
+    bool worked = false;
+    while (!worked && now_seconds() < deadline) {
+        pty_drain_for(sleeper, 0.05);
+        ASSERT_TRUE(pty_sample(spinner, spinner_after));
+        worked = spinner_after.cpu_seconds - spinner_before.cpu_seconds > 0.2
+            && spinner_after.run_seconds - spinner_before.run_seconds > 0.2;
+    }
     ASSERT_TRUE(pty_sample(sleeper, sleeper_after));
-    ASSERT_TRUE(pty_sample(spinner, spinner_after));
+    EXPECT_TRUE(worked) << "the spinner got "
+                        << spinner_after.cpu_seconds - spinner_before.cpu_seconds
+                        << " s of CPU in a minute";
     EXPECT_EQ(sleeper_after.cpu_seconds - sleeper_before.cpu_seconds, 0);
-    EXPECT_GT(spinner_after.cpu_seconds - spinner_before.cpu_seconds, 0.2);
-    EXPECT_GT(spinner_after.run_seconds - spinner_before.run_seconds, 0.2);
     EXPECT_GT(sleeper_after.peak_rss_kb, 0);
     EXPECT_FALSE(pty_finish(spinner, 0));  // killed
     EXPECT_FALSE(pty_finish(sleeper, 0));

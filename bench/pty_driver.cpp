@@ -3,6 +3,7 @@
 // the caller asked for.
 #include "pty_driver.h"
 
+#include "process_ending.h"
 #include "process_info.h"
 
 #include <cerrno>
@@ -268,20 +269,31 @@ bool pty_finish(pty_child& child, int timeout_ms)
     bool by_itself = false;
     if (child.pid > 0) {
         double deadline = now_seconds() + timeout_ms / 1000.0;
-        int status = 0;
-        pid_t reaped = 0;
-        // Keep reading so that a child writing its last screen never blocks.
-        while ((reaped = wait4(child.pid, &status, WNOHANG, &child.usage)) == 0
-            && now_seconds() < deadline) {
+        // WNOWAIT sees the end but leaves the child a zombie, whose process
+        // group id then cannot be taken by another process while the group
+        // is ended below. Keep reading so that a child writing its last
+        // screen never blocks.
+        for (;;) {
+            siginfo_t info = {};
+            if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                && info.si_pid == child.pid) {
+                by_itself = true;
+                break;
+            }
+            if (now_seconds() >= deadline)
+                break;
             if (pty_read(child, 10) < 0)
                 poll(nullptr, 0, 5);
         }
-        if (reaped == child.pid) {
-            by_itself = true;
-        } else {
-            kill(child.pid, SIGKILL);
-            wait4(child.pid, &status, 0, &child.usage);
-        }
+        // forkpty made the child the leader of a session and a process group
+        // of its own: whatever is left in the group goes with it.
+        ended_processes ending;
+        kill_process_groups({child.pid}, ending);
+        std::string report = ending_report("pty of " + child.directory, ending);
+        if (!report.empty())
+            std::fprintf(stderr, "%s\n", report.c_str());
+        int status = 0;
+        wait4(child.pid, &status, 0, &child.usage);
         child.exit_status = status;
         while (pty_read(child, 0) > 0) { }
         child.pid = -1;

@@ -69,7 +69,8 @@ struct process_sample {
 // Reads the child's figures from /proc; false when it is gone.
 bool pty_sample(const pty_child& child, process_sample& sample);
 
-// Waits up to timeout_ms for the child to exit (killing it after that),
-// reaps it with its resource usage, closes the pty and removes the working
+// Waits up to timeout_ms for the child to exit, then kills its process
+// group (the child itself after the wait, and anything it left), saying so
+// on standard error; reaps it with its resource usage, closes the pty and removes the working
 // directory. Returns whether it exited by itself.
 bool pty_finish(pty_child& child, int timeout_ms);

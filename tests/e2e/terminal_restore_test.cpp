@@ -245,12 +245,13 @@ TEST_P(PaneClosed, TheProcessEndsWithoutSpinning)
     }
     EXPECT_FALSE(process_running(pid))
         << "tasknote still runs " << deadline_ms << " ms after the pane closed";
-    // Ending (a sanitizer's leak check included) takes a moment of CPU;
-    // spinning takes all of it.
+    // Ending (a sanitizer's leak check included) takes a moment of CPU,
+    // whatever share of a CPU it gets; spinning takes more the longer it
+    // goes on.
     long ticks_per_second = sysconf(_SC_CLK_TCK);
     long used_ms = (ticks_last - ticks_before) * 1000 / ticks_per_second;
-    EXPECT_LE(used_ms, 500 + elapsed_ms / 2) << "tasknote used " << used_ms << " ms of CPU in the "
-                                             << elapsed_ms << " ms after the pane closed";
+    EXPECT_LE(used_ms, 1000) << "tasknote used " << used_ms << " ms of CPU in the " << elapsed_ms
+                             << " ms after the pane closed";
     if (process_running(pid))
         kill(pid, SIGKILL);  // leave nothing behind for the next test
 }

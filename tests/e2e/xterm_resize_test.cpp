@@ -3,36 +3,31 @@
 // window operations allowed) does both; the pty's size shows it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "polling.h"
+#include "process_ending.h"
+#include "process_info.h"
 #include "tmux_session.h"
 
 extern char** environ;
 
 namespace {
 
-// Polls every 25 ms up to the deadline.
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 10000)
+bool wait_until(const std::function<bool()>& condition)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return true;
+    return poll_until(condition, 10000);
 }
 
 pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions)
@@ -146,7 +141,16 @@ TEST(XtermResize, ASmallXtermIsAskedToGrowAndGivenItsSizeBackAtTheEnd)
     EXPECT_TRUE(wait_until([&] { return files.file_exists("status"); }));
     EXPECT_TRUE(wait_until([&] { return terminal_size(tty) == "24 80\n"; }))
         << "back to 24 x 80; now " << terminal_size(tty);
+    // The terminal goes once tasknote has ended, and with it what it ran.
+    std::vector<int> groups;
+    for (int pid : descendant_processes(xterm))
+        groups.push_back(process_group(pid));
     virtual_display::end(xterm);
+    ended_processes ending;
+    kill_process_groups(groups, ending);
+    std::string report = ending_report("xterm", ending);
+    if (!report.empty())
+        std::cout << report << std::endl;
 }
 
 }  // namespace

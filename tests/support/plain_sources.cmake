@@ -3,6 +3,8 @@ set(TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TEST_SUPPORT_PLAIN_SOURCES
     ${TEST_SUPPORT_DIR}/gbk_text.cpp
     ${TEST_SUPPORT_DIR}/option_runs.cpp
+    ${TEST_SUPPORT_DIR}/polling.cpp
+    ${TEST_SUPPORT_DIR}/process_ending.cpp
     ${TEST_SUPPORT_DIR}/process_info.cpp
     ${TEST_SUPPORT_DIR}/sgr_colours.cpp
     ${TEST_SUPPORT_DIR}/utf8_text.cpp)

@@ -51,23 +51,76 @@ char process_state(int pid)
     return fields.empty() ? 0 : fields[0][0];
 }
 
-std::vector<int> child_processes(int parent)
+namespace {
+
+// Every process whose stat fields pass `chosen`.
+template <typename Choice> std::vector<int> processes_where(Choice chosen)
 {
-    std::vector<int> children;
+    std::vector<int> found;
     DIR* proc = opendir("/proc");
     if (!proc)
-        return children;
+        return found;
     while (struct dirent* entry = readdir(proc)) {
         const char* name = entry->d_name;
         if (name[0] == 0 || std::strspn(name, "0123456789") != std::strlen(name))
             continue;
         int pid = std::atoi(name);
         std::vector<std::string> fields = process_stat_fields(pid);
-        if (fields.size() > 1 && std::atoi(fields[1].c_str()) == parent)
-            children.push_back(pid);
+        if (fields.size() > 3 && chosen(fields))
+            found.push_back(pid);
     }
     closedir(proc);
-    return children;
+    return found;
+}
+
+// Field [1] is the parent, [2] the process group, [3] the session.
+int stat_number(int pid, std::size_t field)
+{
+    std::vector<std::string> fields = process_stat_fields(pid);
+    return fields.size() > field ? std::atoi(fields[field].c_str()) : 0;
+}
+
+}  // namespace
+
+std::vector<int> child_processes(int parent)
+{
+    return processes_where([&](const std::vector<std::string>& fields) {
+        return std::atoi(fields[1].c_str()) == parent;
+    });
+}
+
+std::vector<int> descendant_processes(int ancestor)
+{
+    std::vector<int> found = child_processes(ancestor);
+    for (std::size_t next = 0; next < found.size(); next++) {
+        for (int child : child_processes(found[next]))
+            found.push_back(child);
+    }
+    return found;
+}
+
+int process_group(int pid)
+{
+    return stat_number(pid, 2);
+}
+
+int process_session(int pid)
+{
+    return stat_number(pid, 3);
+}
+
+std::vector<int> living_members_of_group(int group)
+{
+    return processes_where([&](const std::vector<std::string>& fields) {
+        return fields[0] != "Z" && std::atoi(fields[2].c_str()) == group;
+    });
+}
+
+std::vector<int> living_members_of_session(int session)
+{
+    return processes_where([&](const std::vector<std::string>& fields) {
+        return fields[0] != "Z" && std::atoi(fields[3].c_str()) == session;
+    });
 }
 
 long process_cpu_ticks(int pid)

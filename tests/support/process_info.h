@@ -11,6 +11,15 @@ char process_state(int pid);
 
 // The processes whose parent is `parent`.
 std::vector<int> child_processes(int parent);
+// Its children, their children and so on.
+std::vector<int> descendant_processes(int ancestor);
+
+// Its process group and its session; 0 once gone.
+int process_group(int pid);
+int process_session(int pid);
+// The processes of a process group or a session that are not zombies.
+std::vector<int> living_members_of_group(int group);
+std::vector<int> living_members_of_session(int session);
 
 // User and system time in clock ticks; -1 once gone.
 long process_cpu_ticks(int pid);

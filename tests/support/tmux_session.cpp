@@ -1,11 +1,14 @@
 #include "tmux_session.h"
 
 #include "gbk_text.h"
+#include "polling.h"
+#include "process_ending.h"
 #include "process_info.h"
 #include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,7 +30,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int poll_interval_ms = 25;
 const char session_name[] = "e2e";
 
 const char tmux_config[] = "set -s escape-time 0\n"
@@ -155,13 +158,6 @@ std::string escape_separator(const std::string& argument)
     return argument.substr(0, argument.size() - 1) + "\\;";
 }
 
-long long elapsed_ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - since)
-        .count();
-}
-
 std::string trim_right(std::string text)
 {
     while (!text.empty() && text.back() == ' ')
@@ -185,14 +181,39 @@ tmux_session::tmux_session()
 
 tmux_session::~tmux_session()
 {
-    if (server_started_) {
-        int ignored_status;
-        tmux({"kill-server"}, &ignored_status);
-    }
+    if (server_started_)
+        end_terminal();
     if (!directory_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(directory_, ignored);
     }
+}
+
+// The programs are let end before their terminal closes (see
+// process_ending.h), and nothing of theirs outlives it.
+void tmux_session::end_terminal()
+{
+    int status = 0;
+    int server = std::atoi(tmux({"display", "-p", "#{pid}"}, &status).c_str());
+    std::vector<int> processes;
+    if (status == 0 && server > 0)
+        processes = descendant_processes(server);
+    for (int pane : pane_processes_) {
+        for (int pid : living_members_of_session(pane)) {
+            if (std::find(processes.begin(), processes.end(), pid) == processes.end())
+                processes.push_back(pid);
+        }
+    }
+    std::vector<int> groups;
+    for (int pid : processes)
+        groups.push_back(process_group(pid));
+    ended_processes ending;
+    ask_to_end(processes, default_wait_ms, ending);
+    tmux({"kill-server"}, &status);
+    kill_process_groups(groups, ending);
+    std::string report = ending_report("tmux session " + directory_, ending);
+    if (!report.empty())
+        std::cout << report << std::endl;
 }
 
 std::string tmux_session::tmux(const std::vector<std::string>& arguments, int* status)
@@ -240,6 +261,7 @@ bool tmux_session::start(const std::vector<std::string>& command,
         ADD_FAILURE() << "tmux could not start " << command[0];
         return false;
     }
+    pane_processes_.push_back(process_id());
     return true;
 }
 
@@ -458,14 +480,8 @@ int tmux_session::height()
 bool tmux_session::wait_until(
     const std::function<bool()>& condition, const std::string& what, int timeout_ms)
 {
-    auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        if (condition())
-            return true;
-        if (elapsed_ms(started) > timeout_ms)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(poll_interval_ms));
-    }
+    if (poll_until(condition, timeout_ms))
+        return true;
     ADD_FAILURE() << "timed out after " << timeout_ms << " ms waiting for " << what << "\nscreen:\n"
                   << screen_text();
     return false;

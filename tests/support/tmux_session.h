@@ -3,7 +3,8 @@
 // Every session has a fresh temporary directory that is the program's
 // working directory and holds tmux's socket and config (escape-time 0,
 // remain-on-exit on, extended-keys on, no status line); the pane is 120 x 30
-// with LANG=C.UTF-8. The destructor kills the server and removes the
+// with LANG=C.UTF-8. The destructor ends the programs, waiting for their
+// end before it kills the server (process_ending.h), and removes the
 // directory. Waits poll the pane every 25 ms up to a deadline, and a wait that
 // times out fails the test with the screen in the message, so a test reads:
 //
@@ -130,10 +131,12 @@ private:
         cell_colours colours;
     };
     std::vector<std::vector<cell>> capture();
+    void end_terminal();
 
     std::string directory_;
     bool server_started_ = false;
     std::vector<std::string> client_environment_;  // for the tmux client itself
+    std::vector<int> pane_processes_;              // each a session leader
 };
 
 // Runs a program directly (no shell), standard input on /dev/null, in the
