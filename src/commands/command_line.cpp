@@ -12,6 +12,7 @@
 #include "command_options.h"
 #include "command_parts.h"
 #include "commands.h"
+#include "save_failure.h"
 #include "stream_text.h"
 
 namespace {
@@ -24,6 +25,12 @@ enum option_id {
     option_check,
     option_history,
     option_restore,
+    option_add,
+    option_set,
+    option_delete,
+    option_new,
+    option_unlist,
+    option_import,
     option_format,
     option_encoding,
 };
@@ -37,6 +44,12 @@ const long_option options[] = {
     {"check", false},
     {"history", false},
     {"restore", false},
+    {"add", false},
+    {"set", false},
+    {"delete", false},
+    {"new", false},
+    {"unlist", false},
+    {"import", false},
     {"format", true},
     {"encoding", true},
 };
@@ -56,14 +69,21 @@ struct known_command {
     bool prints_text;  // --encoding applies
     bool takes_paths;  // a document may be any document file, not only one of the notebook
     int (*run)(const command_arguments& arguments);
+    const char* operands;  // what it takes, for a usage error (null: the documents' words)
 };
 
 const known_command commands[] = {
-    {option_print, 1, 1, true, true, print_command},
-    {option_list, 0, 0, true, false, list_command},
-    {option_check, 0, -1, true, true, check_command},
-    {option_history, 1, 1, true, false, history_command},
-    {option_restore, 1, 2, true, false, restore_command},
+    {option_print, 1, 1, true, true, print_command, nullptr},
+    {option_list, 0, 0, true, false, list_command, nullptr},
+    {option_check, 0, -1, true, true, check_command, nullptr},
+    {option_history, 1, 1, true, false, history_command, nullptr},
+    {option_restore, 1, 2, true, false, restore_command, nullptr},
+    {option_add, 2, 4, true, false, add_command, "DOC NAME [DESCRIPTION [REMARK]]"},
+    {option_set, 4, 4, true, false, set_command, "DOC ROW FIELD VALUE"},
+    {option_delete, 2, 2, true, false, delete_command, "DOC ROW"},
+    {option_new, 1, 1, true, false, new_command, "DOC"},
+    {option_unlist, 1, 1, true, false, unlist_command, "DOC"},
+    {option_import, 1, 2, true, false, import_command, "DOC [FILE]"},
 };
 
 // --- what the arguments say ---------------------------------------------------
@@ -282,6 +302,10 @@ int run_request(int argc, char** argv, const request& asked)
         return usage_error("--%s goes with --print", given(asked.format) ? "format" : "encoding");
     }
     const char* name = asked.command->name;
+    bool counted = asked.operands >= command->fewest
+        && (command->most < 0 || asked.operands <= command->most);
+    if (command->operands != nullptr && !counted)
+        return usage_error("--%s takes %s", name, command->operands);
     if (asked.operands < command->fewest)
         return usage_error("--%s needs a document: %s", name,
             command->takes_paths ? "a name from list.txt or the path of a document file"
@@ -294,14 +318,15 @@ int run_request(int argc, char** argv, const request& asked)
             return usage_error("--%s takes a document and a version number", name);
         return usage_error("--%s takes one document (the argument that is not an option)", name);
     }
-    command_arguments arguments{argc, argv, asked.operands, format_text};
+    command_arguments arguments{
+        argc, argv, asked.operands, format_text, given(asked.format), nullptr, false};
     char fits[argument_size];
     for (int i = 0; i < asked.operands; i++)
         if (!operand(arguments, i, fits, sizeof fits))
             return exit_usage;
     if (given(asked.format)) {
-        if (command->option != option_print)
-            return usage_error("--format goes with --print, not --%s", name);
+        if (command->option != option_print && command->option != option_import)
+            return usage_error("--format goes with --print or --import, not --%s", name);
         if (!format_named(text_of(argv, asked.format), &arguments.format))
             return usage_error("unknown format '%s' (text, tsv, csv, md or json)",
                 quote(argc, argv, asked.format).text);
@@ -310,9 +335,32 @@ int run_request(int argc, char** argv, const request& asked)
     if (given(asked.encoding) && !encoding_named(text_of(argv, asked.encoding), &forced))
         return usage_error(
             "unknown encoding '%s' (utf-8 or gbk)", quote(argc, argv, asked.encoding).text);
+    if (given(asked.encoding))
+        arguments.encoding = &forced;
     text_start(given(asked.encoding) && command->prints_text ? &forced : nullptr);
     int status = command->run(arguments);
     return text_finish() ? status : exit_file_problem;
+}
+
+// A box a save would show on the screens, on standard error as one line:
+// the caption, then each paragraph.
+void say_box(const char* caption, const char* text)
+{
+    put_ascii(standard_error, "tasknote: ");
+    put_gbk(standard_error, caption, style_screen);
+    char paragraph[2 * argument_size];
+    for (const char* at = text; *at != '\0';) {
+        std::size_t length = std::strcspn(at, "\n");
+        std::snprintf(paragraph, sizeof paragraph, "%.*s", static_cast<int>(length), at);
+        if (length > 0) {
+            put_ascii(standard_error, ": ");
+            put_gbk(standard_error, paragraph, style_screen);
+        }
+        at += length;
+        while (*at == '\n')
+            at++;
+    }
+    put_ascii(standard_error, "\n");
 }
 
 }  // namespace
@@ -339,6 +387,37 @@ bool operand(const command_arguments& arguments, int wanted, char* out, std::siz
         }
     usage_error("a document's name or path is too long");
     return false;
+}
+
+bool counting_number(const char* text, long long* number)
+{
+    *number = 0;
+    if (text[0] < '1' || text[0] > '9')
+        return false;
+    for (const char* at = text; *at != '\0'; at++) {
+        if (*at < '0' || *at > '9' || *number > 99999999999999LL)
+            return false;
+        *number = *number * 10 + (*at - '0');
+    }
+    return true;
+}
+
+void put_save_warnings(const char* file_name, const char* replaced, const file_outcome& version,
+    const file_outcome& unsynced)
+{
+    char reason[reason_size];
+    char text[2 * reason_size];
+    if (version.problem != file_fine) {
+        failure_reason(version, reason);
+        std::snprintf(text, sizeof text, "%s没能留作旧版本（%s）", replaced, reason);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+    }
+    if (unsynced.problem != file_fine) {
+        file_outcome_text(unsynced, reason, sizeof reason);
+        std::snprintf(text, sizeof text,
+            "已保存，但没能同步到磁盘（%s）：系统崩溃或断电后，这次保存可能丢失", reason);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+    }
 }
 
 void put_file_place(standard_stream stream, const char* file, file_naming naming, long long line)
@@ -368,6 +447,7 @@ int run_command_line(int argc, char** argv)
 {
     streams_prepare();
     text_start(nullptr);  // for the usage errors; a command may choose again
+    send_boxes_to(say_box);
     request asked{};
     if (!read_request(argc, argv, asked))
         return exit_usage;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "file_outcome.h"
 #include "standard_streams.h"
 
 constexpr int exit_success = 0;
@@ -19,7 +20,14 @@ struct command_arguments {
     char** argv;
     int operands;  // arguments that are not options (documents)
     print_format format;
+    bool format_given;               // --format was given
+    const stream_charset* encoding;  // --encoding's charset, null without it
+    bool ignore_case;                // --ignore-case
 };
+
+// The charset the operands are in: the locale's or --encoding's where
+// arguments are as the terminal typed them, otherwise the file names'.
+stream_charset argument_charset(const command_arguments& arguments);
 
 // Says a usage error on standard error and gives its status: the format
 // with the two texts, which are ASCII or arguments as operand() gives them
@@ -31,11 +39,20 @@ int usage_error(const char* format, const char* what = "", const char* other = "
 // ruled out before a command runs).
 bool operand(const command_arguments& arguments, int index, char* out, std::size_t size);
 
+// A number counted from 1 (a version, a row): digits only, no sign.
+bool counting_number(const char* text, long long* number);
+
 int print_command(const command_arguments& arguments);
 int list_command(const command_arguments& arguments);
 int check_command(const command_arguments& arguments);
 int history_command(const command_arguments& arguments);
 int restore_command(const command_arguments& arguments);
+int add_command(const command_arguments& arguments);
+int set_command(const command_arguments& arguments);
+int delete_command(const command_arguments& arguments);
+int new_command(const command_arguments& arguments);
+int unlist_command(const command_arguments& arguments);
+int import_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };
@@ -47,6 +64,12 @@ void put_file_place(standard_stream stream, const char* file, file_naming naming
 // The place, then the (GBK) reason and a line break.
 void put_file_problem(standard_stream stream, const char* file, file_naming naming, long long line,
     const char* reason);
+
+// After a save that went through: on standard error, that what it
+// replaced (`replaced`, GBK: "修改前的内容") could not be kept as a version,
+// and that the replacement may not last a crash, where the outcomes say so.
+void put_save_warnings(const char* file_name, const char* replaced, const file_outcome& version,
+    const file_outcome& unsynced);
 
 // The help text of this build.
 extern const char help_text[];

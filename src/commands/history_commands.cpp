@@ -47,20 +47,6 @@ bool document_operand(const command_arguments& arguments, char* file_name, std::
     return false;
 }
 
-// A version's number: digits, from 1.
-bool version_number_of(const char* text, long long* number)
-{
-    *number = 0;
-    if (text[0] < '1' || text[0] > '9')
-        return false;
-    for (const char* at = text; *at != '\0'; at++) {
-        if (*at < '0' || *at > '9' || *number > 99999999999999LL)
-            return false;
-        *number = *number * 10 + (*at - '0');
-    }
-    return true;
-}
-
 void put_restore_problem(const char* file_name, const restore_report& report)
 {
     char text[reason_size + 96];
@@ -105,7 +91,7 @@ int restore_command(const command_arguments& arguments)
     char number_text[argument_size];
     long long number = 0;
     if (arguments.operands > 1 && operand(arguments, 1, number_text, sizeof number_text)
-        && !version_number_of(number_text, &number))
+        && !counting_number(number_text, &number))
         return usage_error("'%s' is not a version number", number_text);
     if (!document_operand(arguments, file_name, sizeof file_name))
         return exit_file_problem;
@@ -119,11 +105,7 @@ int restore_command(const command_arguments& arguments)
     std::snprintf(text, sizeof text, "已恢复第 %lld 个版本\n", report.number);
     put_file_place(standard_output, file_name, named_by_file_name, 0);
     put_gbk(standard_output, text, style_raw);
-    if (report.version_outcome.problem != file_fine) {
-        char reason[reason_size];
-        failure_reason(report.version_outcome, reason);
-        std::snprintf(text, sizeof text, "恢复前的内容没能留作旧版本（%s）", reason);
-        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
-    }
+    put_save_warnings(
+        file_name, "恢复前的内容", report.version_outcome, file_outcome{file_fine, 0});
     return exit_success;
 }

@@ -52,3 +52,12 @@ bool file_name_decode(
 // POSIX argv's bytes, Windows the UTF-16 command line's argument in UTF-8.
 // False when it does not fit.
 bool command_argument(int argc, char** argv, int index, char* out, std::size_t size);
+
+// True where the arguments command_argument() gives are in one charset
+// whatever the streams' (Windows: UTF-8 of the UTF-16 command line); false
+// where they are in the locale's, as the terminal typed them (POSIX).
+bool arguments_in_fixed_charset();
+
+// Reads up to `size` bytes of standard input; *got 0 at its end. False
+// when the system failed the read.
+bool stream_read_input(char* buffer, std::size_t size, std::size_t* got);

@@ -1,9 +1,7 @@
 // The document list screen: the numbered list and its keys to open, create
 // and remove documents, the about box, and the way out of the program.
-#include <cstdio>
 #include <cstring>
 
-#include "ascii_case.h"
 #include "console.h"
 #include "put_word.h"
 #include "screen_label.h"
@@ -134,25 +132,6 @@ bool remove_document()
     return true;
 }
 
-// Why a typed name cannot become a new document, or null when it can be
-// tried. The file itself may still refuse (create_document).
-const char* refusal_before_creating(const char* typed_name)
-{
-    if (lists >= max_documents) {
-        static char full[64];
-        std::snprintf(full, sizeof full, "未添加：列表里已有 %d 个文档", listed_documents());
-        return full;
-    }
-    if (equal_in_any_case(typed_name, "list.txt"))
-        return "未添加：list.txt 是文档列表文件";
-    for (int i = 1; i <= lists; i++)
-        if (std::strcmp(list_name[i], typed_name) == 0)
-            return "未添加：列表里已有这个名字";
-    if (!safe_document_name(typed_name))
-        return "未添加：这个名字不能用作文件名";
-    return nullptr;
-}
-
 // Notices are shorter than the label column, so blanking up to it is enough.
 void wipe_notice()
 {
@@ -191,13 +170,9 @@ void new_document()
     char typed_name[file_name_size] = "";
     if (!read_word(typed_name, sizeof typed_name))
         return;
-    const char* notice = refusal_before_creating(typed_name);
-    new_document_result result
-        = notice == nullptr ? create_document(typed_name) : new_document_refused;
-    if (result == new_document_refused && notice == nullptr)
-        notice = "未添加：同名文件不是文档，或无法创建";
-    if (result == new_document_failed)
-        notice = "未添加：无法创建文件";
+    const char* notice = new_document_refusal(typed_name);
+    if (notice == nullptr)
+        notice = create_listed_document(typed_name);
     if (notice != nullptr) {
         refuse_new_document(notice);
         return;

@@ -18,11 +18,6 @@
 
 namespace {
 
-// A saved row's empty description or remark is written as the word the help
-// page tells users to type for an empty cell: written empty, it would be an
-// empty line, which reading skips, shifting every later value of the file.
-const char empty_cell_word[] = "\xBF\xD5";  // GBK U+7A7A "kong" (empty)
-
 constexpr int held_line_row = 24;  // the first row under the table's frame
 
 // What the last load learned of the current document.
@@ -321,11 +316,6 @@ bool row_is_saved(int i)
     return name[i][0] != '\0' && del[i] != 1;
 }
 
-const char* cell_or_empty_word(const char* cell)
-{
-    return cell[0] != '\0' ? cell : empty_cell_word;
-}
-
 // The carried words, copied in one pass from where they begin in the file
 // as it was last read or written (the save checks before it is put in place
 // that the file still holds that content): as they are where they are
@@ -535,11 +525,6 @@ void read_listed_document(const char* gbk_name, row_sink each_row, file_reading&
         return;
     }
     report = file_reading{true, 0, unusable_name_reason(gbk_name), 0};
-}
-
-bool cell_holds_empty_word(const char* cell)
-{
-    return std::strcmp(cell, empty_cell_word) == 0;
 }
 
 void forget_document()

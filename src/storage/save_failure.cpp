@@ -29,7 +29,24 @@ void print_exit_report()
     put_ascii(standard_error, "\n");
 }
 
+// Where the boxes go: the screen's message box, or the command line's
+// standard error.
+box_reader read_box = nullptr;
+
+void box(const char* box_caption, const char* text)
+{
+    if (read_box != nullptr)
+        read_box(box_caption, text);
+    else
+        show_message_box(box_caption, text);
+}
+
 }  // namespace
+
+void send_boxes_to(box_reader reader)
+{
+    read_box = reader;
+}
 
 void failure_reason(const file_outcome& outcome, char out[reason_size])
 {
@@ -73,7 +90,7 @@ void show_save_failure(const char* gbk_file_name, const char* reason, const char
     char text[2 * reason_size + file_system_name_size];
     std::snprintf(text, sizeof text, "%s\n\n%s%s%s", gbk_file_name, reason,
         advice != nullptr ? "\n\n" : "", advice != nullptr ? advice : "");
-    show_message_box(caption, text);
+    box(caption, text);
 }
 
 void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome& why)
@@ -88,7 +105,7 @@ void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome
     std::snprintf(text, sizeof text,
         "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。", gbk_file_name,
         reason);
-    show_message_box("旧版本未保留", text);
+    box("旧版本未保留", text);
 }
 
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
@@ -101,7 +118,7 @@ void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
     std::snprintf(text, sizeof text,
         "%s\n\n文件已保存，但没能同步到磁盘（%s）：系统崩溃或断电后，这次保存可能丢失。",
         gbk_file_name, reason);
-    show_message_box("保存未同步", text);
+    box("保存未同步", text);
 }
 
 void show_file_notices()
@@ -135,7 +152,7 @@ void show_file_notices()
                 "可能覆盖这里的保存而不被发现。",
                 notice.gbk_name, reason);
         }
-        show_message_box(caption, text);
+        box(caption, text);
     }
 }
 

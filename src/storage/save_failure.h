@@ -9,6 +9,12 @@
 
 constexpr std::size_t reason_size = 300;
 
+// Where the boxes below go instead of the screen (the command line, which
+// has none): the caption and the text, GBK, the paragraphs apart by a blank
+// line. Null: the screen's message box again.
+using box_reader = void (*)(const char* caption, const char* text);
+void send_boxes_to(box_reader reader);
+
 // The reason a file operation failed, GBK: 没有写入权限, 磁盘已满,
 // 文件已被其他程序修改, or the system's own text.
 void failure_reason(const file_outcome& outcome, char out[reason_size]);

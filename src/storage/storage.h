@@ -89,3 +89,13 @@ enum new_document_result {
 
 // Makes the file of a document about to be added to the list.
 new_document_result create_document(const char* gbk_name);
+
+// Why `gbk_name` cannot become a new document of the list before its file
+// is tried (the list is full, the name is list.txt's, listed already or no
+// file name), as the notice says it (GBK); null when it can be tried.
+const char* new_document_refusal(const char* gbk_name);
+
+// Makes the file of a document about to be added to the list, or adopts
+// the one there (create_document); null when the document may be listed,
+// otherwise the notice saying why not (GBK).
+const char* create_listed_document(const char* gbk_name);

@@ -1,12 +1,14 @@
 // The standard streams on POSIX: everything in the locale's charset.
 #include "standard_streams.h"
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,4 +88,22 @@ bool command_argument(int argc, char** argv, int index, char* out, std::size_t s
     if (index < 0 || index >= argc)
         return false;
     return std::snprintf(out, size, "%s", argv[index]) < static_cast<int>(size);
+}
+
+bool arguments_in_fixed_charset()
+{
+    return false;
+}
+
+bool stream_read_input(char* buffer, std::size_t size, std::size_t* got)
+{
+    for (;;) {
+        ssize_t read_now = read(STDIN_FILENO, buffer, size);
+        if (read_now >= 0) {
+            *got = static_cast<std::size_t>(read_now);
+            return true;
+        }
+        if (errno != EINTR)
+            return false;
+    }
 }

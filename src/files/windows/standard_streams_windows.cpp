@@ -119,3 +119,19 @@ bool command_argument(int, char**, int index, char* out, std::size_t size)
     LocalFree(arguments);
     return fits;
 }
+
+bool arguments_in_fixed_charset()
+{
+    return true;
+}
+
+bool stream_read_input(char* buffer, std::size_t size, std::size_t* got)
+{
+    DWORD read_now = 0;
+    DWORD chunk = size > 65536 ? 65536 : static_cast<DWORD>(size);
+    *got = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, chunk, &read_now, nullptr))
+        return GetLastError() == ERROR_BROKEN_PIPE;  // the writer's end closed: the end
+    *got = read_now;
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "document_edits.h"
+
+#include <cstdio>
+
+#include "file_reader.h"
+#include "file_readings.h"
+#include "file_replacement.h"
+#include "rollback_copy.h"
+#include "state.h"
+#include "value_lines.h"
+
+namespace {
+
+long long rows_read;
+
+void count_row(const char*, const char*, const char*)
+{
+    rows_read++;
+}
+
+// The document's rows as a load reads them, or why they cannot be edited.
+bool read_rows(const char* document_file, file_reading& reading, edit_report& report)
+{
+    rows_read = 0;
+    read_document_rows(document_file, count_row, reading);
+    report.rows = rows_read;
+    if (!reading.found || reading.problem == nullptr)
+        return true;
+    report.result = edit_held;
+    report.problem = reading.problem;
+    report.line = reading.line;
+    return false;
+}
+
+// Copies the reader's next `rows` rows into the save, a value a line.
+void copy_rows(file_reader& reader, file_replacement& save, long long rows)
+{
+    static char lines[2 * sizeof reader.buffer + 2];
+    constexpr long long rows_a_pass = 100000000;  // their words fit an int
+    for (; rows > 0; rows -= rows_a_pass) {
+        int words_left = static_cast<int>(3 * (rows < rows_a_pass ? rows : rows_a_pass));
+        for (std::size_t got;
+             (got = file_read_lines(reader, lines, sizeof lines, &words_left)) > 0;)
+            replacement_write(save, lines, got);
+    }
+}
+
+void write_row(file_replacement& save, const char* const cells[3])
+{
+    write_value(save, cells[0]);
+    write_value(save, cell_or_empty_word(cells[1]));
+    write_value(save, cell_or_empty_word(cells[2]));
+}
+
+// The rows of the document with the edit made, after its count and theme,
+// read from the file under the folder's lock.
+void write_edited_rows(
+    file_replacement& save, const char* document_file, const document_edit& edit, long long rows)
+{
+    if (rows == 0 || !begin_copy_from_target(save))
+        return;
+    file_reader reader;
+    open_reader_at(reader, document_file, 0);
+    int skipped = 0;
+    file_read_number(reader, &skipped);  // the count
+    file_read_number(reader, &skipped);  // the theme
+    if (edit.kind == edit_append) {
+        copy_rows(reader, save, rows);
+    } else {
+        copy_rows(reader, save, edit.row - 1);
+        static char cells[3][text_size];
+        const std::size_t sizes[3] = {name_size, text_size, text_size};
+        for (int k = 0; k < 3; k++)
+            file_read_word(reader, cells[k], sizes[k]);
+        if (edit.kind == edit_set_cell) {
+            const char* row[3] = {cells[0], cells[1], cells[2]};
+            row[edit.field] = edit.cells[edit.field];
+            write_row(save, row);
+        }
+        copy_rows(reader, save, rows - edit.row);
+    }
+    if (reader.read_error)
+        abandon_replacement(save);
+    close_reader(reader);
+    end_copy_from_target(save);
+}
+
+// Every row next_row() hands out; false when they could not all be had.
+bool write_given_rows(file_replacement& save, const document_edit& edit, long long* rows)
+{
+    const char* cells[3];
+    bool failed = false;
+    while (edit.next_row(cells, &failed)) {
+        write_row(save, cells);
+        ++*rows;
+    }
+    return !failed;
+}
+
+long long rows_after(const document_edit& edit, long long rows)
+{
+    if (edit.kind == edit_append)
+        return rows + 1;
+    return edit.kind == edit_delete_row ? rows - 1 : rows;
+}
+
+}  // namespace
+
+void edit_document(const char* document_file, const document_edit& edit, edit_report& report)
+{
+    report = edit_report{};
+    roll_back_unfinished_rewrites_near(document_file);
+    // What the document holds now is what the save expects to replace.
+    file_fingerprint now = fingerprint_of(document_file);
+    file_reading reading{};
+    if (!read_rows(document_file, reading, report))
+        return;
+    bool row_edit = edit.kind == edit_set_cell || edit.kind == edit_delete_row;
+    if (row_edit && (edit.row < 1 || edit.row > report.rows)) {
+        report.result = edit_no_such_row;
+        return;
+    }
+    long long rows = edit.kind == edit_replace_rows ? edit.row : rows_after(edit, report.rows);
+    file_replacement save;
+    begin_replacement(save, document_file, &now);
+    keep_replaced_version(save, document_file);
+    write_number_value(save, static_cast<int>(rows));
+    write_number_value(
+        save, edit.kind == edit_replace_rows && edit.theme >= 0 ? edit.theme : reading.theme);
+    long long given = 0;
+    if (edit.kind == edit_replace_rows) {
+        if (!write_given_rows(save, edit, &given) || given != rows)
+            abandon_replacement(save);
+    } else {
+        write_edited_rows(save, document_file, edit, report.rows);
+        if (edit.kind == edit_append)
+            write_row(save, edit.cells);
+    }
+    if (!finish_replacement(save)) {
+        report.result = edit_failed;
+        if (save.outcome.problem != file_fine)
+            failure_reason(save.outcome, report.reason);
+        else
+            std::snprintf(report.reason, sizeof report.reason, "读取时出错，什么也没有写");
+        return;
+    }
+    report.result = edit_done;
+    report.version_outcome = save.version_outcome;
+    report.unsynced = save.unsynced;
+}
