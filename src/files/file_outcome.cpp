@@ -32,6 +32,8 @@ const char* own_text(file_problem problem)
         return "无法读取文件，不能确认它没有被其他程序修改";
     case file_in_use:
         return "文件正被另一个程序使用";
+    case file_lock_unusable:
+        return "文件夹的锁文件 .tasknote-lock 不能用";
     default:
         return "文件操作失败";
     }

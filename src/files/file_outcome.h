@@ -24,6 +24,8 @@ enum file_problem {
     file_read_only,      // the file layer's own: nobody has the right to write the file
     file_unverified,     // the file could not be read to check it still holds what was read
     file_in_use,         // another program has the file open in a way that keeps it (Windows)
+    file_lock_unusable,  // the file layer's own: the folder's lock file cannot be used
+                         // (a folder or a link has its name; system_code says more)
 };
 
 struct file_outcome {

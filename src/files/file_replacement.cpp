@@ -159,7 +159,9 @@ file_outcome put_in_place(file_replacement& save)
     if (outcome.problem != file_fine)
         return outcome;
     roll_back_unfinished_rewrites(save.final_target);
-    outcome = put_in_place_locked(save);
+    outcome = keep_notebook_lock(lock, save.final_target);
+    if (outcome.problem == file_fine)
+        outcome = put_in_place_locked(save);
     if (outcome.problem == file_fine)
         save.written.stamp = stamp_now(save.final_target);  // before another save can come
     release_notebook_lock(lock);

@@ -21,15 +21,35 @@ file_outcome go_without_lock(notebook_lock& lock, const char* beside, const file
     return file_outcome{file_fine, 0};
 }
 
-}  // namespace
+// Whether the name of the folder's lock still leads to the locked file:
+// one deleted (or replaced) meanwhile would let another instance lock a
+// new file of that name. The name is opened again and the two compared.
+bool lock_file_still_named(const notebook_lock& lock, const char* beside)
+{
+    const file_platform& platform = platform_calls();
+    platform_file again;
+    if (platform.open_lock_file(beside, &again).problem != file_fine)
+        return false;
+    file_stamp held;
+    file_stamp named;
+    bool same = platform.stamp_of(lock.file, &held).problem == file_fine
+        && platform.stamp_of(again, &named).problem == file_fine && held.volume == named.volume
+        && held.index == named.index;
+    platform.close(again);
+    return same;
+}
 
-file_outcome take_notebook_lock(notebook_lock& lock, const char* beside)
+file_outcome take_lock_file(notebook_lock& lock, const char* beside)
 {
     const file_platform& platform = platform_calls();
     lock.file = no_platform_file;
     file_outcome outcome = platform.open_lock_file(beside, &lock.file);
     if (outcome.problem == file_no_locks)
         return go_without_lock(lock, beside, outcome);
+    // A folder or a link of the lock's name is the lock's problem, not the
+    // file's that is saved.
+    if (outcome.problem == file_not_regular || outcome.problem == file_failed)
+        return file_outcome{file_lock_unusable, outcome.system_code};
     if (outcome.problem != file_fine)
         return outcome;
     for (int waited = 0;; waited += pause_between_tries_ms) {
@@ -44,6 +64,20 @@ file_outcome take_notebook_lock(notebook_lock& lock, const char* beside)
     }
     release_notebook_lock(lock);
     return outcome;
+}
+
+}  // namespace
+
+file_outcome take_notebook_lock(notebook_lock& lock, const char* beside)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        file_outcome outcome = take_lock_file(lock, beside);
+        if (outcome.problem != file_fine || lock.file.handle == no_platform_file.handle
+            || lock_file_still_named(lock, beside))
+            return outcome;
+        release_notebook_lock(lock);  // taken again, on the file the name leads to now
+    }
+    return file_outcome{file_busy, 0};
 }
 
 void release_notebook_lock(notebook_lock& lock)
@@ -75,4 +109,12 @@ file_outcome create_locked_temporary(
         }
     }
     return file_outcome{file_taken, 0};
+}
+
+file_outcome keep_notebook_lock(notebook_lock& lock, const char* beside)
+{
+    if (lock.file.handle == no_platform_file.handle || lock_file_still_named(lock, beside))
+        return file_outcome{file_fine, 0};
+    release_notebook_lock(lock);
+    return take_notebook_lock(lock, beside);
 }

@@ -25,6 +25,13 @@ constexpr int notebook_lock_wait_ms = 10000;
 // holds it all that time; other failures when the lock file cannot be made.
 file_outcome take_notebook_lock(notebook_lock& lock, const char* beside);
 
+// Whether the lock held is still the folder's: the name of the lock file
+// leads to the file locked. Deleted or replaced meanwhile, another instance
+// may have locked the new file: the lock is then taken again, on the file
+// the name leads to now, waiting as take_notebook_lock() does. A save calls
+// it right before its check and replace.
+file_outcome keep_notebook_lock(notebook_lock& lock, const char* beside);
+
 // Lets go of it (nothing happens when it was not held).
 void release_notebook_lock(notebook_lock& lock);
 

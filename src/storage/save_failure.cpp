@@ -68,7 +68,8 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
     case file_in_use:
         file_outcome_text(file_outcome{outcome.problem, 0}, out, reason_size);
         return;
-    case file_unverified: {
+    case file_unverified:
+    case file_lock_unusable: {
         char own[96];
         char system[reason_size - sizeof own - 8];
         file_outcome_text(file_outcome{outcome.problem, 0}, own, sizeof own);

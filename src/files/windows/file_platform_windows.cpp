@@ -633,6 +633,11 @@ file_outcome file_open_lock_file(const char* beside, platform_file* file)
             static_cast<int>(directory_length(wide_beside)), wide_beside, wide_lock)
         < 0)
         return file_outcome{file_failed, ERROR_FILENAME_EXCED_RANGE};
+    // A folder or a link of the lock's name is no lock file.
+    DWORD attributes = GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return file_outcome{file_not_regular, 0};
     HANDLE handle = open_wide(name, GENERIC_READ | GENERIC_WRITE, share_all, OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE)
         return last_error();
