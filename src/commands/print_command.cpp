@@ -38,19 +38,22 @@ void put_field(const char* cell, char separator)
     for (const char* at = cell; *at != '\0'; at++)
         quoted = quoted || *at == separator || *at == '"' || *at == '\r' || *at == '\n';
     if (quoted)
-        put_ascii(standard_output, "\"");
+        put_literal(standard_output, "\"");
     put_gbk(standard_output, cell, quoted ? style_quoted : style_raw);
     if (quoted)
-        put_ascii(standard_output, "\"");
+        put_literal(standard_output, "\"");
 }
 
-void put_json_member(const char* member, const char* cell, bool last)
+// A row of json: {"name": "...", "description": "...", "remark": "..."}.
+void put_json_row(const char* const cells[3])
 {
-    put_ascii(standard_output, "\"");
-    put_ascii(standard_output, member);
-    put_ascii(standard_output, "\": \"");
-    put_gbk(standard_output, cell, style_json);
-    put_ascii(standard_output, last ? "\"" : "\", ");
+    put_literal(standard_output, "{\"name\": \"");
+    put_gbk(standard_output, cells[0], style_json);
+    put_literal(standard_output, "\", \"description\": \"");
+    put_gbk(standard_output, cells[1], style_json);
+    put_literal(standard_output, "\", \"remark\": \"");
+    put_gbk(standard_output, cells[2], style_json);
+    put_literal(standard_output, "\"}");
 }
 
 // One line of the table: text aligned on the widths (the last column not
@@ -69,21 +72,27 @@ void put_line(const char* const cells[3])
                 put_spaces(print.widths[k] - gbk_columns(cells[k], style_screen) + 2);
             break;
         case format_md:
-            put_ascii(standard_output, k == 0 ? "| " : " | ");
+            if (k == 0)
+                put_literal(standard_output, "| ");
+            else
+                put_literal(standard_output, " | ");
             put_gbk(standard_output, cells[k], style_markdown);
             break;
         default: {
             char separator = print.format == format_csv ? ',' : '\t';
             if (k > 0)
-                put_ascii(standard_output, print.format == format_csv ? "," : "\t");
+                put_ascii(standard_output, &separator, 1);
             put_field(cells[k], separator);
             break;
         }
         }
     }
     if (print.format == format_md)
-        put_ascii(standard_output, " |");
-    put_ascii(standard_output, print.format == format_csv ? "\r\n" : "\n");
+        put_literal(standard_output, " |");
+    if (print.format == format_csv)
+        put_literal(standard_output, "\r\n");
+    else
+        put_literal(standard_output, "\n");
 }
 
 void put_head()
@@ -114,10 +123,10 @@ void print_row(const char* row_name, const char* description, const char* remark
         put_head();
     const char* const cells[3] = {shown(row_name), shown(description), shown(remark)};
     if (print.format == format_json) {
-        put_ascii(standard_output, print.rows > 0 ? ",\n    {" : "\n    {");
-        for (int k = 0; k < 3; k++)
-            put_json_member(column_names[k], cells[k], k == 2);
-        put_ascii(standard_output, "}");
+        if (print.rows > 0)
+            put_literal(standard_output, ",");
+        put_literal(standard_output, "\n    ");
+        put_json_row(cells);
     } else {
         put_line(cells);
     }
@@ -144,10 +153,19 @@ int print_command(const command_arguments& arguments)
     file_reading reading{};
     print = print_state{arguments.format, &reading, false, 0, {0, 0, 0}};
     if (print.format == format_text) {
-        // The widths first, from a reading of their own.
+        // The widths first: from the lengths of the values where each byte
+        // is a column, otherwise from a reading of their own.
         for (int k = 0; k < 3; k++)
             print.widths[k] = gbk_columns(column_names[k], style_screen);
-        read_document_rows(file_name, measure_row, reading);
+        document_survey survey;
+        if (survey_document(file_name, survey) && survey.printable) {
+            reading.found = true;
+            for (int k = 0; k < 3; k++)
+                if (survey.longest[k] > print.widths[k])
+                    print.widths[k] = survey.longest[k];
+        } else {
+            read_document_rows(file_name, measure_row, reading);
+        }
     }
     if (print.format != format_text || reading.found)
         read_document_rows(file_name, print_row, reading);

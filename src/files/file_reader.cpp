@@ -1,5 +1,6 @@
 #include "file_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "extraction.h"
@@ -25,6 +26,64 @@ void hash_word(file_fingerprint& print, unsigned long long word)
     print.hash_a ^= print.hash_a >> 32;
     print.hash_b = (print.hash_b + word + 1) * multiplier_b;
     print.hash_b ^= print.hash_b >> 29;
+}
+
+// Eight bytes at a time: a byte of 0x80 in each place where `bytes` holds
+// whitespace or NUL, and 0 in every other place. Exact, with no carry from
+// one byte into the next.
+std::uint64_t stopping_bytes(std::uint64_t bytes)
+{
+    const std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t high = 0x80 * ones;
+    const std::uint64_t low = 0x7F * ones;
+    auto zero = [&](std::uint64_t v) { return ~(((v & low) + low) | v | low); };
+    std::uint64_t seven = bytes & low;
+    // 0x09 to 0x0D: the low seven bits at least 9 and below 14, the top one clear.
+    std::uint64_t controls = (seven + (0x80 - 0x09) * ones) & ~(seven + (0x80 - 0x0E) * ones);
+    return zero(bytes) | zero(bytes ^ (0x20 * ones)) | (controls & ~bytes & high);
+}
+
+// The first byte from `at` that is whitespace or NUL, or `end`: eight at a
+// time while none is among them (a word is mostly such bytes).
+const unsigned char* past_plain_bytes(const unsigned char* at, const unsigned char* end)
+{
+    while (end - at >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, 8);
+        if (stopping_bytes(bytes) != 0)
+            break;
+        at += 8;
+    }
+    while (at < end && *at != 0 && !stream_space(*at))
+        at++;
+    return at;
+}
+
+// The same for the bytes that are not printable ASCII (0x21 to 0x7E):
+// whitespace, NUL, other control bytes, DEL and every byte from 0x80.
+std::uint64_t unprintable_bytes(std::uint64_t bytes)
+{
+    const std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t high = 0x80 * ones;
+    const std::uint64_t low = 0x7F * ones;
+    std::uint64_t seven = bytes & low;
+    std::uint64_t printable = (seven + (0x80 - 0x21) * ones) & ~(seven + (0x80 - 0x7F) * ones);
+    return ~(printable & ~bytes) & high;
+}
+
+// The first byte from `at` that is not printable ASCII, or `end`.
+const unsigned char* past_printable_bytes(const unsigned char* at, const unsigned char* end)
+{
+    while (end - at >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, 8);
+        if (unprintable_bytes(bytes) != 0)
+            break;
+        at += 8;
+    }
+    while (at < end && *at > 0x20 && *at < 0x7F)
+        at++;
+    return at;
 }
 
 // Fills the buffer from the file; false at the end. A read error counts as
@@ -62,6 +121,13 @@ int peek_byte(file_reader& reader)
 // Skips whitespace, noting a run that is not exactly one CR LF.
 void skip_space(file_reader& reader)
 {
+    // The common case first: one CR LF within the buffer.
+    if (reader.position + 2 < reader.length && reader.buffer[reader.position] == '\r'
+        && reader.buffer[reader.position + 1] == '\n'
+        && !stream_space(reader.buffer[reader.position + 2])) {
+        reader.position += 2;
+        return;
+    }
     int run = 0;
     bool line_end = true;
     for (int byte = peek_byte(reader); stream_space(byte); byte = peek_byte(reader)) {
@@ -260,18 +326,89 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* who
     std::size_t length = 0;
     std::size_t word_length = 0;
     bool nul_byte = false;
-    for (int byte = peek_byte(reader); byte >= 0 && !stream_space(byte); byte = peek_byte(reader)) {
-        if (length < keep)
-            word[length++] = static_cast<char>(byte);
-        word_length++;
-        nul_byte = nul_byte || byte == 0;
-        reader.position++;
+    // A buffer's part of the word at a time: it ends at whitespace or at
+    // the end of the file.
+    while (peek_byte(reader) >= 0) {
+        const unsigned char* start = reader.buffer + reader.position;
+        const unsigned char* end = reader.buffer + reader.length;
+        const unsigned char* at = start;
+        for (;;) {
+            at = past_plain_bytes(at, end);
+            if (at == end || stream_space(*at))
+                break;
+            nul_byte = true;  // the one other byte that stops the skip
+            at++;
+        }
+        std::size_t part = static_cast<std::size_t>(at - start);
+        if (at < end && word_length == 0 && part < size) {
+            // The common case: the whole word in the buffer, and it fits.
+            std::memcpy(cell, start, part);
+            cell[part] = '\0';
+            reader.position += part;
+            reader.word_had_nul = nul_byte;
+            if (whole != nullptr)
+                *whole = !nul_byte;
+            return true;
+        }
+        std::size_t taken = part < keep - length ? part : keep - length;
+        std::memcpy(word + length, start, taken);
+        length += taken;
+        word_length += part;
+        reader.position += part;
+        if (at < end)
+            break;
     }
     put_word(cell, size, word, length);
     reader.word_had_nul = nul_byte;
     if (whole != nullptr)
         *whole = word_length < size && !nul_byte;
     return true;
+}
+
+void survey_words(file_reader& reader, long long most, word_survey& survey)
+{
+    survey = word_survey{0, {0, 0, 0}, true, false};
+    std::size_t length = 0;  // of the word under way
+    bool in_word = false;
+    auto word_ends = [&] {
+        std::size_t& longest = survey.longest[survey.words % 3];
+        if (length > longest)
+            longest = length;
+        survey.words++;
+        in_word = false;
+    };
+    while (!reader.failed && (reader.position < reader.length || refill(reader))) {
+        const unsigned char* at = reader.buffer + reader.position;
+        const unsigned char* end = reader.buffer + reader.length;
+        while (at < end) {
+            if (!in_word) {
+                while (at < end && stream_space(*at))
+                    at++;
+                if (at == end || survey.words == most)
+                    break;
+                in_word = true;
+                length = 0;
+            }
+            const unsigned char* start = at;
+            at = past_printable_bytes(at, end);
+            length += static_cast<std::size_t>(at - start);
+            if (at == end)
+                break;
+            if (stream_space(*at)) {
+                word_ends();
+                continue;
+            }
+            survey.printable = false;
+            survey.nul = survey.nul || *at == 0;
+            length++;
+            at++;
+        }
+        reader.position = static_cast<std::size_t>(at - reader.buffer);
+        if (at < end)
+            return;  // before the word past `most`
+    }
+    if (in_word)
+        word_ends();
 }
 
 bool file_at_word_end(file_reader& reader)

@@ -82,6 +82,22 @@ const unsigned char* file_read_block(file_reader& reader, std::size_t* length);
 // nothing is left to copy.
 std::size_t file_read_lines(file_reader& reader, char* out, std::size_t out_size, int* words_left);
 
+// What the words from a reader's position on are, without handing any out:
+// how many, the longest of each column (the word's number from 0, mod 3)
+// and whether every one is printable ASCII (0x21 to 0x7E, a column a byte)
+// or any holds a NUL byte.
+struct word_survey {
+    long long words;
+    std::size_t longest[3];
+    bool printable;
+    bool nul;
+};
+
+// Surveys up to `most` words, stopping before the next one; as many reads
+// as taking them would be, a fraction of the work. Whitespace runs are not
+// noted in lines_only.
+void survey_words(file_reader& reader, long long most, word_survey& survey);
+
 // True when the next byte is whitespace or the end: the last value read
 // was a whole word (used to tell "12" from "12abc").
 bool file_at_word_end(file_reader& reader);

@@ -26,7 +26,7 @@ constexpr unsigned int replacement_character = 0xFFFD;
 // is full, standard error at every line's end, standard output before
 // standard error, so that what was printed comes before what is said of it.
 struct pending_bytes {
-    char bytes[8192];
+    char bytes[65536];
     std::size_t length;
 };
 
@@ -171,10 +171,39 @@ void put_not_a_character(standard_stream stream, text_style style)
         emit(stream, "?", 1, 1);
 }
 
+// ASCII bytes that every style writes as they are, one column each: none
+// is a control character or a byte any style escapes.
+bool plain_in_every_style(unsigned int byte)
+{
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && !markdown_punctuation(byte);
+}
+
+// How many bytes from `at` on are plain in every style (a cell is mostly
+// such a run, which goes out in one piece).
+std::size_t plain_run(const unsigned char* at)
+{
+    static bool plain[256];
+    static bool known;
+    if (!known) {
+        for (unsigned int byte = 0; byte < 256; byte++)
+            plain[byte] = plain_in_every_style(byte);
+        known = true;
+    }
+    std::size_t length = 0;
+    while (plain[at[length]])
+        length++;
+    return length;
+}
+
 void put_gbk_text(standard_stream stream, const char* gbk, text_style style)
 {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(gbk);
     while (*at != '\0') {
+        if (std::size_t run = plain_run(at)) {
+            emit(stream, reinterpret_cast<const char*>(at), run, static_cast<int>(run));
+            at += run;
+            continue;
+        }
         bool pair = gbk_lead_byte(at[0]) && gbk_trail_byte(at[1]);
         std::size_t length = pair ? 2 : 1;
         unsigned int code_point = gbk_to_unicode(at[0], pair ? at[1] : 0);
@@ -217,14 +246,22 @@ void text_start(const stream_charset* forced)
 
 void put_ascii(standard_stream stream, const char* ascii)
 {
-    std::size_t length = std::strlen(ascii);
+    put_ascii(stream, ascii, std::strlen(ascii));
+}
+
+void put_ascii(standard_stream stream, const char* ascii, std::size_t length)
+{
     emit(stream, ascii, length, static_cast<int>(length));
 }
 
 void put_spaces(int count)
 {
-    for (int i = 0; i < count; i++)
-        emit(standard_output, " ", 1, 1);
+    static const char spaces[] = "                                ";
+    const int most = static_cast<int>(sizeof spaces - 1);
+    for (; count > 0; count -= most) {
+        int part = count < most ? count : most;
+        emit(standard_output, spaces, static_cast<std::size_t>(part), part);
+    }
 }
 
 void put_number(standard_stream stream, long long number)
@@ -241,6 +278,9 @@ void put_gbk(standard_stream stream, const char* gbk, text_style style)
 
 int gbk_columns(const char* gbk, text_style style)
 {
+    std::size_t plain = plain_run(reinterpret_cast<const unsigned char*>(gbk));
+    if (gbk[plain] == '\0')
+        return static_cast<int>(plain);  // a column a byte
     measuring = true;
     measured_columns = 0;
     put_gbk_text(standard_output, gbk, style);

@@ -6,6 +6,8 @@
 // "?" (or \uXXXX in JSON), and text_finish() says so once on standard error.
 #pragma once
 
+#include <cstddef>
+
 #include "standard_streams.h"
 
 // How the characters of a text are written.
@@ -24,6 +26,14 @@ void text_start(const stream_charset* forced);
 
 // ASCII text as it is.
 void put_ascii(standard_stream stream, const char* ascii);
+void put_ascii(standard_stream stream, const char* ascii, std::size_t length);
+
+// The same for a literal, its length known where it is written.
+template <std::size_t size>
+void put_literal(standard_stream stream, const char (&ascii)[size])
+{
+    put_ascii(stream, ascii, size - 1);
+}
 void put_spaces(int count);  // on standard output
 void put_number(standard_stream stream, long long number);
 

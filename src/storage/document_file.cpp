@@ -473,8 +473,44 @@ new_document_result create_document(const char* gbk_name)
     return new_document_failed;
 }
 
+bool survey_document(const char* file_name, document_survey& survey)
+{
+    survey = document_survey{};
+    if (unfinished_save(file_name) != nullptr)
+        return false;  // a reading says so
+    document_reading reading{};
+    open_reader(reading.reader, file_name);
+    reading.reader.fingerprinting = false;
+    file_reader& reader = reading.reader;
+    int count = 0;
+    bool headed = reader.opened.problem == file_fine && !file_starts_with_bom(reader)
+        && !file_only_space_left(reader)
+        && read_whole_number(reading, &count, "") && count >= 0 && !file_only_space_left(reader)
+        && read_whole_number(reading, &survey.theme, "");
+    word_survey words{};
+    if (headed)
+        survey_words(reader, 3LL * count, words);
+    // Whole as read_document() would find it: every counted row there with
+    // its three values, each within its cell, and nothing after them.
+    survey.whole = headed && reading.held == nullptr && words.words == 3LL * count
+        && words.longest[0] < std::size_t{name_size} && words.longest[1] < std::size_t{text_size}
+        && words.longest[2] < std::size_t{text_size} && !words.nul && file_only_space_left(reader)
+        && !reader.read_error;
+    survey.rows = count;
+    survey.printable = words.printable;
+    for (int k = 0; k < 3; k++)
+        survey.longest[k] = static_cast<int>(words.longest[k]);
+    close_reader(reader);
+    return survey.whole;
+}
+
 void read_document_rows(const char* file_name, row_sink each_row, file_reading& report)
 {
+    document_survey survey;
+    if (each_row == nullptr && survey_document(file_name, survey)) {
+        report = file_reading{true, survey.theme, nullptr, 0};
+        return;  // nothing more to tell
+    }
     report = file_reading{true, 0, nullptr, 0};
     report.problem = unfinished_save(file_name);
     if (report.problem != nullptr)
@@ -482,6 +518,7 @@ void read_document_rows(const char* file_name, row_sink each_row, file_reading& 
     document_reading reading{};
     reading.each_row = each_row;
     open_reader(reading.reader, file_name);
+    reading.reader.fingerprinting = false;  // nothing is saved over what this reads
     file_outcome opened = reading.reader.opened;
     if (opened.problem == file_fine) {
         int rows = 0;

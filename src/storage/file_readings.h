@@ -33,6 +33,21 @@ void read_document_rows(const char* file_name, row_sink each_row, file_reading& 
 // folder, a pipe, a link loop, an unfinished save).
 void look_at_document_file(const char* file_name, file_reading& report);
 
+// What a document file holds, found from the lengths of its words alone:
+// whether it reads whole (false also where only a reading can tell, which
+// the caller then does), its theme and rows, the longest value of each
+// column and whether every value is printable ASCII.
+struct document_survey {
+    bool whole;
+    int theme;
+    long long rows;
+    int longest[3];
+    bool printable;
+};
+
+// Fills `survey`; true when the file reads whole.
+bool survey_document(const char* file_name, document_survey& survey);
+
 // The same for the document `gbk_name` of the list; a name that cannot be
 // a document's file is reported as its problem, with no line.
 void read_listed_document(const char* gbk_name, row_sink each_row, file_reading& report);

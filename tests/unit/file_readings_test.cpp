@@ -93,6 +93,15 @@ TEST_P(HeldLine, IsWhereReadingStopped)
     EXPECT_EQ(std::string(report.problem).find("只读"), std::string::npos) << report.problem;
     EXPECT_EQ(report.line, c.line) << report.problem;
     EXPECT_EQ(rows_seen.size(), c.rows);
+    // The survey that spares --check a reading never takes such a file as
+    // whole, and the check, which reads without a sink, finds the same.
+    document_survey survey;
+    EXPECT_FALSE(survey_document("doc", survey));
+    file_reading checked;
+    read_document_rows("doc", nullptr, checked);
+    ASSERT_NE(checked.problem, nullptr);
+    EXPECT_STREQ(checked.problem, report.problem);
+    EXPECT_EQ(checked.line, report.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldLine,
@@ -110,7 +119,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldLine,
         held_case{"a row cut short at the end", "1\r\n0\r\na\r\nb\r\n", 4, 1},
         held_case{"lone CRs end lines too", "1\r0\ra\rb\rc\rextra", 6, 1},
         held_case{"an empty file", "", 1, 0},
-        held_case{"words on one line after a long one", "1 0 a b " + std::string(500, 'c'), 1, 1}));
+        held_case{"words on one line after a long one", "1 0 a b " + std::string(500, 'c'), 1, 1},
+        held_case{"a remark of exactly 500 bytes", "1\r\n0\r\na\r\nb\r\n" + std::string(500, 'r'),
+            5, 1},
+        held_case{"a NUL byte in a description", std::string("1\r\n0\r\na\r\nb\0b\r\nc\r\n", 17),
+            4, 1},
+        held_case{"a negative count", "-1\r\n0\r\n", 1, 0}));
+
+// What the survey finds of a document that reads whole is what a reading
+// finds: its theme, its rows, the longest value of each column and whether
+// each byte is a column.
+TEST_F(Readings, ASurveyOfAWholeDocumentTellsWhatAReadingWould)
+{
+    struct whole_case {
+        std::string bytes;
+        long long rows;
+        int longest[3];
+        bool printable;
+    };
+    const whole_case cases[] = {
+        {rows_file(105), 105, {4, 4, 1}, true},
+        {"2 7 a bb ccc\tdddd\v\f e\n\n f \r", 2, {4, 2, 3}, true},
+        {"1\r\n0\r\n\xd6\xd0\r\n\xbf\xd5\r\n" + std::string(499, 'r') + "\r\n", 1, {2, 2, 499},
+            false},
+        {"1\r\n0\r\na\x7f\r\nb\r\nc", 1, {2, 1, 1}, false},
+        {"0\r\n4\r\n", 0, {0, 0, 0}, true},
+    };
+    for (const whole_case& c : cases) {
+        write_file("doc", c.bytes);
+        document_survey survey;
+        ASSERT_TRUE(survey_document("doc", survey)) << c.bytes;
+        file_reading report;
+        rows_seen.clear();
+        read_document_rows("doc", note_row, report);
+        EXPECT_EQ(report.problem, nullptr);
+        EXPECT_EQ(survey.theme, report.theme);
+        EXPECT_EQ(survey.rows, static_cast<long long>(rows_seen.size()));
+        EXPECT_EQ(survey.rows, c.rows);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(survey.longest[k], c.longest[k]) << k;
+        EXPECT_EQ(survey.printable, c.printable);
+    }
+}
 
 TEST_F(Readings, AMissingFileIsNotFoundAndOneThatDoesNotOpenHasNoLine)
 {

@@ -175,6 +175,85 @@ TEST_F(FileLayer, ALargeFileIsStreamedWhole)
     close_reader(reader);
 }
 
+// The words of some bytes as a stream takes them apart: split at the six
+// whitespace bytes, every other byte part of a word.
+std::vector<std::string> words_of(const std::string& bytes)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char byte : bytes) {
+        bool space = byte == ' ' || (byte >= '\t' && byte <= '\r');
+        if (!space)
+            word += byte;
+        if (space && !word.empty())
+            words.push_back(word);
+        if (space)
+            word.clear();
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// Every byte value at every place of an eight-byte group, in words that run
+// across the groups and the buffer's refills: each word is read whole and
+// the survey of the words tells their number, longest ones, NUL bytes and
+// whether they are all printable ASCII, as reading them would.
+TEST_F(FileLayer, EveryByteValueEndsAWordOrBelongsToItAsAStreamTakesIt)
+{
+    std::string bytes;
+    for (int value = 0; value < 256; value++)
+        for (int place = 0; place < 9; place++)
+            bytes += std::string(static_cast<std::size_t>(place), 'a') + static_cast<char>(value)
+                + std::string(static_cast<std::size_t>(value % 7), 'b') + "\r\n";
+    while (bytes.size() < 70000)
+        bytes += "filler\r\n" + std::string(bytes.size() % 13, 'c') + " ";
+    write_file("bytes", bytes);
+    std::vector<std::string> expected = words_of(bytes);
+
+    file_reader reader;
+    open_reader(reader, "bytes");
+    char cell[500];
+    for (const std::string& word : expected) {
+        bool whole = false;
+        ASSERT_TRUE(file_read_word(reader, cell, sizeof cell, &whole));
+        ASSERT_EQ(std::string(cell), word.substr(0, word.find('\0')));
+        EXPECT_EQ(reader.word_had_nul, word.find('\0') != std::string::npos);
+        EXPECT_EQ(whole, !reader.word_had_nul);
+    }
+    EXPECT_FALSE(file_read_word(reader, cell, sizeof cell));
+    close_reader(reader);
+
+    word_survey expected_survey{0, {0, 0, 0}, true, false};
+    for (const std::string& word : expected) {
+        std::size_t& longest = expected_survey.longest[expected_survey.words++ % 3];
+        longest = std::max(longest, word.size());
+        for (char byte : word) {
+            unsigned char value = static_cast<unsigned char>(byte);
+            expected_survey.printable = expected_survey.printable && value > 0x20 && value < 0x7F;
+            expected_survey.nul = expected_survey.nul || value == 0;
+        }
+    }
+    for (long long most : {10LL, static_cast<long long>(expected.size())}) {
+        open_reader(reader, "bytes");
+        word_survey survey;
+        survey_words(reader, most, survey);
+        if (most == 10) {
+            EXPECT_EQ(survey.words, 10);
+            ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
+            EXPECT_EQ(std::string(cell), expected[10].substr(0, expected[10].find('\0')));
+        } else {
+            EXPECT_EQ(survey.words, expected_survey.words);
+            for (int k = 0; k < 3; k++)
+                EXPECT_EQ(survey.longest[k], expected_survey.longest[k]) << k;
+            EXPECT_EQ(survey.printable, expected_survey.printable);
+            EXPECT_EQ(survey.nul, expected_survey.nul);
+            EXPECT_TRUE(file_only_space_left(reader));
+        }
+        close_reader(reader);
+    }
+}
+
 file_fingerprint fingerprint_in_pieces(const std::string& bytes, std::size_t piece)
 {
     file_fingerprint print = empty_fingerprint();
