@@ -309,6 +309,31 @@ bool finish_replacement(file_replacement& save)
     return true;
 }
 
+namespace {
+
+// The file made under its name at once, and removed should its writing
+// fail (ours alone: it did not exist a moment ago).
+file_outcome create_in_place(const char* file_name, const char* bytes, std::size_t length)
+{
+    platform_file file;
+    file_outcome outcome = platform().create_new(file_name, &file);
+    if (outcome.problem != file_fine)
+        return outcome;
+    outcome = length > 0 ? platform().write_all(file, bytes, length) : fine();
+    if (outcome.problem == file_fine)
+        outcome = platform().sync(file);
+    platform().close(file);
+    if (outcome.problem != file_fine)
+        platform().remove(file_name);
+    return outcome;
+}
+
+}  // namespace
+
+// Whole or not at all, even after a crash: the content goes into a
+// temporary first, synced, which then takes the name as a second name of
+// it (a link never replaces a file, so one made meanwhile stays). Where the
+// file system has no links, the file is made under its name at once.
 bool create_new_file(
     const char* file_name, const char* bytes, std::size_t length, file_outcome* why)
 {
@@ -317,18 +342,28 @@ bool create_new_file(
     outcome = file_outcome{file_missing, 0};
     if (file_name == nullptr)
         return false;
+    char temporary[file_system_name_size];
     platform_file file;
-    outcome = platform().create_new(file_name, &file);
+    outcome = create_locked_temporary(
+        file_name, save_temporary_prefix, temporary, sizeof temporary, &file);
     if (outcome.problem != file_fine)
         return false;
+    bool made = platform().take_attributes(file, nullptr);
     outcome = length > 0 ? platform().write_all(file, bytes, length) : fine();
     if (outcome.problem == file_fine)
         outcome = platform().sync(file);
+    file_outcome linked = outcome;
+    if (outcome.problem == file_fine)
+        linked = made ? platform().link_file(temporary, file_name) : file_outcome{file_failed, 0};
     platform().close(file);
-    if (outcome.problem != file_fine) {
-        platform().remove(file_name);  // ours alone: it did not exist a moment ago
+    platform().remove(temporary);
+    if (outcome.problem == file_fine && linked.problem != file_fine
+        && linked.problem != file_taken)
+        linked = create_in_place(file_name, bytes, length);
+    outcome = outcome.problem != file_fine ? outcome : linked;
+    if (outcome.problem != file_fine)
         return false;
-    }
+    platform().sync_directory(file_name);  // a crash before it leaves no file: none was there
     return true;
 }
 

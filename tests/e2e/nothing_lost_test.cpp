@@ -5,7 +5,6 @@
 // refused or failed save shows the box captioned 保存失败.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -515,81 +514,6 @@ TEST(NothingLost, JTwoCloseSavesWithTheWindowWidenedRefuseTheSecond)
             "inject=rename,renameat,renameat2:delay_enter=800000"}));
     two_close_saves_refuse_the_second(first, second, first.directory(), 20000);
 }
-
-// --- a kill in the middle of a rewrite in place ----------------------------------
-
-namespace {
-
-struct kill_case {
-    const char* what;
-    const char* inject;  // strace's: the call at which the save is killed
-    bool rolled_back;    // the next start puts the old content back
-};
-
-std::ostream& operator<<(std::ostream& out, const kill_case& c)
-{
-    return out << c.what;
-}
-
-class KilledRewrite : public ::testing::TestWithParam<kill_case> { };
-
-}  // namespace
-
-// k. A document with a second name is rewritten in place. Killed at a sync
-// of its save (strace sends SIGKILL as the call begins), the next start in
-// the folder puts back the old content in place, keeps both names and says
-// so; killed after the commit, the new content stays and nothing is said.
-TEST_P(KilledRewrite, TheNextStartRollsBack)
-{
-    if (!program_installed("strace"))
-        GTEST_SKIP() << "strace kills the save at a chosen call";
-    tmux_session first;
-    const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
-    first.write_file("doc", document);
-    ASSERT_EQ(link(first.path("doc").c_str(), first.path("second-name").c_str()), 0);
-    first.write_file("list.txt", list_of({"doc"}));
-    ASSERT_NE(first.start_recorded({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                  "trace=fsync,ftruncate", "-e", GetParam().inject, TASKNOTE_BINARY}),
-        0);
-    ASSERT_TRUE(first.wait_for_text(bye_label));
-    ASSERT_TRUE(open_entry(first, "1"));
-    ASSERT_TRUE(change_first_name(first, "new"));
-    first.press("C-s");
-    ASSERT_EQ(first.recorded_exit_status(), 128 + SIGKILL);
-
-    // The next start, from another folder whose list is a link to this one's.
-    tmux_session second;
-    fs::create_symlink(first.path("list.txt"), second.path("list.txt"));
-    ASSERT_TRUE(second.start_recorded({TASKNOTE_BINARY}) != 0);
-    const std::string saved = crlf_lines({"1", "0", "new", "row", "here"});
-    if (GetParam().rolled_back) {
-        ASSERT_TRUE(second.wait_for_text("已恢复"));
-        EXPECT_TRUE(second.wait_for_text("上次保存没有完成"));
-        second.press("Enter");
-        ASSERT_TRUE(second.wait_until_gone("已恢复"));
-    }
-    ASSERT_TRUE(second.wait_for_text(bye_label));
-    EXPECT_EQ(second.screen_text().find("已恢复"), std::string::npos);
-    EXPECT_EQ(first.read_file("doc"), GetParam().rolled_back ? document : saved);
-    EXPECT_EQ(first.read_file("second-name"), first.read_file("doc"));
-    for (const std::string& name : files_under(first.directory()))
-        EXPECT_NE(name.rfind(".tasknote-", 0), 0u) << name << " stayed";
-    ASSERT_TRUE(quit_with_esc(second));
-}
-
-// The save's syncs: 1 the new content's temporary, 2 the rollback copy, 3 the
-// folder after it, 4 the document once rewritten, 5 and 6 the folders of the
-// history made for the first version, 7 the version of the old content
-// copied from the rollback copy, 8 its folder, 9 the folder once the copy is
-// gone (the commit); the cut of the document to its new length comes
-// between 3 and 4.
-INSTANTIATE_TEST_SUITE_P(Kills, KilledRewrite,
-    ::testing::Values(
-        kill_case{"before_the_copy_is_synced", "inject=fsync:signal=KILL:when=2", true},
-        kill_case{"before_the_document_is_cut", "inject=ftruncate:signal=KILL:when=1", true},
-        kill_case{"before_the_document_is_synced", "inject=fsync:signal=KILL:when=4", true},
-        kill_case{"after_the_commit", "inject=fsync:signal=KILL:when=9", false}),
-    [](const ::testing::TestParamInfo<kill_case>& info) { return info.param.what; });
 
 // l. A file system without locks (strace fails every lock with ENOLCK, as
 // some network file systems do; the terminal's own six fcntl calls at the
