@@ -14,13 +14,14 @@
 #include "file_model.h"
 #include "file_reader.h"
 #include "fuzz_checks.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 #include "state.h"
 #include "storage.h"
 
 namespace {
 
-const char held_prefix[] = "只读";  // the held line's first word, as this build's literals are
+const char held_prefix[] = TEXT_HELD_LABEL;  // the held line's label, the bytes that ship
 
 // The same bytes through the file layer alone, each word into a heap cell of
 // exactly its size, so that the address checker sees a single byte written

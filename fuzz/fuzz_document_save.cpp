@@ -18,13 +18,14 @@
 #include "file_model.h"
 #include "fuzz_checks.h"
 #include "memory_file_platform.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 #include "state.h"
 #include "storage.h"
 
 namespace {
 
-const char held_prefix[] = "只读";  // the held line's first word, as this build's literals are
+const char held_prefix[] = TEXT_HELD_LABEL;  // the held line's label, the bytes that ship
 constexpr int held_line_row = 24;
 
 void check_held_document(const std::string& input)

@@ -12,12 +12,13 @@
 #include "file_model.h"
 #include "fuzz_checks.h"
 #include "list_checks.h"
+#include "program_texts.h"
 #include "state.h"
 #include "storage.h"
 
 namespace {
 
-const char held_prefix[] = "只读";  // the held line's first word, as this build's literals are
+const char held_prefix[] = TEXT_HELD_LABEL;  // the held line's label, the bytes that ship
 
 }  // namespace
 

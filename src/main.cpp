@@ -1,6 +1,7 @@
 // Program flow: the start-up pass, the splash and the editor's key loop.
 #include "commands.h"
 #include "console.h"
+#include "program_texts.h"
 #include "screens.h"
 #include "state.h"
 #include "storage.h"
@@ -29,7 +30,7 @@ void start()
         write_text("     ");
         gotoxy(9, 49);
         for (int block = 0; block < i; block++)
-            write_text("▇");
+            write_text(TEXT_SPLASH_BLOCK);
         sleep_ms(200);
     }
 }
@@ -49,7 +50,7 @@ void list_pass()
 void show_status_line()
 {
     gotoxy(0, 91);
-    write_text("光标位置：");
+    write_text(TEXT_CURSOR_POSITION);
     write_number(mx);
     write_text(",");
     write_number(my);

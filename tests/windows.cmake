@@ -22,13 +22,15 @@ file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
   list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/${posix_only}\\.cpp$")
 endforeach()
+# Their literals are GBK, as the program's texts are (src/text/generate).
+include(${PROJECT_SOURCE_DIR}/src/text/generate/gbk_literals.cmake)
+gbk_literal_sources(UNIT_TEST_SOURCES ${UNIT_TEST_SOURCES})
 # The tests type keys as a terminal sends them.
 include(${PROJECT_SOURCE_DIR}/src/terminal/key_decoder_sources.cmake)
 list(APPEND UNIT_TEST_SOURCES ${TASKNOTE_KEY_DECODER_SOURCES})
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit ${PROJECT_SOURCE_DIR}/src/windows
   ${PROJECT_SOURCE_DIR}/src/terminal)
-target_compile_options(unit_tests PRIVATE -fexec-charset=GBK)
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)

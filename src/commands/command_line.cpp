@@ -12,6 +12,7 @@
 #include "command_options.h"
 #include "command_parts.h"
 #include "commands.h"
+#include "program_texts.h"
 #include "save_failure.h"
 #include "stream_text.h"
 
@@ -409,13 +410,12 @@ void put_save_warnings(const char* file_name, const char* replaced, const file_o
     char text[2 * reason_size];
     if (version.problem != file_fine) {
         failure_reason(version, reason);
-        std::snprintf(text, sizeof text, "%s没能留作旧版本（%s）", replaced, reason);
+        std::snprintf(text, sizeof text, TEXT_CONTENT_NOT_KEPT_AS_VERSION, replaced, reason);
         put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
     }
     if (unsynced.problem != file_fine) {
         file_outcome_text(unsynced, reason, sizeof reason);
-        std::snprintf(text, sizeof text,
-            "已保存，但没能同步到磁盘（%s）：系统崩溃或断电后，这次保存可能丢失", reason);
+        std::snprintf(text, sizeof text, TEXT_SAVED_NOT_SYNCED, reason);
         put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
     }
 }

@@ -6,6 +6,7 @@
 #include "document_names.h"
 #include "edit_parts.h"
 #include "file_readings.h"
+#include "program_texts.h"
 #include "state.h"
 #include "storage.h"
 #include "stream_text.h"
@@ -87,11 +88,11 @@ int edit_refused(
         return usage_error(rows, document.typed);
     }
     case edit_held:
-        std::snprintf(text, sizeof text, "%s，不能修改", report.problem);
+        std::snprintf(text, sizeof text, TEXT_CANNOT_CHANGE_BECAUSE, report.problem);
         put_file_problem(standard_error, file_name, named_by_file_name, report.line, text);
         return exit_file_problem;
     default:
-        std::snprintf(text, sizeof text, "没有保存：%s", report.reason);
+        std::snprintf(text, sizeof text, TEXT_NOT_SAVED_BECAUSE, report.reason);
         put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
         return exit_file_problem;
     }
@@ -128,7 +129,8 @@ int run_edit(const value_operand& document, const char* file_name, const documen
     edit_document(file_name, edit, report);
     if (report.result != edit_done)
         return edit_refused(document, file_name, report, edit.row);
-    put_save_warnings(file_name, "修改前的内容", report.version_outcome, report.unsynced);
+    put_save_warnings(
+        file_name, TEXT_CONTENT_BEFORE_CHANGE, report.version_outcome, report.unsynced);
     return exit_success;
 }
 

@@ -6,6 +6,7 @@
 #include "command_parts.h"
 #include "document_names.h"
 #include "document_versions.h"
+#include "program_texts.h"
 #include "stream_text.h"
 
 namespace {
@@ -52,20 +53,19 @@ void put_restore_problem(const char* file_name, const restore_report& report)
     char text[reason_size + 96];
     switch (report.result) {
     case restore_no_versions:
-        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有保存过的旧版本");
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, TEXT_NO_OLD_VERSIONS);
         return;
     case restore_no_such_version:
-        std::snprintf(text, sizeof text, "没有第 %lld 个版本（tasknote --history 列出各个版本）",
-            report.number);
+        std::snprintf(text, sizeof text, TEXT_NO_SUCH_VERSION, report.number);
         put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
         return;
     case restore_version_held:
     case restore_document_held:
-        std::snprintf(text, sizeof text, "%s，不能恢复", report.problem);
+        std::snprintf(text, sizeof text, TEXT_CANNOT_RESTORE_BECAUSE, report.problem);
         put_file_problem(standard_error, report.held_file, named_by_file_name, report.line, text);
         return;
     default:
-        std::snprintf(text, sizeof text, "没有恢复：%s", report.reason);
+        std::snprintf(text, sizeof text, TEXT_NOT_RESTORED_BECAUSE, report.reason);
         put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
         return;
     }
@@ -79,7 +79,7 @@ int history_command(const command_arguments& arguments)
     if (!document_operand(arguments, file_name, sizeof file_name))
         return exit_file_problem;
     if (read_versions(file_name, list_version) == 0 && !file_name_taken(file_name)) {
-        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有这个文件");
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
         return exit_file_problem;
     }
     return exit_success;
@@ -102,10 +102,10 @@ int restore_command(const command_arguments& arguments)
         return exit_file_problem;
     }
     char text[reason_size + 96];
-    std::snprintf(text, sizeof text, "已恢复第 %lld 个版本\n", report.number);
+    std::snprintf(text, sizeof text, TEXT_VERSION_RESTORED, report.number);
     put_file_place(standard_output, file_name, named_by_file_name, 0);
     put_gbk(standard_output, text, style_raw);
     put_save_warnings(
-        file_name, "恢复前的内容", report.version_outcome, file_outcome{file_fine, 0});
+        file_name, TEXT_CONTENT_BEFORE_RESTORE, report.version_outcome, file_outcome{file_fine, 0});
     return exit_success;
 }

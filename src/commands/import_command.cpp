@@ -9,6 +9,7 @@
 #include "edit_parts.h"
 #include "file_reader.h"
 #include "input_spool.h"
+#include "program_texts.h"
 #include "save_failure.h"
 #include "state.h"
 #include "stream_text.h"
@@ -521,8 +522,7 @@ int import_command(const command_arguments& arguments)
         close_reader(in.reader);
         if (status == exit_success && rows > max_rows) {
             char text[128];
-            std::snprintf(
-                text, sizeof text, "导入了 %lld 行；屏幕上只显示前 99 行，其余的照样保存", rows);
+            std::snprintf(text, sizeof text, TEXT_IMPORTED_ROWS_BEYOND_SCREEN, rows);
             put_file_problem(standard_error, document.gbk, named_by_document, 0, text);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "command_parts.h"
 #include "file_readings.h"
+#include "program_texts.h"
 #include "state.h"
 #include "stream_text.h"
 
@@ -100,7 +101,7 @@ int check_command(const command_arguments& arguments)
         file_reading reading;
         read_document_rows(file_name, nullptr, reading);
         if (!reading.found)
-            found_problem(file_name, named_by_file_name, 0, "没有这个文件");
+            found_problem(file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
         else if (reading.problem != nullptr)
             found_problem(file_name, named_by_file_name, reading.line, reading.problem);
     }

@@ -1,6 +1,7 @@
 // --print: every row of a document, in one of five formats.
 #include "command_parts.h"
 #include "file_readings.h"
+#include "program_texts.h"
 #include "stream_text.h"
 
 namespace {
@@ -170,7 +171,7 @@ int print_command(const command_arguments& arguments)
     if (print.format != format_text || reading.found)
         read_document_rows(file_name, print_row, reading);
     if (!reading.found) {
-        put_file_problem(standard_error, file_name, named_by_file_name, 0, "没有这个文件");
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
         return exit_file_problem;
     }
     put_tail();

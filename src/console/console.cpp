@@ -12,6 +12,7 @@
 #include "key_codes.h"
 #include "line_input.h"
 #include "message_box.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 #include "state.h"
 
@@ -287,7 +288,7 @@ void clear_input_failure()
 // As the shell's "pause": its prompt, one key, then a line break.
 void pause_for_key()
 {
-    write_text("请按任意键继续. . .");
+    write_text(TEXT_PAUSE_PROMPT);
     key_press press;
     take_press(press);
     write_line_break();

@@ -4,6 +4,7 @@
 
 #include "ascii_case.h"
 #include "file_platform.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -21,19 +22,19 @@ constexpr std::size_t longest_name = 99;
 const char* document_file_problem(const char* file_name)
 {
     if (file_name[0] == '\0')
-        return "名字是空的";
+        return TEXT_NAME_EMPTY;
     if (std::strcmp(file_name, ".") == 0 || std::strcmp(file_name, "..") == 0)
-        return "名字不能是 . 或 ..";
+        return TEXT_NAME_DOTS;
     if (equal_in_any_case(file_name, "list.txt"))
-        return "list.txt 是文档列表文件";
+        return TEXT_NAME_OF_THE_LIST;
     if (starts_with_any_case(file_name, reserved_name_prefix))
-        return "以 .tasknote- 开头的名字留给本程序的临时文件";
+        return TEXT_NAME_RESERVED;
     for (const char* p = file_name; *p != '\0'; p++) {
         unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '/')
-            return "名字里有 /，不在当前目录";
+            return TEXT_NAME_WITH_SLASH;
         if (byte < 0x20 || byte == 0x7F)
-            return "名字里有控制字符";
+            return TEXT_NAME_WITH_CONTROL;
     }
     return nullptr;
 }
@@ -45,13 +46,13 @@ namespace {
 const char* converted_name_problem(const char* gbk_name, char file_name[file_system_name_size])
 {
     if (gbk_name == nullptr || gbk_name[0] == '\0')
-        return "名字是空的";
+        return TEXT_NAME_EMPTY;
     if (std::strlen(gbk_name) > longest_name)
-        return "名字超过 99 字节";
+        return TEXT_NAME_TOO_LONG;
     if (platform_calls().name_kept_by_system(gbk_name))
-        return "系统不能用这个名字作文件名（设备名，或有 < > : \" \\ | ? *，或以点、空格结尾）";
+        return TEXT_NAME_KEPT_BY_SYSTEM;
     if (!platform_calls().system_name(gbk_name, file_name, file_system_name_size))
-        return "名字里有系统字符集不能表示的字符";
+        return TEXT_NAME_NOT_IN_CHARSET;
     return document_file_problem(file_name);
 }
 

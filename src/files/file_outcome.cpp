@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "file_platform.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -11,31 +12,31 @@ const char* own_text(file_problem problem)
 {
     switch (problem) {
     case file_missing:
-        return "文件不存在";
+        return TEXT_FILE_MISSING;
     case file_no_permission:
-        return "没有权限";
+        return TEXT_NO_PERMISSION;
     case file_disk_full:
-        return "磁盘已满";
+        return TEXT_DISK_FULL;
     case file_taken:
-        return "文件名已被占用";
+        return TEXT_NAME_TAKEN;
     case file_not_regular:
-        return "不是普通文件";
+        return TEXT_NOT_REGULAR;
     case file_changed:
-        return "文件已被其他程序修改";
+        return TEXT_CHANGED_ELSEWHERE;
     case file_busy:
-        return "另一个 tasknote 一直在保存这个文件夹里的文件，请稍后再试";
+        return TEXT_FOLDER_BUSY;
     case file_no_locks:
-        return "文件系统不支持文件锁";
+        return TEXT_NO_LOCKS;
     case file_read_only:
-        return "没有写入权限：文件是只读的（所有人都没有写权限）";
+        return TEXT_READ_ONLY_FOR_ALL;
     case file_unverified:
-        return "无法读取文件，不能确认它没有被其他程序修改";
+        return TEXT_UNVERIFIED;
     case file_in_use:
-        return "文件正被另一个程序使用";
+        return TEXT_IN_USE;
     case file_lock_unusable:
-        return "文件夹的锁文件 .tasknote-lock 不能用";
+        return TEXT_LOCK_FILE_UNUSABLE;
     default:
-        return "文件操作失败";
+        return TEXT_FILE_OPERATION_FAILED;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "file_platform.h"
 #include "file_reader.h"
 #include "notebook_lock.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ bool find_target(copy_look& look, const char* copy_name, const copy_header& head
     std::snprintf(look.target, sizeof look.target, "%.*s%s",
         static_cast<int>(directory_part(copy_name)), copy_name, header.name_in_folder);
     if (reserved_name(header.name_in_folder)) {
-        refuse(look, "它所指的是 tasknote 自己的文件");
+        refuse(look, TEXT_COPY_POINTS_AT_OWN_FILE);
         return false;
     }
     platform_file target;
@@ -309,19 +310,19 @@ bool find_target(copy_look& look, const char* copy_name, const copy_header& head
     platform().close(target);
     if (!found) {
         refuse(look,
-            opened.problem == file_missing ? "它所指的文件不存在"
-                                           : "它所指的不是这个文件夹里的普通文件");
+            opened.problem == file_missing ? TEXT_COPY_TARGET_MISSING
+                                           : TEXT_COPY_TARGET_NOT_REGULAR);
         return false;
     }
     file_stamp made_of{};
     made_of.volume = header.volume;
     made_of.index = header.index;
     if (header.identified && !same_file(made_of, look.target_stamp)) {
-        refuse(look, "它所指的已不是当初复制的那个文件");
+        refuse(look, TEXT_COPY_TARGET_REPLACED);
         return false;
     }
     if (!own && copy_stamp.owner != look.target_stamp.owner) {
-        refuse(look, "它的主人不是所指文件的主人");
+        refuse(look, TEXT_COPY_OWNER_NOT_TARGETS);
         return false;
     }
     return true;
@@ -335,14 +336,14 @@ void judge(
     unsigned long user = platform().running_user();
     bool own = copy_stamp.owner == user;
     if (!own && user != 0)
-        return refuse(look, "它是别的用户的文件");
+        return refuse(look, TEXT_COPY_OF_ANOTHER_USER);
     copy_header header{};
     header_result read = read_header(reading, header);
     if (read == header_foreign)
-        return refuse(look, "它不是 tasknote 的回滚副本");
+        return refuse(look, TEXT_COPY_NOT_A_ROLLBACK_COPY);
     if (read == header_cut) {
         look.state = own ? copy_torn : copy_refused;
-        look.refusal = "它是别的用户的文件";
+        look.refusal = TEXT_COPY_OF_ANOTHER_USER;
         return;
     }
     if (!find_target(look, copy_name, header, copy_stamp, own))
@@ -357,7 +358,7 @@ void judge(
     // for the last cut of a rewrite that makes it shorter.
     long long now = look.target_stamp.size;
     if (content > now && !(header.identified && now == header.new_size))
-        return refuse(look, "它比所指文件可能有的内容还大");
+        return refuse(look, TEXT_COPY_TOO_LARGE);
     look.state = content_matches_trailer(reading, &look.content_size) ? copy_whole : copy_torn;
 }
 
@@ -366,7 +367,7 @@ copy_look look_at_copy(const char* copy_name)
     copy_look look{};
     look.state = copy_refused;
     if (!has_temporary_form(copy_name + directory_part(copy_name), kept_copy_prefix)) {
-        refuse(look, "它的名字不是 tasknote 起的");
+        refuse(look, TEXT_COPY_NAME_NOT_TASKNOTES);
         return look;
     }
     copy_reading reading{};
@@ -376,7 +377,7 @@ copy_look look_at_copy(const char* copy_name)
         && platform().stamp_of(reading.file, &copy_stamp).problem == file_fine)
         judge(look, reading, copy_name, copy_stamp);
     else
-        refuse(look, "它不是能读的普通文件");
+        refuse(look, TEXT_COPY_NOT_READABLE);
     platform().close(reading.file);
     return look;
 }

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "gbk.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 
 namespace {
 
 constexpr int frame_rows = 7;  // rule, caption, rule, blank, ..., blank, button, rule
 constexpr int most_lines = screen_rows - 2 - frame_rows;
-const char button[] = "[ 确定 ]";
+const char button[] = TEXT_OK_BUTTON;
 
 // One character of box text: its bytes, one column each. A control byte
 // shows as a blank and a lead byte without its trail as "?", so that the

@@ -5,6 +5,7 @@
 
 #include "gbk.h"
 #include "key_codes.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 
 namespace {
@@ -66,9 +67,8 @@ size_notice_text size_notice_lay_out(
 {
     char chinese_size[128];
     char english_size[128];
-    std::snprintf(chinese_size, sizeof chinese_size,
-        "%s窗口太小，请放大到至少 %d x %d（现在 %d x %d）", window.chinese, screen_columns,
-        screen_rows, columns, rows);
+    std::snprintf(chinese_size, sizeof chinese_size, TEXT_WINDOW_TOO_SMALL, window.chinese,
+        screen_columns, screen_rows, columns, rows);
     std::snprintf(english_size, sizeof english_size,
         "Please enlarge the %s to at least %d x %d (now %d x %d)", window.english, screen_columns,
         screen_rows, columns, rows);
@@ -78,7 +78,7 @@ size_notice_text size_notice_lay_out(
     if (chinese) {
         add_centred(notice, middle - 1, rows, columns, chinese_size);
         add_centred(notice, middle, rows, columns, english_size);
-        add_centred(notice, middle + 1, rows, columns, "按 Esc 键退出 / Press Esc to quit");
+        add_centred(notice, middle + 1, rows, columns, TEXT_ESC_QUITS);
     } else {
         add_centred(notice, middle - 1, rows, columns, english_size);
         add_centred(notice, middle, rows, columns, "Press Esc to quit");

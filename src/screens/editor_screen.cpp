@@ -1,6 +1,7 @@
 // The table editor: the frame with its key labels, and the keys that move
 // the cursor, change a cell, delete a row, save and choose a theme.
 #include "console.h"
+#include "program_texts.h"
 #include "screen_label.h"
 #include "screens.h"
 #include "state.h"
@@ -11,8 +12,7 @@ namespace {
 // Every frame line is 91 columns wide, with "|" in columns 0, 17, 68 and 90.
 const char border_line[]
     = "-------------------------------------------------------------------------------------------";
-const char header_line[]
-    = "|名称            |说明                                              |备注                 |";
+const char header_line[] = TEXT_TABLE_HEADING;
 const char empty_row_line[]
     = "|                |                                                  |                     |";
 
@@ -72,14 +72,14 @@ void change_cell()
         return;
     clear_screen();
     if (my <= name_column_last) {
-        write_text("任务");
-        prompt_for_row("名称 ", slot);
+        write_text(TEXT_TASK_PROMPT);
+        prompt_for_row(TEXT_NAME_PROMPT, slot);
         read_word(name[slot], name_size);
     } else if (my >= thing_column_first && my <= thing_column_last) {
-        prompt_for_row("说明 ", slot);
+        prompt_for_row(TEXT_DESCRIPTION_PROMPT, slot);
         read_word(thing[slot], text_size);
     } else if (my >= ps_column_first) {
-        prompt_for_row("备注 ", slot);
+        prompt_for_row(TEXT_REMARK_PROMPT, slot);
         read_word(ps[slot], text_size);
     }
     redraw_editor();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "program_texts.h"
 #include "put_word.h"
 #include "screen_label.h"
 #include "screens.h"
@@ -20,11 +21,8 @@ const screen_label list_labels[] = {
     {6, "[Esc] -> Bye"},
 };
 
-const char about_caption[] = "关于";
-const char about_text[] = "澜启活动作品\n\n"
-                          "版本号1.00\n\n"
-                          "参与人员：tasknote 开发组\n\n"
-                          "公告板:" TASKNOTE_NOTICE_BOARD_URL;
+const char about_caption[] = TEXT_ABOUT_CAPTION;
+const char about_text[] = TEXT_ABOUT_BEFORE_ADDRESS TASKNOTE_NOTICE_BOARD_URL;
 const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
 
 // The screen has 30 rows: rows 0 to 28 take up to 29 entries, row 29 is
@@ -76,9 +74,9 @@ void show_rest_of_screen()
     }
     if (list_is_long()) {
         gotoxy(more_note_row, 0);
-        write_text("… 还有 ");
+        write_text(TEXT_MORE_DOCUMENTS_BEFORE_COUNT);
         write_number(listed_documents() - entries_shown_when_long);
-        write_text(" 个文档");
+        write_text(TEXT_MORE_DOCUMENTS_AFTER_COUNT);
     }
     for (const screen_label& label : list_labels) {
         gotoxy(label.row, label_column);

@@ -5,6 +5,7 @@
 #include "file_reader.h"
 #include "file_readings.h"
 #include "file_replacement.h"
+#include "program_texts.h"
 #include "rollback_copy.h"
 #include "state.h"
 #include "value_lines.h"
@@ -141,7 +142,7 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
         if (save.outcome.problem != file_fine)
             failure_reason(save.outcome, report.reason);
         else
-            std::snprintf(report.reason, sizeof report.reason, "读取时出错，什么也没有写");
+            std::snprintf(report.reason, sizeof report.reason, TEXT_READ_ERROR_NOTHING_WRITTEN);
         return;
     }
     report.result = edit_done;

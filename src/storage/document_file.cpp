@@ -9,6 +9,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "program_texts.h"
 #include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
@@ -99,9 +100,9 @@ bool read_cell(document_reading& reading, char* cell, std::size_t size, const ch
 void read_rows(document_reading& reading, int count, bool into_tables)
 {
     static const char* const not_whole[3][2] = {
-        {"只读：有超过 99 字节的名称", "只读：有含 NUL 字节的名称"},
-        {"只读：有超过 499 字节的说明", "只读：有含 NUL 字节的说明"},
-        {"只读：有超过 499 字节的备注", "只读：有含 NUL 字节的备注"},
+        {TEXT_HELD_LONG_NAME, TEXT_HELD_NUL_IN_NAME},
+        {TEXT_HELD_LONG_DESCRIPTION, TEXT_HELD_NUL_IN_DESCRIPTION},
+        {TEXT_HELD_LONG_REMARK, TEXT_HELD_NUL_IN_REMARK},
     };
     static char outside[3][text_size];  // a row that goes into no slot
     const std::size_t sizes[3] = {name_size, text_size, text_size};
@@ -131,7 +132,7 @@ void read_rows(document_reading& reading, int count, bool into_tables)
         // this program's (which writes every cell), as in a file of numbers,
         // unless a failed read cut it (which read_document() says).
         if (got > 0 && got < 3 && !reading.reader.read_error)
-            hold(reading, "只读：最后一行不完整，不像本程序的文档");
+            hold(reading, TEXT_HELD_LAST_LINE_CUT);
         if (got == 3)
             reading.rows_present++;
         if (i == max_rows) {
@@ -152,29 +153,29 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
 {
     file_reader& reader = reading.reader;
     if (file_starts_with_bom(reader))
-        hold(reading, "只读：文件以 UTF-8 BOM 开头，不是本程序的文档");
+        hold(reading, TEXT_HELD_DOCUMENT_BOM);
     if (file_only_space_left(reader)) {
-        hold(reading, "只读：文件是空的，不是文档");
+        hold(reading, TEXT_HELD_DOCUMENT_EMPTY);
         return;
     }
     int count = *rows;
-    bool counted = read_whole_number(reading, &count, "只读：第一个值不是行数");
+    bool counted = read_whole_number(reading, &count, TEXT_HELD_NO_ROW_COUNT);
     if (count < 0)
-        hold(reading, "只读：行数是负数");
+        hold(reading, TEXT_HELD_NEGATIVE_ROW_COUNT);
     *rows = slot_count(count);
     reading.count = count;
     if (!counted || file_only_space_left(reader))
         return;  // the empty-document form has no theme number
     reading.themed = true;
-    if (!read_whole_number(reading, theme, "只读：第二个值不是主题编号"))
+    if (!read_whole_number(reading, theme, TEXT_HELD_NO_THEME))
         return;
     read_rows(reading, count, into_tables);
     if (reading.tables_only)
         return;
     if (reader.read_error)
-        hold(reading, "只读：读取文件时出错");
+        hold(reading, TEXT_HELD_READ_ERROR);
     else if (!file_only_space_left(reader))
-        hold(reading, "只读：行数之后还有别的内容");
+        hold(reading, TEXT_HELD_AFTER_THE_ROWS);
     reading.carried_lines = reader.lines_only;
 }
 
@@ -182,15 +183,15 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
 void held_for_not_opening(const file_outcome& opened, char* out, std::size_t size)
 {
     if (opened.problem == file_no_permission) {
-        std::snprintf(out, size, "只读：没有读取权限");
+        std::snprintf(out, size, TEXT_HELD_NO_READ_PERMISSION);
     } else if (opened.problem == file_not_regular) {
-        std::snprintf(out, size, "只读：不是普通文件");
+        std::snprintf(out, size, TEXT_HELD_NOT_REGULAR);
     } else if (opened.problem == file_missing) {
-        std::snprintf(out, size, "只读：链接指向的文件不存在");
+        std::snprintf(out, size, TEXT_HELD_DANGLING_LINK);
     } else {
         char reason[reason_size];
         failure_reason(opened, reason);
-        std::snprintf(out, size, "只读：无法读取（%s）", reason);
+        std::snprintf(out, size, TEXT_HELD_UNREADABLE_BECAUSE, reason);
     }
 }
 
@@ -248,7 +249,8 @@ void load_document()
     loaded.content = file_fingerprint{};
     char file_name[file_system_name_size];
     if (!document_file_name(txtname, file_name)) {
-        std::snprintf(loaded.held, sizeof loaded.held, "只读：%s", unusable_name_reason(txtname));
+        std::snprintf(
+            loaded.held, sizeof loaded.held, TEXT_HELD_BECAUSE, unusable_name_reason(txtname));
         return;
     }
     roll_back_unfinished_rewrites_near(file_name);
@@ -417,9 +419,8 @@ bool end()
     if (!finish_replacement(save)) {
         char reason[reason_size];
         failure_reason(save.outcome, reason);
-        const char* advice = save.outcome.problem == file_changed
-            ? "这里的修改仍在屏幕上；按 Ctrl+L 后再打开这个文档，可看到另一个版本。"
-            : nullptr;
+        const char* advice
+            = save.outcome.problem == file_changed ? TEXT_OTHER_VERSION_ADVICE : nullptr;
         refuse(reason, advice);
         show_file_notices();
         return false;

@@ -6,6 +6,7 @@
 #include "file_reader.h"
 #include "file_readings.h"
 #include "file_replacement.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ version_reading read_version(const document_version& version)
     file_reading reading{};
     rows_read = 0;
     read_document_rows(version.file_name, count_row, reading);
-    const char* problem = reading.found ? reading.problem : "没有这个文件";
+    const char* problem = reading.found ? reading.problem : TEXT_NO_SUCH_FILE;
     return version_reading{
         version.number, version.modified, rows_read, problem, reading.line, version.file_name};
 }

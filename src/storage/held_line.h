@@ -4,7 +4,9 @@
 
 #include <cstring>
 
-constexpr char held_label[] = "只读：";
+#include "program_texts.h"
+
+constexpr char held_label[] = TEXT_HELD_LABEL;
 
 // The reason of a held line, without its label.
 inline const char* held_reason(const char* held_line)

@@ -10,6 +10,7 @@
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "program_texts.h"
 #include "rollback_copy.h"
 #include "save_failure.h"
 #include "state.h"
@@ -76,17 +77,17 @@ bool read_count(list_reading& reading)
 {
     file_reader& reader = reading.reader;
     if (file_starts_with_bom(reader))
-        note(reading, "只读：list.txt 以 UTF-8 BOM 开头");
+        note(reading, TEXT_HELD_LIST_BOM);
     if (file_only_space_left(reader)) {
-        note(reading, "只读：list.txt 是空的");
+        note(reading, TEXT_HELD_LIST_EMPTY);
         return false;
     }
     reading.count = 0;
     bool counted = file_read_number(reader, &reading.count) && file_at_word_end(reader);
     if (!counted)
-        note(reading, "只读：list.txt 的第一个值不是文档数");
+        note(reading, TEXT_HELD_LIST_NO_COUNT);
     if (reading.count < 0)
-        note(reading, "只读：list.txt 的文档数是负数");
+        note(reading, TEXT_HELD_LIST_NEGATIVE_COUNT);
     return counted;
 }
 
@@ -99,9 +100,8 @@ bool read_name(list_reading& reading, char* cell, const char** cut)
     *cut = nullptr;
     if (read && !whole) {
         bool nul = reading.reader.word_had_nul;
-        *cut = nul ? "名字含有 NUL 字节" : "名字超过 99 字节";
-        note(reading,
-            nul ? "只读：list.txt 里有含 NUL 字节的名字" : "只读：list.txt 里有超过 99 字节的名字");
+        *cut = nul ? TEXT_NAME_WITH_NUL : TEXT_NAME_TOO_LONG;
+        note(reading, nul ? TEXT_HELD_LIST_NUL_IN_NAME : TEXT_HELD_LIST_LONG_NAME);
     }
     return read;
 }
@@ -116,9 +116,9 @@ const char* entry_problem(const char* entry_name, const char* cut)
 void finish_reading(list_reading& reading)
 {
     if (reading.reader.read_error)
-        note(reading, "只读：读取 list.txt 时出错");
+        note(reading, TEXT_HELD_LIST_READ_ERROR);
     else if (!file_only_space_left(reading.reader))
-        note(reading, "只读：list.txt 的文档数之后还有别的内容");
+        note(reading, TEXT_HELD_LIST_AFTER_THE_NAMES);
 }
 
 // --- this run's changes ---------------------------------------------------------
@@ -247,7 +247,7 @@ bool pass_over_disk(
         finish_reading(reading);
         whole = reading.problem == nullptr;
     } else if (file_name_taken(list_file)) {
-        reading.problem = "list.txt 无法读取";
+        reading.problem = TEXT_LIST_UNREADABLE;
         whole = false;
     }
     *content = reader_fingerprint(reading.reader);
@@ -312,7 +312,7 @@ bool write_merged(file_fingerprint* found, file_fingerprint* written)
         const char* problem = nullptr;
         if (!pass_over_disk(nullptr, &kept, &content, &problem)) {
             char reason[reason_size];
-            std::snprintf(reason, sizeof reason, "文件已被其他程序修改（%s）", problem);
+            std::snprintf(reason, sizeof reason, TEXT_CHANGED_ELSEWHERE_BECAUSE, problem);
             return failed_write(reason);
         }
         int additions = additions_to_write();
@@ -360,7 +360,7 @@ void read_list(void (*show_entry)(int index))
     open_reader(reading.reader, list_file);
     if (reading.reader.opened.problem != file_fine) {
         if (file_name_taken(list_file))
-            hold("只读：list.txt 无法读取");
+            hold(TEXT_HELD_LIST_UNREADABLE);
     } else if (read_count(reading)) {
         lists = slot_count(reading.count);
         char scratch[file_name_size];
@@ -444,7 +444,7 @@ const char* list_held_reason()
 const char* list_entry_problem(int slot)
 {
     if (slot < 1 || slot > max_documents)
-        return "没有这个文档";
+        return TEXT_NO_SUCH_DOCUMENT;
     return entry_problem(list_name[slot], loaded.known ? loaded.cut[slot] : nullptr);
 }
 
@@ -454,8 +454,8 @@ bool entry_can_be_opened(int slot)
     if (problem == nullptr)
         return true;
     char text[file_name_size + reason_size];
-    std::snprintf(text, sizeof text, "%s\n\n不能打开这个文档：%s", list_name[slot], problem);
-    show_message_box("无法打开", text);
+    std::snprintf(text, sizeof text, TEXT_CANNOT_OPEN_DOCUMENT, list_name[slot], problem);
+    show_message_box(TEXT_CANNOT_OPEN_CAPTION, text);
     return false;
 }
 
@@ -494,7 +494,7 @@ void read_list_entries(entry_sink each_entry, file_reading& report)
     if (!opened) {
         report.found = file_name_taken(list_file);
         if (report.found)
-            note(reading, "只读：list.txt 无法读取");
+            note(reading, TEXT_HELD_LIST_UNREADABLE);
     } else if (read_count(reading)) {
         char entry_name[file_name_size];
         const char* cut = nullptr;

@@ -5,11 +5,12 @@
 
 #include "console.h"
 #include "file_notices.h"
+#include "program_texts.h"
 #include "stream_text.h"
 
 namespace {
 
-const char caption[] = "保存失败";
+const char caption[] = TEXT_SAVE_FAILED_CAPTION;
 
 // What standard error says at the end, GBK: turned into the charset it is
 // read in only then, once the console is the user's again (its code page
@@ -52,16 +53,16 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
 {
     switch (outcome.problem) {
     case file_no_permission:
-        std::snprintf(out, reason_size, "没有写入权限");
+        std::snprintf(out, reason_size, TEXT_NO_WRITE_PERMISSION);
         return;
     case file_disk_full:
-        std::snprintf(out, reason_size, "磁盘已满");
+        std::snprintf(out, reason_size, TEXT_DISK_FULL);
         return;
     case file_changed:
-        std::snprintf(out, reason_size, "文件已被其他程序修改");
+        std::snprintf(out, reason_size, TEXT_CHANGED_ELSEWHERE);
         return;
     case file_not_regular:
-        std::snprintf(out, reason_size, "不是普通文件");
+        std::snprintf(out, reason_size, TEXT_NOT_REGULAR);
         return;
     case file_busy:
     case file_read_only:
@@ -75,7 +76,7 @@ void failure_reason(const file_outcome& outcome, char out[reason_size])
         file_outcome_text(file_outcome{outcome.problem, 0}, own, sizeof own);
         file_outcome_text(outcome, system, sizeof system);
         if (outcome.system_code != 0)
-            std::snprintf(out, reason_size, "%s（%s）", own, system);
+            std::snprintf(out, reason_size, TEXT_REASON_AND_SYSTEM_TEXT, own, system);
         else
             std::snprintf(out, reason_size, "%s", own);
         return;
@@ -103,10 +104,8 @@ void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome
     char reason[reason_size];
     failure_reason(why, reason);
     char text[2 * reason_size + file_system_name_size];
-    std::snprintf(text, sizeof text,
-        "%s\n\n文件已保存，但保存前的内容没能留作旧版本（%s）。本次运行中不再提示。", gbk_file_name,
-        reason);
-    box("旧版本未保留", text);
+    std::snprintf(text, sizeof text, TEXT_VERSION_NOT_KEPT, gbk_file_name, reason);
+    box(TEXT_VERSION_NOT_KEPT_CAPTION, text);
 }
 
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
@@ -116,10 +115,8 @@ void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
     char reason[reason_size];
     file_outcome_text(unsynced, reason, sizeof reason);
     char text[2 * reason_size + file_system_name_size];
-    std::snprintf(text, sizeof text,
-        "%s\n\n文件已保存，但没能同步到磁盘（%s）：系统崩溃或断电后，这次保存可能丢失。",
-        gbk_file_name, reason);
-    box("保存未同步", text);
+    std::snprintf(text, sizeof text, TEXT_NOT_SYNCED, gbk_file_name, reason);
+    box(TEXT_NOT_SYNCED_CAPTION, text);
 }
 
 void show_file_notices()
@@ -129,29 +126,19 @@ void show_file_notices()
         char reason[reason_size];
         file_outcome_text(notice.why, reason, sizeof reason);
         char text[2 * reason_size + file_system_name_size];
-        const char* caption = "注意";
+        const char* caption = TEXT_NOTICE_CAPTION;
         if (notice.kind == notice_rolled_back) {
-            caption = "已恢复";
-            std::snprintf(text, sizeof text,
-                "%s\n\n上次保存没有完成（程序被中止或断电）：文件已从保存前的副本恢复成保存前的内容"
-                "。",
-                notice.gbk_name);
+            caption = TEXT_ROLLED_BACK_CAPTION;
+            std::snprintf(text, sizeof text, TEXT_ROLLED_BACK, notice.gbk_name);
         } else if (notice.kind == notice_not_rolled_back) {
-            caption = "恢复失败";
-            std::snprintf(text, sizeof text,
-                "%s\n\n上次保存没有完成，文件可能不完整；从保存前的副本恢复失败（%"
-                "s）。副本留在文件夹里，下次打开或保存时再试。",
-                notice.gbk_name, reason);
+            caption = TEXT_NOT_ROLLED_BACK_CAPTION;
+            std::snprintf(text, sizeof text, TEXT_NOT_ROLLED_BACK, notice.gbk_name, reason);
         } else if (notice.kind == notice_copy_left_alone) {
-            caption = "副本没有使用";
-            std::snprintf(text, sizeof text,
-                "%s\n\n这个名字像保存时留下的副本，但没有用来恢复，也没有删除：%s。",
-                notice.gbk_name, notice.gbk_reason);
+            caption = TEXT_COPY_LEFT_ALONE_CAPTION;
+            std::snprintf(
+                text, sizeof text, TEXT_COPY_LEFT_ALONE, notice.gbk_name, notice.gbk_reason);
         } else {
-            std::snprintf(text, sizeof text,
-                "%s\n\n这个文件夹不能加锁（%s）：保存时不加锁，同时运行的另一个 tasknote "
-                "可能覆盖这里的保存而不被发现。",
-                notice.gbk_name, reason);
+            std::snprintf(text, sizeof text, TEXT_FOLDER_WITHOUT_LOCKS, notice.gbk_name, reason);
         }
         box(caption, text);
     }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "held_line.h"
+#include "program_texts.h"
 #include "rollback_copy.h"
 
 const char* unfinished_save(const char* file_name)
@@ -9,7 +10,6 @@ const char* unfinished_save(const char* file_name)
     char copy_name[file_system_name_size];
     if (!unfinished_rewrite_of(file_name, copy_name, sizeof copy_name))
         return nullptr;
-    std::snprintf(reason, sizeof reason,
-        "一次保存没有完成（%s 存着保存前的内容），启动 tasknote 即可恢复", copy_name);
+    std::snprintf(reason, sizeof reason, TEXT_UNFINISHED_SAVE, copy_name);
     return reason;
 }

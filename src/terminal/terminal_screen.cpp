@@ -9,6 +9,7 @@
 
 #include "console_platform.h"
 #include "gbk.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 #include "size_notice.h"
 #include "terminal.h"
@@ -169,8 +170,8 @@ void paint_grid(screen_grid& grid)
 void show_size_notice()
 {
     werase(stdscr);
-    size_notice_text notice
-        = size_notice_lay_out(LINES, COLS, platform_can_show_chinese(), {"终端", "terminal"});
+    size_notice_text notice = size_notice_lay_out(
+        LINES, COLS, platform_can_show_chinese(), {TEXT_WINDOW_TERMINAL, "terminal"});
     for (int i = 0; i < notice.count; i++) {
         const size_notice_line& line = notice.lines[i];
         wchar_t wide[sizeof line.text];

@@ -9,6 +9,7 @@
 #include "console_painter.h"
 #include "console_platform.h"
 #include "console_session.h"
+#include "program_texts.h"
 #include "screen_grid.h"
 #include "size_notice.h"
 
@@ -118,8 +119,8 @@ void show_size_notice()
 {
     blank_console();
     console_size size = visible_size();
-    size_notice_text notice
-        = size_notice_lay_out(size.rows, size.columns, true, {"控制台", "console window"});
+    size_notice_text notice = size_notice_lay_out(
+        size.rows, size.columns, true, {TEXT_WINDOW_CONSOLE, "console window"});
     for (int i = 0; i < notice.count; i++) {
         const size_notice_line& line = notice.lines[i];
         if (line.row < size.rows - 1)
