@@ -295,6 +295,10 @@ int run_request(int argc, char** argv, const request& asked)
 {
     const known_command* command = command_of(asked.command);
     if (command == nullptr) {
+        // An operand that begins with '-' came after "--": a file's name.
+        if (asked.operands > 0 && text_of(argv, asked.first_operand)[0] == '-')
+            return usage_error("no option given ('%s' after -- is a document, not an option)",
+                quote(argc, argv, asked.first_operand).text);
         if (asked.operands > 0)
             return usage_error(
                 "'%s' is not an option", quote(argc, argv, asked.first_operand).text);
@@ -322,9 +326,12 @@ int run_request(int argc, char** argv, const request& asked)
     command_arguments arguments{
         argc, argv, asked.operands, format_text, given(asked.format), nullptr, false};
     char fits[argument_size];
-    for (int i = 0; i < asked.operands; i++)
+    for (int i = 0; i < asked.operands; i++) {
         if (!operand(arguments, i, fits, sizeof fits))
             return exit_usage;
+        if (i == 0 && fits[0] == '\0')  // the document
+            return usage_error("--%s: an empty argument names no document", name);
+    }
     if (given(asked.format)) {
         if (command->option != option_print && command->option != option_import)
             return usage_error("--format goes with --print or --import, not --%s", name);

@@ -6,6 +6,7 @@
 #include "command_parts.h"
 #include "document_names.h"
 #include "document_versions.h"
+#include "file_readings.h"
 #include "program_texts.h"
 #include "stream_text.h"
 
@@ -78,11 +79,16 @@ int history_command(const command_arguments& arguments)
     char file_name[argument_size];
     if (!document_operand(arguments, file_name, sizeof file_name))
         return exit_file_problem;
-    if (read_versions(file_name, list_version) == 0 && !file_name_taken(file_name)) {
-        put_file_problem(standard_error, file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
-        return exit_file_problem;
-    }
-    return exit_success;
+    int versions = read_versions(file_name, list_version);
+    // The document itself: a folder, a pipe or a link loop of its name, or a
+    // save of it that never finished, is told as --print would tell it.
+    file_reading document;
+    look_at_document_file(file_name, document);
+    const char* problem = document.found ? document.problem : TEXT_NO_SUCH_FILE;
+    if (problem == nullptr || (versions > 0 && !document.found))
+        return exit_success;
+    put_file_problem(standard_error, file_name, named_by_file_name, 0, problem);
+    return exit_file_problem;
 }
 
 int restore_command(const command_arguments& arguments)

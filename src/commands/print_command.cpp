@@ -1,5 +1,8 @@
 // --print: every row of a document, in one of five formats.
+#include <cstring>
+
 #include "command_parts.h"
+#include "document_names.h"
 #include "file_readings.h"
 #include "program_texts.h"
 #include "stream_text.h"
@@ -144,6 +147,28 @@ void measure_row(const char* row_name, const char* description, const char* rema
     }
 }
 
+// Whether list.txt lists the document whose file is `file_name`: one with
+// no file is an empty document, as the program opens it.
+const char* sought_file;
+bool sought_listed;
+
+void find_entry(int, const char* entry_name, const char* problem, long long)
+{
+    char entry_file[argument_size];
+    if (problem == nullptr && document_file_name(entry_name, entry_file)
+        && std::strcmp(entry_file, sought_file) == 0)
+        sought_listed = true;
+}
+
+bool listed_document(const char* file_name)
+{
+    sought_file = file_name;
+    sought_listed = false;
+    file_reading list;
+    read_list_entries(find_entry, list);
+    return sought_listed;
+}
+
 }  // namespace
 
 int print_command(const command_arguments& arguments)
@@ -170,7 +195,7 @@ int print_command(const command_arguments& arguments)
     }
     if (print.format != format_text || reading.found)
         read_document_rows(file_name, print_row, reading);
-    if (!reading.found) {
+    if (!reading.found && !listed_document(file_name)) {
         put_file_problem(standard_error, file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
         return exit_file_problem;
     }

@@ -41,6 +41,11 @@ TEST(Options, InAnyOrderAndUsageErrors)
     options::options_in_any_order_and_usage_errors(tasknote);
 }
 
+TEST(Options, SayWhatTheyMeet)
+{
+    options::options_say_what_they_meet(tasknote);
+}
+
 // --- the locale's charset ------------------------------------------------------
 
 const std::string locale_directory = TEST_LOCALE_DIR;

@@ -330,3 +330,38 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
 }
 
 }  // namespace options
+
+namespace options {
+
+void options_say_what_they_meet(const program& tasknote)
+{
+    tmux_session notebook;
+    notebook.write_file("doc", gbk_lines({"1", "0", "扫地", "客厅", "空"}));
+    notebook.write_file("list.txt", gbk_lines({"2", "listed", "doc"}));
+    fs::create_directory(fs::path(notebook.directory()) / "work");
+
+    // A listed document with no file is an empty document, as --check says.
+    option_run listed = run(tasknote, notebook, {"--print", "--format=tsv", "listed"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "name\tdescription\tremark\n");
+    EXPECT_EQ(run(tasknote, notebook, {"--check"}).status, 0);
+    EXPECT_EQ(run(tasknote, notebook, {"--print", "unlisted"}).status, 1);
+
+    // --history of a folder says what it is, as a missing name does.
+    option_run folder = run(tasknote, notebook, {"--history", "work"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("work: "), std::string::npos) << folder.err;
+    EXPECT_EQ(run(tasknote, notebook, {"--history", "missing"}).status, 1);
+    EXPECT_EQ(run(tasknote, notebook, {"--history", "doc"}).status, 0);
+
+    // An empty argument names no document; after "--" a name is no option.
+    option_run empty = run(tasknote, notebook, {"--print", ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.find(": : "), std::string::npos) << empty.err;
+    option_run after = run(tasknote, notebook, {"--", "--print"});
+    EXPECT_EQ(after.status, 2);
+    EXPECT_EQ(after.err.find("is not an option"), std::string::npos) << after.err;
+    EXPECT_NE(after.err.find("no option given"), std::string::npos) << after.err;
+}
+
+}  // namespace options

@@ -34,4 +34,9 @@ void check_names_each_held_file_and_its_line(const program& tasknote);
 // document; usage errors say what is wrong, print nothing and give 2.
 void options_in_any_order_and_usage_errors(const program& tasknote);
 
+// What the options meet is said as it is: a listed document with no file
+// prints as an empty one, --history of a folder says so, an empty argument
+// and a name after "--" are usage errors that say what they are.
+void options_say_what_they_meet(const program& tasknote);
+
 }  // namespace options

@@ -41,6 +41,11 @@ TEST(WineOptions, InAnyOrderAndUsageErrors)
     options::options_in_any_order_and_usage_errors(tasknote_exe);
 }
 
+TEST(Options, SayWhatTheyMeet)
+{
+    options::options_say_what_they_meet(tasknote_exe);
+}
+
 // tasknote.exe's own help: the console, code pages and README.txt, not the
 // terminal's locales, iconv or man page.
 TEST(WineOptions, HelpIsTheWindowsBuildsOwn)
