@@ -103,8 +103,9 @@ public:
     }
     ~nobody_copy()
     {
+        std::error_code ignored;  // a destructor must not throw
         if (!directory_.empty())
-            fs::remove_all(directory_);
+            fs::remove_all(directory_, ignored);
     }
     bool ready() const { return ready_ && geteuid() == 0; }
     const std::string& path() const { return path_; }

@@ -8,6 +8,7 @@
 
 #include "option_runs.h"
 #include "option_scenarios.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 TEST(Options, PrintInTheLocalesCharsetAndSayOnceWhatItLacks)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     notebook.write_file("doc",
         crlf_lines(
             {"2", "0", to_gbk("扫地"), "a", to_gbk("客厅"), "b", to_gbk("空"), to_gbk("明天")}));
@@ -103,7 +104,7 @@ TEST(Options, StandardOutputThatCannotBeWrittenIsAFileProblem)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    tmux_session notebook;
+    scratch_folder notebook;
     notebook.write_file("doc", crlf_lines({"1", "0", "a", "b", "c"}));
     const options::program to_full_disk
         = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", TASKNOTE_BINARY};
@@ -149,7 +150,7 @@ TEST(Options, GitDiffShowsRowsThroughTheTextconvOfTheReadme)
 {
     if (!program_installed("git"))
         GTEST_SKIP() << "git is not installed (Debian package git)";
-    tmux_session notebook;
+    scratch_folder notebook;
     std::string bin = std::filesystem::path(TASKNOTE_BINARY).parent_path().string();
     std::vector<std::string> environment
         = {"PATH=" + bin + ":/usr/bin:/bin", "HOME=" + notebook.directory(),

@@ -35,6 +35,11 @@ struct stop_case {
     bool terminal_given_back;  // while stopped: only SIGTSTP can be caught
 };
 
+void PrintTo(const stop_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class StopAndContinue : public ::testing::TestWithParam<stop_case> { };
 
 TEST_P(StopAndContinue, FgBringsRawKeysTheKeyboardModeAndTheScreenBack)

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "option_runs.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace options {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Every file under the directory with its bytes and time of change, so
 // that a run that writes, touches or adds anything shows.
-std::map<std::string, std::string> snapshot(tmux_session& notebook)
+std::map<std::string, std::string> snapshot(scratch_folder& notebook)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(notebook.directory())) {
@@ -35,7 +36,7 @@ std::map<std::string, std::string> snapshot(tmux_session& notebook)
 
 // Runs the options in the notebook and checks that they wrote nothing.
 option_run run(
-    const program& tasknote, tmux_session& notebook, const std::vector<std::string>& arguments)
+    const program& tasknote, scratch_folder& notebook, const std::vector<std::string>& arguments)
 {
     std::map<std::string, std::string> before = snapshot(notebook);
     option_run result = run_with_options(tasknote, arguments, notebook.directory());
@@ -65,7 +66,7 @@ struct format_case {
 
 void print_in_every_format(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     notebook.write_file("list.txt", gbk_lines({"1", "家务"}));
     notebook.write_file("家务", gbk_lines(chores));
     const format_case cases[] = {
@@ -118,7 +119,7 @@ void print_in_every_format(const program& tasknote)
 
 void print_every_row_and_stop_where_held(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     std::vector<std::string> big = {"120", "1"};
     std::string expected = "name\tdescription\tremark\n";
     for (int i = 1; i <= 120; i++) {
@@ -151,7 +152,7 @@ void print_every_row_and_stop_where_held(const program& tasknote)
 
 void list_every_entry(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     std::vector<std::string> names = {"102"};
     std::string expected;
     for (int i = 1; i <= 102; i++) {
@@ -185,7 +186,7 @@ void list_every_entry(const program& tasknote)
 
 void check_names_each_held_file_and_its_line(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     struct held_file {
         const char* name;
         std::string bytes;
@@ -253,7 +254,7 @@ void check_names_each_held_file_and_its_line(const program& tasknote)
 
 void options_in_any_order_and_usage_errors(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     notebook.write_file("doc", gbk_lines({"1", "0", "扫地", "客厅", "空"}));
     notebook.write_file("--odd", gbk_lines({"1", "0", "odd", "空", "空"}));
     const std::string tsv = "name\tdescription\tremark\n扫地\t客厅\t\n";
@@ -321,11 +322,13 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
         option_run refused = run(tasknote, notebook, c.arguments);
         EXPECT_EQ(refused.status, 2) << c.says;
         EXPECT_EQ(refused.out, "") << c.says;
-        EXPECT_EQ(refused.err,
-            std::string("tasknote: ") + c.says
-                + refused.err.substr(std::min(refused.err.size(), 10 + std::strlen(c.says))))
-            << refused.err;
-        EXPECT_NE(refused.err.find("tasknote --help"), std::string::npos) << refused.err;
+        // One line: what is wrong, perhaps said more closely, then the hint.
+        const std::string begins = std::string("tasknote: ") + c.says;
+        const std::string ends = " (try 'tasknote --help')\n";
+        EXPECT_EQ(refused.err.compare(0, begins.size(), begins), 0) << refused.err;
+        EXPECT_GE(refused.err.size(), begins.size() + ends.size()) << refused.err;
+        EXPECT_EQ(refused.err.find(ends), refused.err.size() - ends.size()) << refused.err;
+        EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;
     }
 }
 

@@ -10,6 +10,7 @@ set(TEST_SUPPORT_PLAIN_SOURCES
     ${TEST_SUPPORT_DIR}/utf8_text.cpp)
 # And the ones that drive the program in tmux, on GoogleTest.
 set(TEST_SUPPORT_TMUX_SOURCES
+    ${TEST_SUPPORT_DIR}/scratch_folder.cpp
     ${TEST_SUPPORT_DIR}/tmux_session.cpp
     ${TEST_SUPPORT_DIR}/screen_picture.cpp
     ${TEST_SUPPORT_DIR}/shared_scenarios.cpp

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include "polling.h"
 
 std::vector<std::string> picture_rows(const std::string& picture)
 {
@@ -49,13 +48,8 @@ bool wait_for_screen(tmux_session& tmux, const std::string& picture, int timeout
                       << tmux.height();
         return false;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::vector<std::string> shown = tmux.screen();
-    while (shown != expected && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        shown = tmux.screen();
-    }
-    if (shown == expected)
+    std::vector<std::string> shown;
+    if (poll_until([&] { return (shown = tmux.screen()) == expected; }, timeout_ms))
         return true;
     ADD_FAILURE() << "after " << timeout_ms << " ms the screen still differs from the picture in "
                   << "these rows (between the bars):\n"

@@ -169,13 +169,6 @@ std::string trim_right(std::string text)
 
 tmux_session::tmux_session()
 {
-    // The socket's path must stay short, so not under a long TMPDIR.
-    char pattern[] = "/tmp/tasknote-e2e-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        ADD_FAILURE() << "cannot make a temporary directory";
-        return;
-    }
-    directory_ = pattern;
     write_file("tmux.conf", tmux_config);
 }
 
@@ -183,10 +176,6 @@ tmux_session::~tmux_session()
 {
     if (server_started_)
         end_terminal();
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
 }
 
 // The programs are let end before their terminal closes (see
@@ -211,7 +200,7 @@ void tmux_session::end_terminal()
     ask_to_end(processes, default_wait_ms, ending);
     tmux({"kill-server"}, &status);
     kill_process_groups(groups, ending);
-    std::string report = ending_report("tmux session " + directory_, ending);
+    std::string report = ending_report("tmux session " + directory(), ending);
     if (!report.empty())
         std::cout << report << std::endl;
 }
@@ -236,7 +225,7 @@ bool tmux_session::start(const std::vector<std::string>& command,
 {
     std::vector<std::string> arguments
         = {"new-session", "-d", "-s", session_name, "-x", std::to_string(width), "-y",
-            std::to_string(height), "-c", directory_, "-e", "LANG=C.UTF-8"};
+            std::to_string(height), "-c", directory(), "-e", "LANG=C.UTF-8"};
     for (const std::string& variable : environment) {
         arguments.push_back("-e");
         arguments.push_back(variable);
@@ -596,39 +585,6 @@ void tmux_session::record_output(const std::string& name)
 void tmux_session::stop_recording()
 {
     tmux({"pipe-pane", "-t", session_name});
-}
-
-std::string tmux_session::path(const std::string& name) const
-{
-    return directory_ + "/" + name;
-}
-
-void tmux_session::write_file(const std::string& name, const std::string& bytes)
-{
-    std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        ADD_FAILURE() << "cannot write " << path(name);
-}
-
-void tmux_session::write_executable(const std::string& name, const std::string& script)
-{
-    write_file(name, script);
-    chmod(path(name).c_str(), 0755);
-}
-
-std::string tmux_session::read_file(const std::string& name)
-{
-    std::ifstream file(path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-bool tmux_session::file_exists(const std::string& name)
-{
-    struct stat status;
-    return stat(path(name).c_str(), &status) == 0;
 }
 
 std::string run_command(const std::vector<std::string>& argv, int* status, std::string* errors)

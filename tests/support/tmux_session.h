@@ -1,7 +1,7 @@
 // One program running in a tmux server of its own, for end-to-end tests.
 //
-// Every session has a fresh temporary directory that is the program's
-// working directory and holds tmux's socket and config (escape-time 0,
+// Every session has a fresh temporary directory (a scratch_folder) that is
+// the program's working directory and holds tmux's socket and config (escape-time 0,
 // remain-on-exit on, extended-keys on, no status line); the pane is 120 x 30
 // with LANG=C.UTF-8. The destructor ends the programs, waiting for their
 // end before it kills the server (process_ending.h), and removes the
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "process_info.h"
+#include "scratch_folder.h"
 #include "sgr_colours.h"
 
 struct cursor_position {
@@ -34,7 +35,7 @@ struct cursor_position {
 
 constexpr int default_wait_ms = 10000;
 
-class tmux_session {
+class tmux_session : public scratch_folder {
 public:
     tmux_session();
     ~tmux_session();
@@ -114,13 +115,7 @@ public:
     void record_output(const std::string& name);
     void stop_recording();
 
-    // --- files of the working directory ---------------------------------------
-    const std::string& directory() const { return directory_; }
-    std::string path(const std::string& name) const;
-    void write_file(const std::string& name, const std::string& bytes);
-    void write_executable(const std::string& name, const std::string& script);
-    std::string read_file(const std::string& name);  // "" when missing
-    bool file_exists(const std::string& name);
+    // The files of the working directory: scratch_folder's.
 
     // Runs tmux on this session's server and returns its standard output.
     std::string tmux(const std::vector<std::string>& arguments, int* status = nullptr);
@@ -133,7 +128,6 @@ private:
     std::vector<std::vector<cell>> capture();
     void end_terminal();
 
-    std::string directory_;
     bool server_started_ = false;
     std::vector<std::string> client_environment_;  // for the tmux client itself
     std::vector<int> pane_processes_;              // each a session leader

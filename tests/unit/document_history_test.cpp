@@ -125,6 +125,11 @@ struct copied_case {
     bool links_fail;
 };
 
+void PrintTo(const copied_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class CopiedVersions : public History, public ::testing::WithParamInterface<copied_case> { };
 
 TEST_P(CopiedVersions, HoldTheOldContentItsTimeAndItsMode)
@@ -365,6 +370,11 @@ struct refused_case {
     const char* document;   // written over "doc" first, when not null
     const char* version_1;  // written over version 1 first, when not null
 };
+
+void PrintTo(const refused_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class RefusedRestores : public Restore, public ::testing::WithParamInterface<refused_case> { };
 

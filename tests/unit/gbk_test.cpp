@@ -1,5 +1,5 @@
-// The program's text is GBK: literals come from the compiler, typed text and
-// the painter go through the conversion.
+// The program's text is GBK: its own texts are GBK bytes, typed text and the
+// painter go through the conversion.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -7,16 +7,23 @@
 #include <iconv.h>
 #endif
 
+#include "console.h"
 #include "gbk.h"
+#include "screen_grid.h"
+#include "screens.h"
 
 namespace {
 
+// The bytes the program itself puts on the screen, not a literal of this
+// test, which the same compiler settings would turn the same way: the
+// editor's header row begins "|名称" in GBK.
 TEST(Gbk, LiteralsInTheProgramAreGbkBytes)
 {
-    const char text[] = "任务";
-    ASSERT_EQ(std::strlen(text), 4u);
-    const unsigned char expected[] = {0xC8, 0xCE, 0xCE, 0xF1};
-    EXPECT_EQ(std::memcmp(text, expected, 4), 0);
+    draw_frame();
+    char row[screen_columns + 1];
+    grid_row_text(console_grid(), 1, row);
+    const unsigned char expected[] = {'|', 0xC3, 0xFB, 0xB3, 0xC6, ' '};
+    EXPECT_EQ(std::memcmp(row, expected, sizeof expected), 0) << row;
 }
 
 TEST(Gbk, CharactersConvertBothWays)

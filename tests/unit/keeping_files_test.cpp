@@ -15,10 +15,10 @@
 #ifndef _WIN32
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "child_process.h"
 #include "faulty_file_platform.h"
 #include "file_replacement.h"
 #include "file_situations.h"
@@ -202,23 +202,6 @@ TEST_F(KeepingFiles, ListTxtIsMergedWithAnotherWritersListByName)
 
 // ===== as an unprivileged user ===================================================
 
-constexpr int skipped = 77;
-
-// A check that holds in the child process that runs an unprivileged case
-// (ending it with status 1 and a message where it fails), or in the test
-// itself where the case runs there.
-void child_expect(bool holds, const char* what)
-{
-    if (holds)
-        return;
-#ifdef _WIN32
-    ADD_FAILURE() << "failed: " << what;
-#else
-    std::fprintf(stderr, "failed: %s\n", what);
-    _exit(1);
-#endif
-}
-
 // Runs `test` as a user that no permission check lets through, or as root,
 // whom the permission bits do not stop: on POSIX a child that is the user
 // "nobody" (65534), or stays root, in the test's directory, which it may
@@ -236,20 +219,12 @@ void in_child(const fs::path& directory, void (*test)(), bool as_nobody)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, and to become an unprivileged user for the test";
     ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(skipped);
-        test();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == skipped)
-        GTEST_SKIP() << "the system does not let the test become an unprivileged user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
+    run_in_child(
+        [&] {
+            return !as_nobody
+                || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+        },
+        test, "the system does not let the test become an unprivileged user");
 #endif
 }
 

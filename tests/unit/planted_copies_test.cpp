@@ -92,6 +92,11 @@ struct planted_case {
     bool told_left_alone;  // one notice names the copy (where the folder shows it)
 };
 
+void PrintTo(const planted_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 // Made anew (a rename that changes only the letter case may keep the old
 // name where names compare without regard to case).
 std::string renamed(const std::string& copy, const std::string& new_name)

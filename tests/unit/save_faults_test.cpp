@@ -20,10 +20,10 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "child_process.h"
 #include "document_names.h"
 #include "faulty_file_platform.h"
 #include "file_reader.h"
@@ -305,18 +305,6 @@ TEST_F(FailingSaves, NoDocumentCanTakeATemporaryName)
 
 #ifndef _WIN32
 
-// Checks inside a child process, where gtest's assertions would not reach the
-// parent: a failure is printed and ends the child with status 1.
-constexpr int child_skipped = 77;
-
-void child_expect(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "failed: %s\n", what);
-        _exit(1);
-    }
-}
-
 // A small memory file system mounted over `where` in a mount namespace of the
 // child's own, so nothing outside the child ever sees it. False where the
 // system does not allow that (not root, no namespaces in a container).
@@ -351,23 +339,17 @@ void run_on_small_file_system(void (*test)(const std::string&, const std::string
     const std::string& new_document, const std::string& new_list)
 {
     fs::create_directory("small");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!mount_small_file_system("small"))
-            _exit(child_skipped);
-        child_expect(chdir("small") == 0, "the small file system is entered");
-        write_file(document_name, old_document);
-        write_file("list.txt", old_list);
-        test(new_document, new_list);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == child_skipped)
-        GTEST_SKIP() << "no file system of the test's own can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
+    run_in_child(
+        [] {
+            if (!mount_small_file_system("small"))
+                return false;
+            child_expect(chdir("small") == 0, "the small file system is entered");
+            write_file(document_name, old_document);
+            write_file("list.txt", old_list);
+            return true;
+        },
+        [&] { test(new_document, new_list); },
+        "no file system of the test's own can be mounted here");
 }
 
 void child_expect_old_files(const char* what)

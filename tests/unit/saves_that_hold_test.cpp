@@ -171,6 +171,11 @@ struct copy_case {
     copy_kind kind;
 };
 
+void PrintTo(const copy_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class FoundCopies : public ScratchProgram, public ::testing::WithParamInterface<copy_case> { };
 
 TEST_P(FoundCopies, OnlyAWholeCopyOfTheProgramsIsUsed)
@@ -350,6 +355,11 @@ struct text_case {
     file_outcome outcome;
     const char* says;
 };
+
+void PrintTo(const text_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class SaveTexts : public ::testing::TestWithParam<text_case> { };
 

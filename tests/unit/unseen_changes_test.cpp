@@ -189,52 +189,80 @@ TEST_F(UnseenChanges, AReloadTakesTheRowsPast99AnotherProgramChanged)
 
 // What a save and the reload of Ctrl+D read of a document the platform
 // proves untouched: nothing of 99 rows; of more, one pass to copy the
-// carried rows for the save, and only the first rows for the reload. Where nothing is proved
-// the content is read again and compared.
-TEST_F(UnseenChanges, AnUntouchedDocumentIsNotReadAgain)
-{
-    for (bool proving : {false, true}) {
-        SCOPED_TRACE(proving ? "proved" : "nothing proved");
-        for (int rows : {99, 20000}) {
-            SCOPED_TRACE(std::to_string(rows) + " rows");
-            const std::string bytes = numbered_rows(rows);
-            const long long size = static_cast<long long>(bytes.size());
-            write_file("doc", bytes);
-            if (proving && !platform_proves("doc"))
-                GTEST_SKIP() << "this platform cannot prove a file untouched here";
-            watch_the_platform(proving);
-            open_document("doc");
-            bytes_read = 0;
-            ASSERT_TRUE(end());
-            ASSERT_TRUE(file_holds("doc", bytes));
-            if (rows <= max_rows)
-                EXPECT_EQ(bytes_read, proving ? 0 : size);
-            else if (proving)
-                EXPECT_LE(bytes_read, size);  // the copy's one pass
-            else
-                EXPECT_GE(bytes_read, 2 * size - 1000);  // and the whole file compared
+// carried rows for the save, and only the first rows for the reload. Where
+// nothing is proved the content is read again and compared. Each case first
+// knows whether the platform can prove what it needs, and is skipped before
+// anything is checked where it cannot.
+struct untouched_case {
+    bool proving;  // the platform proves files untouched where it can
+    int rows;
+    bool reload;  // Ctrl+D's reload after a save, not the save
+};
 
-            if (proving && !platform_proves("doc"))
-                GTEST_SKIP() << "this platform cannot prove a file it has just written untouched";
-            del[1] = 1;
-            ASSERT_TRUE(end());
-            bytes_read = 0;
-            const long long saved_size = static_cast<long long>(read_file("doc").size());
-            init_txt(1);
-            EXPECT_STREQ(name[1], "n2");
-            if (rows > max_rows) {
-                EXPECT_STREQ(name[99], "n100");
-                if (proving)
-                    EXPECT_LT(bytes_read, size / 2);
-                else
-                    EXPECT_EQ(bytes_read, saved_size);
-            }
-            // The reload knows where the rows it did not read begin.
-            ASSERT_TRUE(end());
-            EXPECT_TRUE(file_holds("doc", numbered_rows(rows, 2)));
-            forget_files();
-        }
-    }
+std::string case_name(const untouched_case& c)
+{
+    return std::string(c.reload ? "ReloadOf" : "SaveOf") + std::to_string(c.rows) + "Rows"
+        + (c.proving ? "Proved" : "NothingProved");
 }
+
+void PrintTo(const untouched_case& c, std::ostream* out)
+{
+    *out << case_name(c);
+}
+
+class UntouchedDocuments : public UnseenChanges,
+                           public ::testing::WithParamInterface<untouched_case> { };
+
+TEST_P(UntouchedDocuments, AreNotReadAgain)
+{
+    const untouched_case& c = GetParam();
+    const std::string bytes = numbered_rows(c.rows);
+    const long long size = static_cast<long long>(bytes.size());
+    write_file("doc", bytes);
+    if (c.proving && !platform_proves("doc"))
+        GTEST_SKIP() << "this platform cannot prove a file untouched here";
+    watch_the_platform(c.proving);
+    open_document("doc");
+    bytes_read = 0;
+    if (!c.reload) {
+        ASSERT_TRUE(end());
+        ASSERT_TRUE(file_holds("doc", bytes));
+        if (c.rows <= max_rows)
+            EXPECT_EQ(bytes_read, c.proving ? 0 : size);
+        else if (c.proving)
+            EXPECT_LE(bytes_read, size);  // the copy's one pass
+        else
+            EXPECT_GE(bytes_read, 2 * size - 1000);  // and the whole file compared
+        return;
+    }
+
+    bool saved = end();
+    if (c.proving && !platform_proves("doc"))
+        GTEST_SKIP() << "this platform cannot prove a file it has just written untouched";
+    ASSERT_TRUE(saved);
+    del[1] = 1;
+    ASSERT_TRUE(end());
+    bytes_read = 0;
+    const long long saved_size = static_cast<long long>(read_file("doc").size());
+    init_txt(1);
+    EXPECT_STREQ(name[1], "n2");
+    if (c.rows > max_rows) {
+        EXPECT_STREQ(name[99], "n100");
+        if (c.proving)
+            EXPECT_LT(bytes_read, size / 2);
+        else
+            EXPECT_EQ(bytes_read, saved_size);
+    }
+    // The reload knows where the rows it did not read begin.
+    ASSERT_TRUE(end());
+    EXPECT_TRUE(file_holds("doc", numbered_rows(c.rows, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UntouchedDocuments,
+    ::testing::Values(untouched_case{false, 99, false}, untouched_case{false, 20000, false},
+        untouched_case{true, 99, false}, untouched_case{true, 20000, false},
+        untouched_case{false, 99, true}, untouched_case{false, 20000, true},
+        untouched_case{true, 99, true}, untouched_case{true, 20000, true}),
+    [](const ::testing::TestParamInfo<untouched_case>& info) { return case_name(info.param); });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
+#include "polling.h"
 #include "web_opener.h"
 
 namespace {
@@ -53,13 +52,7 @@ protected:
 
     bool wait_until(bool (*condition)(const std::string&))
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition(directory))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return poll_until([&] { return condition(directory); }, 10000);
     }
 
     std::string report()

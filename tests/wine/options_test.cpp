@@ -10,6 +10,7 @@
 
 #include "option_runs.h"
 #include "option_scenarios.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(Options, SayWhatTheyMeet)
 // terminal's locales, iconv or man page.
 TEST(WineOptions, HelpIsTheWindowsBuildsOwn)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     option_run help = run_with_options(tasknote_exe, {"--help"}, notebook.directory());
     EXPECT_EQ(help.status, 0);
     for (const char* windows_text :
