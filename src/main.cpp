@@ -83,6 +83,7 @@ void editor_loop()
         case key_escape:
             leave_program();  // the list only: the document itself is not saved
         case key_ctrl_l:
+            keep_unsaved_edits();  // the document is loaded afresh from its file
             list_pass();
             return;
         default:
@@ -102,6 +103,9 @@ int main(int argc, char** argv)
     // Esc where no screen reads it (at the size notice of a console too
     // small) is Esc on the screens: the list written, the program ended.
     console_set_quit_action(leave_program);
+    // Ended from outside (a signal, the terminal or console gone): the
+    // edits on screen are kept, the files otherwise left as they are.
+    console_set_ending_action(keep_unsaved_edits);
     for (;;) {
         init_txt(3);
         set_window_size();

@@ -29,6 +29,10 @@ void list_version(const version_reading& version)
     put_time(version.modified);
     put_ascii(standard_output, "\t");
     put_number(standard_output, version.rows);
+    if (version.unsaved) {
+        put_ascii(standard_output, "\t");
+        put_gbk(standard_output, TEXT_UNSAVED_VERSION_MARK, style_screen);
+    }
     if (version.problem != nullptr) {
         put_ascii(standard_output, "\t");
         put_gbk(standard_output, version.problem, style_screen);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console_platform.h"
+#include "ending_action.h"
 #include "key_codes.h"
 #include "line_input.h"
 #include "message_box.h"
@@ -138,6 +139,11 @@ void console_start()
 void console_set_quit_action(void (*action)())
 {
     quit_action = action;
+}
+
+void console_set_ending_action(void (*action)())
+{
+    platform_set_ending_action(action);
 }
 
 bool console_can_show_chinese()

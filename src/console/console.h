@@ -25,6 +25,12 @@ void console_start();
 // status 0.
 void console_set_quit_action(void (*action)());
 
+// What the program does before it is ended from outside or loses its
+// console (SIGHUP, SIGTERM, the terminal gone; the console window closed,
+// logging off, shutting down): run once in the program's own flow, never
+// in a signal handler, before the console is given back.
+void console_set_ending_action(void (*action)());
+
 // False where the console cannot draw Chinese characters (a terminal under
 // the C locale); true before console_start().
 bool console_can_show_chinese();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "file_platform.h"
 #include "rollback_copy.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr char version_prefix[] = "version-";
+constexpr char unsaved_prefix[] = "unsaved-";
+constexpr char untold_suffix[] = "-untold";
 
 const file_platform& platform()
 {
@@ -26,24 +29,35 @@ constexpr int number_digits = 15;
 // program gives: a file of that name (planted, say) is not a version.
 constexpr long long unfollowable = 999999999999999;
 
-// The number of a version's file name (with its folder), 0 for any name
-// that is not one the program gives: "version-" and a number from 1.
-long long version_number(const char* file_name)
+bool begins_with(const char* text, const char* prefix, const char** rest)
 {
+    std::size_t length = std::strlen(prefix);
+    *rest = text + length;
+    return std::strncmp(text, prefix, length) == 0;
+}
+
+// What a version's file name (with its folder) says of it: number 0 for
+// any name that is not one the program gives, "version-" or "unsaved-" and
+// a number from 1 (an unsaved one perhaps "-untold").
+document_version parse_version_name(const char* file_name)
+{
+    document_version version{};
     const char* slash = std::strrchr(file_name, '/');
     const char* bare = slash != nullptr ? slash + 1 : file_name;
-    if (std::strncmp(bare, version_prefix, sizeof version_prefix - 1) != 0)
-        return 0;
-    const char* digits = bare + sizeof version_prefix - 1;
-    if (digits[0] < '1' || digits[0] > '9' || std::strlen(digits) > number_digits)
-        return 0;
-    long long number = 0;
-    for (const char* at = digits; *at != '\0'; at++) {
-        if (*at < '0' || *at > '9')
-            return 0;
-        number = number * 10 + (*at - '0');
-    }
-    return number < unfollowable ? number : 0;
+    const char* digits;
+    if (begins_with(bare, unsaved_prefix, &digits))
+        version.unsaved = true;
+    else if (!begins_with(bare, version_prefix, &digits))
+        return version;
+    std::size_t length = std::strspn(digits, "0123456789");
+    const char* rest = digits + length;
+    version.untold = version.unsaved && std::strcmp(rest, untold_suffix) == 0;
+    if (digits[0] < '1' || digits[0] > '9' || length > number_digits
+        || (*rest != '\0' && !version.untold))
+        return document_version{};
+    for (const char* at = digits; at < rest; at++)
+        version.number = version.number * 10 + (*at - '0');
+    return version.number < unfollowable ? version : document_version{};
 }
 
 // Only a regular file is a version, never a symbolic link (to a file
@@ -66,26 +80,33 @@ bool name_in_folder(const char* document_file, const char* bare, char* out, std:
         && fits(std::snprintf(out, size, "%s/%s", folder, bare), size);
 }
 
-// The versions found, the newest kept_versions of them in order, and the
-// highest number and how many there are in all.
+// The versions found, the newest of each kind in order; for a removal,
+// the oldest number of each kind that stays (0: every one stays), saved
+// first, then unsaved.
 struct version_search {
     version_list* list;
-    long long highest;
-    int found;
+    long long keep_from[2];
 };
 
 void insert_in_order(version_list& list, const document_version& version)
 {
-    int at = list.count;
-    if (list.count == kept_versions) {
-        if (version.number < list.versions[0].number)
-            return;  // older than every one kept
-        std::memmove(&list.versions[0], &list.versions[1],
-            sizeof list.versions[0] * static_cast<std::size_t>(kept_versions - 1));
-        at = kept_versions - 1;
-    } else {
-        list.count++;
+    int of_kind = 0;
+    int oldest = -1;
+    for (int i = 0; i < list.count; i++) {
+        if (list.versions[i].unsaved != version.unsaved)
+            continue;
+        if (oldest < 0)
+            oldest = i;
+        of_kind++;
     }
+    if (of_kind == (version.unsaved ? kept_unsaved : kept_versions)) {
+        if (version.number < list.versions[oldest].number)
+            return;  // older than every one of its kind kept
+        std::memmove(&list.versions[oldest], &list.versions[oldest + 1],
+            sizeof list.versions[0] * static_cast<std::size_t>(list.count - oldest - 1));
+        list.count--;
+    }
+    int at = list.count++;
     while (at > 0 && list.versions[at - 1].number > version.number) {
         list.versions[at] = list.versions[at - 1];
         at--;
@@ -96,28 +117,22 @@ void insert_in_order(version_list& list, const document_version& version)
 void found_version(const char* file_name, void* context)
 {
     version_search& search = *static_cast<version_search*>(context);
-    long long number = version_number(file_name);
+    document_version version = parse_version_name(file_name);
     file_status status{};
-    if (number == 0 || !is_version_file(file_name, &status))
+    if (version.number == 0 || !is_version_file(file_name, &status))
         return;
-    search.found++;
-    if (number > search.highest)
-        search.highest = number;
-    if (search.list == nullptr)
-        return;
-    document_version version{};
-    version.number = number;
     version.modified = status.modified;
     std::snprintf(version.file_name, sizeof version.file_name, "%s", file_name);
     insert_in_order(*search.list, version);
 }
 
-// Removes a version older than search.highest, the oldest one kept.
+// Removes a version older than the oldest of its kind that stays.
 void remove_if_older(const char* file_name, void* context)
 {
-    long long number = version_number(file_name);
+    const version_search& search = *static_cast<version_search*>(context);
+    document_version version = parse_version_name(file_name);
     file_status status{};
-    if (number != 0 && number < static_cast<version_search*>(context)->highest
+    if (version.number != 0 && version.number < search.keep_from[version.unsaved ? 1 : 0]
         && is_version_file(file_name, &status))
         platform().remove(file_name);
 }
@@ -125,9 +140,11 @@ void remove_if_older(const char* file_name, void* context)
 void search_versions(const char* document_file, version_search& search,
     void (*visit)(const char*, void*) = found_version)
 {
-    char any[file_system_name_size];
-    if (name_in_folder(document_file, version_prefix, any, sizeof any))
-        platform().each_name(any, version_prefix, visit, &search);
+    for (const char* prefix : {version_prefix, unsaved_prefix}) {
+        char any[file_system_name_size];
+        if (name_in_folder(document_file, prefix, any, sizeof any))
+            platform().each_name(any, prefix, visit, &search);
+    }
 }
 
 // The replaced file's mode and group (where the user may give it) for a
@@ -196,22 +213,36 @@ file_outcome make_lasting_folder(const char* name)
     return outcome;
 }
 
-// The number of the next version: one more than the newest one's, or,
-// where that name is taken (by what is not a version) or past the form, one
-// more than an older one's that is free.
-bool next_version_name(const char* document_file, const char* folder,
-    char (&version)[file_system_name_size])
+// The versions folder of the document, made where it is missing.
+file_outcome make_versions_folder(const char* document_file, char (&folder)[file_system_name_size])
+{
+    if (!versions_folder(document_file, folder, sizeof folder))
+        return file_outcome{file_missing, 0};
+    file_outcome outcome = make_lasting_folder(history_folder);
+    if (outcome.problem == file_fine)
+        outcome = make_lasting_folder(folder);
+    return outcome;
+}
+
+// The number of the next version of either kind (`prefix`, and `suffix`
+// after the number): one more than the newest one's, or, where that name
+// is taken (by what is not a version) or past the form, one more than an
+// older one's that is free.
+bool next_version_name(const char* document_file, const char* folder, const char* prefix,
+    const char* suffix, char (&version)[file_system_name_size], long long* chosen)
 {
     version_list list;
     list_versions(document_file, list);
     for (int newer = list.count; newer >= 0; newer--) {
         long long number = newer > 0 ? list.versions[newer - 1].number + 1 : 1;
         for (int tries = 0; tries < kept_versions && number < unfollowable; tries++, number++) {
-            if (fits(std::snprintf(version, sizeof version, "%s/%s%lld", folder, version_prefix,
-                         number),
+            if (fits(std::snprintf(
+                         version, sizeof version, "%s/%s%lld%s", folder, prefix, number, suffix),
                     sizeof version)
-                && !platform().name_taken(version))
+                && !platform().name_taken(version)) {
+                *chosen = number;
                 return true;
+            }
         }
     }
     return false;
@@ -240,7 +271,7 @@ bool versions_folder(const char* document_file, char* out, std::size_t out_size)
 void list_versions(const char* document_file, version_list& list)
 {
     list.count = 0;
-    version_search search{&list, 0, 0};
+    version_search search{&list, {0, 0}};
     search_versions(document_file, search);
 }
 
@@ -249,15 +280,12 @@ file_outcome keep_version(
 {
     kept[0] = '\0';
     char folder[file_system_name_size];
-    if (!versions_folder(document_file, folder, sizeof folder))
-        return file_outcome{file_missing, 0};
-    file_outcome outcome = make_lasting_folder(history_folder);
-    if (outcome.problem == file_fine)
-        outcome = make_lasting_folder(folder);
+    file_outcome outcome = make_versions_folder(document_file, folder);
     if (outcome.problem != file_fine)
         return outcome;
     char version[file_system_name_size];
-    if (!next_version_name(document_file, folder, version))
+    long long number = 0;
+    if (!next_version_name(document_file, folder, version_prefix, "", version, &number))
         return file_outcome{file_taken, 0};
     platform().clear_leftovers(version);  // of a copy a killed save left
     bool whole = source.offset == 0 && source.length < 0;
@@ -277,10 +305,33 @@ void drop_old_versions(const char* document_file)
 {
     version_list newest;
     list_versions(document_file, newest);
-    if (newest.count < kept_versions)
+    version_search older{nullptr, {0, 0}};
+    int of_kind[2] = {0, 0};
+    for (int i = newest.count - 1; i >= 0; i--) {
+        int kind = newest.versions[i].unsaved ? 1 : 0;
+        if (++of_kind[kind] == (kind == 1 ? kept_unsaved : kept_versions))
+            older.keep_from[kind] = newest.versions[i].number;
+    }
+    if (older.keep_from[0] != 0 || older.keep_from[1] != 0)
+        search_versions(document_file, older, remove_if_older);
+}
+
+bool next_unsaved_version(
+    const char* document_file, char (&name)[file_system_name_size], long long* number)
+{
+    char folder[file_system_name_size];
+    return make_versions_folder(document_file, folder).problem == file_fine
+        && next_version_name(document_file, folder, unsaved_prefix, untold_suffix, name, number);
+}
+
+void mark_version_told(const document_version& version)
+{
+    if (!version.untold)
         return;
-    version_search older{nullptr, newest.versions[0].number, 0};
-    search_versions(document_file, older, remove_if_older);
+    char told[file_system_name_size];
+    std::snprintf(told, sizeof told, "%s", version.file_name);
+    told[std::strlen(told) - (sizeof untold_suffix - 1)] = '\0';
+    platform().replace(version.file_name, told);
 }
 
 bool newest_version_is(
@@ -288,9 +339,12 @@ bool newest_version_is(
 {
     version_list list;
     list_versions(document_file, list);
-    if (list.count == 0)
+    const char* newest = nullptr;
+    for (int i = 0; i < list.count; i++)
+        if (!list.versions[i].unsaved)  // a save's, never an unsaved one
+            newest = list.versions[i].file_name;
+    if (newest == nullptr)
         return false;
-    const char* newest = list.versions[list.count - 1].file_name;
     file_stamp of_version;
     file_stamp of_file;
     if (!stamp_of_file(newest, &of_version) || !stamp_of_file(name, &of_file)

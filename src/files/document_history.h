@@ -12,6 +12,16 @@
 // of its own form in a folder it made, never anything else. The reserved
 // prefix keeps the folder out of the document list, so a version is never
 // a document.
+//
+// Edits the editor was left with unsaved (Esc, Ctrl+L, the end of the
+// terminal or console) are kept beside them as unsaved versions, numbered
+// in the same count so that one number names one version:
+//
+//     .tasknote-history/work/unsaved-7-untold, later unsaved-7
+//
+// "-untold" until the next open of the document has said that it is there.
+// They never count among the kept_versions; the newest kept_unsaved of
+// them stay.
 #pragma once
 
 #include "file_outcome.h"
@@ -20,18 +30,22 @@ struct file_status;  // the file seam's
 
 constexpr char history_folder[] = ".tasknote-history";
 constexpr int kept_versions = 20;
+constexpr int kept_unsaved = 5;
 
 struct document_version {
     long long number;    // from 1, one more for each version kept
     long long modified;  // when its content was written, seconds since 1970 (UTC)
+    bool unsaved;        // edits left unsaved, not a save's old content
+    bool untold;         // unsaved, and no open of the document has said so yet
     char file_name[file_system_name_size];
 };
 
-// A document's versions, oldest first: the newest kept_versions found
-// (more are found only where a removal failed).
+// A document's versions of both kinds, oldest first: the newest
+// kept_versions saved ones and kept_unsaved unsaved ones found (more are
+// found only where a removal failed).
 struct version_list {
     int count;
-    document_version versions[kept_versions];
+    document_version versions[kept_versions + kept_unsaved];
 };
 
 // The folder of the versions of `document_file`, a document's file name in
@@ -63,7 +77,8 @@ struct version_source {
 file_outcome keep_version(
     const char* document_file, const version_source& source, char (&kept)[file_system_name_size]);
 
-// Removes the versions of `document_file` past the newest kept_versions.
+// Removes the versions of `document_file` past the newest kept_versions,
+// and the unsaved ones past the newest kept_unsaved.
 void drop_old_versions(const char* document_file);
 
 // True when the newest version of `document_file` is the file `name` leads
@@ -75,3 +90,13 @@ bool newest_version_is(
 // Gives `version` a file of its own with the same content, so that a
 // rewrite of the file it shared changes it no more.
 file_outcome part_version(const char* version, const file_status& replaced);
+
+// The name the next unsaved version of `document_file` takes, its folders
+// made: "-untold", numbered after every version there is. The caller
+// holds the document's folder's lock and writes the version there as a new
+// file. False when the folders cannot be made.
+bool next_unsaved_version(
+    const char* document_file, char (&name)[file_system_name_size], long long* number);
+
+// Marks an untold unsaved version told: it keeps its number and content.
+void mark_version_told(const document_version& version);

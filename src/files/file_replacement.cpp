@@ -170,7 +170,7 @@ file_outcome put_in_place(file_replacement& save)
 
 void flush_buffer(file_replacement& save)
 {
-    if (!save.failed && save.used > 0) {
+    if (!save.failed && !save.measuring && save.used > 0) {
         file_outcome outcome = platform().write_all(save.temporary_file, save.buffer, save.used);
         if (outcome.problem != file_fine) {
             save.failed = true;
@@ -203,6 +203,7 @@ void begin_replacement(
     save.version_outcome = fine();
     save.unsynced = fine();
     save.copy_lock.file = no_platform_file;
+    save.measuring = false;
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
@@ -224,10 +225,19 @@ void begin_replacement(
     save.failed = false;
 }
 
+void begin_measure(file_replacement& save)
+{
+    begin_replacement(save, nullptr);
+    save.measuring = true;
+    save.failed = false;
+}
+
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length)
 {
     if (!save.failed)
         fingerprint_bytes(save.written, bytes, length);
+    if (save.measuring)
+        return;
     if (length >= sizeof save.buffer && !save.failed) {
         // A block as large as the buffer goes to the file as it is.
         flush_buffer(save);
@@ -256,7 +266,7 @@ void replacement_write(file_replacement& save, const char* text)
 
 bool begin_copy_from_target(file_replacement& save)
 {
-    if (save.failed)
+    if (save.failed || save.measuring)
         return false;
     file_outcome outcome = take_notebook_lock(save.copy_lock, save.final_target);
     if (outcome.problem != file_fine)

@@ -43,6 +43,7 @@ struct file_replacement {
     // not last a crash (the directory could not be synced).
     file_outcome unsynced;
     notebook_lock copy_lock;  // held while the save copies from its target
+    bool measuring;           // writes nothing: begin_measure()
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -53,6 +54,11 @@ struct file_replacement {
 // fails.
 void begin_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
+// A replacement that writes nothing anywhere: `written` takes the
+// fingerprint of what the writes would put in a file, so that a writer can
+// tell whether a save would change the file's bytes at all.
+void begin_measure(file_replacement& save);
+
 // The save of the document `document_file` (the name begin_replacement()
 // was given) keeps the content it replaces as the newest version.
 void keep_replaced_version(file_replacement& save, const char* document_file);

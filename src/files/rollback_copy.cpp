@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "file_notices.h"
 #include "file_platform.h"
@@ -595,11 +596,34 @@ void roll_back_unfinished_rewrites(const char* beside)
     platform().each_name(beside, kept_copy_prefix, roll_back, nullptr);
 }
 
+namespace {
+
+void note_found(const char*, void* found)
+{
+    *static_cast<bool*>(found) = true;
+}
+
+// A rollback copy or a save's temporary beside `beside`: something a
+// killed save left, to be put back or cleared.
+bool leftovers_beside(const char* beside)
+{
+    bool found = false;
+    for (const char* prefix : {kept_copy_prefix, save_temporary_prefix})
+        platform().each_name(beside, prefix, note_found, &found);
+    return found;
+}
+
+}  // namespace
+
 void roll_back_unfinished_rewrites_near(const char* file_name)
 {
     char final_target[file_system_name_size];
     if (platform().final_name(file_name, final_target, sizeof final_target).problem != file_fine)
         std::snprintf(final_target, sizeof final_target, "%s", file_name);
+    // Only a save that writes makes the lock file: a read in a folder
+    // where no save was cut short leaves the folder as it is.
+    if (!leftovers_beside(final_target))
+        return;
     notebook_lock lock;
     if (take_notebook_lock(lock, final_target).problem != file_fine)
         return;

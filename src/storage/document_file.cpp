@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "console.h"
+#include "document_history.h"
 #include "document_names.h"
 #include "file_reader.h"
 #include "file_readings.h"
 #include "file_replacement.h"
 #include "held_line.h"
+#include "notebook_lock.h"
 #include "program_texts.h"
 #include "rollback_copy.h"
 #include "save_failure.h"
@@ -30,6 +32,9 @@ struct loaded_document {
     long long carried_offset;     // where in the file they begin
     bool carried_lines;           // there already one word and CR LF a line
     char held[reason_size + 32];  // the "只读" line, "" when read whole
+    bool in_editor;               // open in the editor, which has not been left
+    file_fingerprint tables;      // of the values a save would write from the
+                                  // tables, as loaded or last saved
 };
 
 loaded_document loaded;
@@ -318,6 +323,38 @@ bool row_is_saved(int i)
     return name[i][0] != '\0' && del[i] != 1;
 }
 
+int saved_rows()
+{
+    int saved = 0;
+    for (int i = 1; i <= max_rows; i++)
+        if (row_is_saved(i))
+            saved++;
+    return saved;
+}
+
+// The count, the theme and the rows a save writes from the tables, with
+// the count of the `carried` words after them.
+void write_table_values(file_replacement& save, int carried)
+{
+    write_number_value(save, saved_rows() + (carried + 2) / 3);
+    write_number_value(save, themer);
+    for (int i = 1; i <= max_rows; i++) {
+        if (!row_is_saved(i))
+            continue;
+        write_value(save, name[i]);
+        write_value(save, cell_or_empty_word(thing[i]));
+        write_value(save, cell_or_empty_word(ps[i]));
+    }
+}
+
+file_fingerprint measure_tables()
+{
+    file_replacement measure;
+    begin_measure(measure);
+    write_table_values(measure, loaded.carried_words);
+    return measure.written;
+}
+
 // The carried words, copied in one pass from where they begin in the file
 // as it was last read or written (the save checks before it is put in place
 // that the file still holds that content): as they are where they are
@@ -358,7 +395,81 @@ bool refuse(const char* reason, const char* advice = nullptr)
     return false;
 }
 
+// --- unsaved edits ------------------------------------------------------------
+
+// The unsaved version of the document: what a save would write now, the
+// rows carried past 99 copied from the file where it still holds what was
+// loaded. Under the folder's lock, so that two instances never take one
+// number; a new file, never over another.
+bool write_unsaved_version(const char* file_name)
+{
+    notebook_lock lock;
+    if (take_notebook_lock(lock, file_name).problem != file_fine)
+        return false;
+    char version[file_system_name_size];
+    long long number = 0;
+    bool kept = false;
+    if (next_unsaved_version(file_name, version, &number)) {
+        bool carry
+            = loaded.carried_words > 0 && same_content(fingerprint_of(file_name), loaded.content);
+        file_fingerprint absent = empty_fingerprint();
+        absent.present = false;
+        file_replacement save;
+        begin_replacement(save, version, &absent);
+        write_table_values(save, carry ? loaded.carried_words : 0);
+        if (carry)
+            write_carried_words(save, file_name);
+        kept = finish_replacement(save);
+        if (kept)
+            drop_old_versions(file_name);
+    }
+    release_notebook_lock(lock);
+    return kept;
+}
+
+// Once, at the first open after edits were kept unsaved: which version
+// holds them and how to put it back.
+void tell_of_kept_edits(const char* file_name)
+{
+    version_list list;
+    list_versions(file_name, list);
+    const document_version* newest = nullptr;
+    for (int i = 0; i < list.count; i++)
+        if (list.versions[i].untold)
+            newest = &list.versions[i];
+    if (newest == nullptr)
+        return;
+    char text[2 * file_name_size + 256];
+    std::snprintf(
+        text, sizeof text, TEXT_EDITS_KEPT, txtname, newest->number, txtname, newest->number);
+    show_message_box(TEXT_EDITS_KEPT_CAPTION, text);
+    for (int i = 0; i < list.count; i++)
+        mark_version_told(list.versions[i]);
+}
+
+// A document open in the editor: what it holds, to tell unsaved edits by.
+void open_in_editor()
+{
+    loaded.in_editor = !held_now();
+    loaded.tables = measure_tables();
+    char file_name[file_system_name_size];
+    if (loaded.in_editor && document_file_name(txtname, file_name))
+        tell_of_kept_edits(file_name);
+}
+
 }  // namespace
+
+void keep_unsaved_edits()
+{
+    if (!loaded.in_editor || !loaded_is_current())
+        return;
+    loaded.in_editor = false;
+    char file_name[file_system_name_size];
+    if (held_now() || !document_file_name(txtname, file_name)
+        || same_content(measure_tables(), loaded.tables))
+        return;
+    write_unsaved_version(file_name);
+}
 
 void init_txt(int mode)
 {
@@ -374,8 +485,10 @@ void init_txt(int mode)
         draw_rows();
     if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
-    if (mode == 1)
+    if (mode == 1) {
         show_file_notices();
+        open_in_editor();
+    }
 }
 
 const char* document_held_reason()
@@ -385,11 +498,7 @@ const char* document_held_reason()
 
 bool end()
 {
-    int saved = 0;
-    for (int i = 1; i <= max_rows; i++)
-        if (row_is_saved(i))
-            saved++;
-    n = saved;
+    n = saved_rows();
 
     bool checked = loaded_is_current();
     if (checked && loaded.held[0] != '\0')
@@ -402,15 +511,7 @@ bool end()
     file_replacement save;
     begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
     keep_replaced_version(save, file_name);
-    write_number_value(save, saved + (carried + 2) / 3);
-    write_number_value(save, themer);
-    for (int i = 1; i <= max_rows; i++) {
-        if (!row_is_saved(i))
-            continue;
-        write_value(save, name[i]);
-        write_value(save, cell_or_empty_word(thing[i]));
-        write_value(save, cell_or_empty_word(ps[i]));
-    }
+    write_table_values(save, carried);
     long long carried_offset = save.written.size;
     if (carried > 0 && begin_copy_from_target(save)) {
         write_carried_words(save, file_name);
@@ -425,12 +526,14 @@ bool end()
         show_file_notices();
         return false;
     }
-    warn_once_if_version_not_kept(txtname, save.version_outcome);
+    // Before any box, whose wait may see the program ended from outside.
     if (checked) {
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
+        loaded.tables = measure_tables();
     }
+    warn_once_if_version_not_kept(txtname, save.version_outcome);
     warn_if_unsynced(txtname, save.unsynced);
     show_file_notices();
     return true;
@@ -485,9 +588,8 @@ bool survey_document(const char* file_name, document_survey& survey)
     file_reader& reader = reading.reader;
     int count = 0;
     bool headed = reader.opened.problem == file_fine && !file_starts_with_bom(reader)
-        && !file_only_space_left(reader)
-        && read_whole_number(reading, &count, "") && count >= 0 && !file_only_space_left(reader)
-        && read_whole_number(reading, &survey.theme, "");
+        && !file_only_space_left(reader) && read_whole_number(reading, &count, "") && count >= 0
+        && !file_only_space_left(reader) && read_whole_number(reading, &survey.theme, "");
     word_survey words{};
     if (headed)
         survey_words(reader, 3LL * count, words);

@@ -23,8 +23,8 @@ version_reading read_version(const document_version& version)
     rows_read = 0;
     read_document_rows(version.file_name, count_row, reading);
     const char* problem = reading.found ? reading.problem : TEXT_NO_SUCH_FILE;
-    return version_reading{
-        version.number, version.modified, rows_read, problem, reading.line, version.file_name};
+    return version_reading{version.number, version.modified, rows_read, problem, reading.line,
+        version.file_name, version.unsaved};
 }
 
 // Copies the version's bytes into the save of the document: file_fine, or
@@ -64,10 +64,16 @@ void restore_version(const char* document_file, long long number, restore_report
         report.result = restore_no_versions;
         return;
     }
-    const document_version* chosen = number == 0 ? &list.versions[list.count - 1] : nullptr;
-    for (int i = 0; i < list.count && chosen == nullptr; i++)
-        if (list.versions[i].number == number)
-            chosen = &list.versions[i];
+    const document_version* chosen = nullptr;
+    for (int i = 0; i < list.count; i++) {
+        const document_version& version = list.versions[i];
+        if (number == 0 ? !version.unsaved : version.number == number)
+            chosen = &version;
+    }
+    if (chosen == nullptr && number == 0) {
+        report.result = restore_no_versions;
+        return;
+    }
     if (chosen == nullptr) {
         report.result = restore_no_such_version;
         return;

@@ -16,6 +16,7 @@ struct version_reading {
     const char* problem;  // GBK: why it does not read whole, or null
     long long line;       // where reading stopped (0 when it did not open)
     const char* file_name;
+    bool unsaved;  // edits the editor was left with, not a save's old content
 };
 
 using version_sink = void (*)(const version_reading& version);
@@ -44,6 +45,6 @@ struct restore_report {
                                             // was not kept as a version (file_fine when it was)
 };
 
-// Puts version `number` (0: the newest) of `document_file` back as the
-// document.
+// Puts version `number` (0: the newest a save kept, not an unsaved one)
+// of `document_file` back as the document.
 void restore_version(const char* document_file, long long number, restore_report& report);

@@ -301,6 +301,26 @@ bool write_tables_as_they_are()
     return true;
 }
 
+// The write would give list.txt the bytes it holds (`content`, from the
+// pass that counted `kept`), or there is no list.txt and the list is
+// empty: nothing is written, so a run that changed nothing leaves the
+// folder as it found it, also where it may not write.
+bool changes_nothing(int kept, int additions, const file_fingerprint& content)
+{
+    if (!content.present)
+        return kept + additions == 0;
+    file_replacement measure;
+    begin_measure(measure);
+    write_number_value(measure, kept + additions);
+    int kept_again = 0;
+    file_fingerprint again;
+    const char* problem = nullptr;
+    bool whole = pass_over_disk(&measure, &kept_again, &again, &problem);
+    write_additions(measure);
+    return whole && kept_again == kept && same_content(again, content)
+        && same_content(measure.written, content);
+}
+
 // The file as it is now, with this run's changes applied: the same list as
 // the tables' unless another writer changed it meanwhile. Tried again when
 // the file changes between the pass that counts and the write.
@@ -316,6 +336,11 @@ bool write_merged(file_fingerprint* found, file_fingerprint* written)
             return failed_write(reason);
         }
         int additions = additions_to_write();
+        if (changes_nothing(kept, additions, content)) {
+            *found = content;
+            *written = content;
+            return true;
+        }
         file_replacement save;
         begin_replacement(save, list_file, &content);
         write_number_value(save, kept + additions);
@@ -470,6 +495,7 @@ bool list_change_allowed()
 
 void leave_program()
 {
+    keep_unsaved_edits();
     if (list_held_reason() == nullptr && end_list(0) == list_not_written)
         leave_with_status_1(list_file, loaded.failure);
     std::exit(0);

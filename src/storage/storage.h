@@ -19,6 +19,16 @@ void init_txt(int mode);
 // failed-save box has said why by then.
 bool end();
 
+// Leaving the editor (Esc, Ctrl+L, the end of the terminal or console):
+// when the tables hold edits that were not saved, keeps them as the
+// document's newest unsaved version (document_history.h), which the next
+// open of the document names in a box. The document's file is not
+// touched. Nothing is kept when nothing changed, and nothing is said when
+// it cannot be kept (a held document, a full disk): the document stays as
+// it was. Safe to call any number of times; only the first after the
+// document was opened acts.
+void keep_unsaved_edits();
+
 // Why the current document is held: the text of its "只读" line (GBK), or
 // null when it was read whole.
 const char* document_held_reason();
@@ -59,8 +69,9 @@ bool entry_can_be_opened(int slot);
 // held, the failed-save box says why.
 bool list_change_allowed();
 
-// Esc: writes the list (unless it is held) and ends the program with status
-// 0; after a failed write the box, then status 1 with the reason on
+// Esc: keeps unsaved edits (keep_unsaved_edits), writes the list (unless
+// it is held, or its bytes would not change) and ends the program with
+// status 0; after a failed write the box, then status 1 with the reason on
 // standard error once the terminal is given back.
 [[noreturn]] void leave_program();
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "console_platform.h"
+#include "ending_action.h"
 #include "screen_grid.h"
 #include "terminal_input.h"
 #include "terminal_screen.h"
@@ -174,6 +175,7 @@ void restore_terminal()
 // Reads fail for ever once the terminal is gone: end instead of spinning.
 [[noreturn]] void end_without_terminal()
 {
+    run_ending_action();
     restore_terminal();
     std::exit(1);
 }

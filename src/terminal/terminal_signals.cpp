@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ending_action.h"
 #include "terminal.h"
 #include "terminal_screen.h"
 
@@ -78,10 +79,11 @@ void drain_wake_pipe()
     }
 }
 
-// SIGTERM, SIGHUP: the terminal as it was found, then the signal's own end.
-// Nothing is saved.
+// SIGTERM, SIGHUP: the ending action (unsaved edits kept), the terminal as
+// it was found, then the signal's own end. Nothing is saved.
 [[noreturn]] void end_by_signal(int signal_number)
 {
+    run_ending_action();
     restore_terminal();
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);

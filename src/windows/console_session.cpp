@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "ending_action.h"
 #include "screen_grid.h"
 
 namespace {
@@ -206,6 +207,7 @@ bool console_session_ending_requested()
 
 void console_session_end_by_request()
 {
+    run_ending_action();
     console_session_restore();
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }

@@ -9,6 +9,7 @@
 #include "console_painter.h"
 #include "console_platform.h"
 #include "console_session.h"
+#include "ending_action.h"
 #include "program_texts.h"
 #include "screen_grid.h"
 #include "size_notice.h"
@@ -166,6 +167,7 @@ int read_records(key_press* out, int capacity)
         DWORD got = 0;
         if (!ReadConsoleInputW(console_session().input, records, wanted, &got)) {
             // The console is gone: nothing more will ever come.
+            run_ending_action();
             console_session_restore();
             ExitProcess(1);
         }

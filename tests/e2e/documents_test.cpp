@@ -88,7 +88,7 @@ TEST(Documents, RefusedNamesAndARemovalWithoutANumber)
     EXPECT_EQ(tmux.read_file("list.txt"), "1\r\nok\r\n");
 }
 
-TEST(Documents, CtrlLToAnotherDocumentAndBackLosesUnsavedChanges)
+TEST(Documents, CtrlLToAnotherDocumentAndBackKeepsUnsavedChangesAside)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "2\r\nhome\r\nshop\r\n");
@@ -105,11 +105,13 @@ TEST(Documents, CtrlLToAnotherDocumentAndBackLosesUnsavedChanges)
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_for_row(3, table_row("new", "x", "y")));
 
-    // Ctrl+L shows the list without saving; the other document opens with
-    // the cursor where it was.
+    // Ctrl+L shows the list without saving; the change is kept aside as an
+    // unsaved version. The other document opens with the cursor where it was.
     tmux.press("C-l");
     ASSERT_TRUE(tmux.wait_for_row(1, "2    | shop"));
     EXPECT_EQ(tmux.read_file("home"), home);
+    EXPECT_EQ(tmux.read_file(history_folder_name + "/home/unsaved-1-untold"),
+        "1\r\n0\r\nnew\r\nx\r\ny\r\n");
     ASSERT_TRUE(open_entry(tmux, "2"));
     EXPECT_EQ(tmux.rows(3, 6),
         (std::vector<std::string>{table_row("milk", "bread", "eggs"),
@@ -118,15 +120,18 @@ TEST(Documents, CtrlLToAnotherDocumentAndBackLosesUnsavedChanges)
     tmux.press(",");
     ASSERT_TRUE(tmux.wait_for_row(0, status_row(3, 1)));
 
-    // Back to the first document: it is read from its file again.
+    // Back to the first document: it is read from its file again, and a box
+    // says where its unsaved change is.
     tmux.press("C-l");
     ASSERT_TRUE(tmux.wait_for_row(1, "2    | shop"));
-    ASSERT_TRUE(open_entry(tmux, "1"));
+    tmux.press("1");
+    ASSERT_TRUE(dismiss_kept_edits_box(tmux, "home", 1));
+    ASSERT_TRUE(tmux.wait_for_text_at(12, 91, list_label));
     EXPECT_EQ(tmux.rows(3, 5),
         (std::vector<std::string>{
             table_row("old", "x", "y"), empty_row + "[Ctrl + T] -> choose theme"}));
 
-    // A change left with Esc is lost as well.
+    // A change left with Esc is kept aside as well; the document stays.
     ASSERT_TRUE(move_cursor(tmux, 3, 0, 3, 18));
     tmux.press("C-n");
     tmux.type("lost");
@@ -134,6 +139,8 @@ TEST(Documents, CtrlLToAnotherDocumentAndBackLosesUnsavedChanges)
     ASSERT_TRUE(tmux.wait_for_row(3, table_row("old", "lost", "y")));
     ASSERT_TRUE(quit_with_esc(tmux));
     EXPECT_EQ(tmux.read_file("home"), home);
+    EXPECT_EQ(tmux.read_file(history_folder_name + "/home/unsaved-2-untold"),
+        "1\r\n0\r\nold\r\nlost\r\ny\r\n");
     EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nhome\r\nshop\r\n");
 }
 

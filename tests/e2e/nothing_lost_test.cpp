@@ -82,6 +82,10 @@ bool change_first_name(tmux_session& tmux, const std::string& word, bool from_co
     return tmux.wait_for_text_at(3, 1, word);
 }
 
+// A list whose bytes Esc would change (to CR LF line ends), so that Esc
+// writes it.
+const std::string lf_list_of_doc = "1\ndoc\n";
+
 // --- running as an unprivileged user -------------------------------------------
 
 // A copy of tasknote that is set-user-ID "nobody" (65534): run by the
@@ -219,7 +223,7 @@ TEST(NothingLost, CAWriteProtectedFileIsNotReplaced)
         GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
-    const std::string list = list_of({"doc"});
+    const std::string list = lf_list_of_doc;  // Esc would write it with CR LF
     ASSERT_TRUE(write_nobodys_document_and_list(tmux, document, list));
     for (const char* name : {"doc", "list.txt"})
         ASSERT_EQ(chmod(tmux.path(name).c_str(), 0444), 0);
@@ -329,7 +333,7 @@ TEST(NothingLost, FADataFileIsNotAdopted)
     ASSERT_TRUE(tmux.wait_for_text_at(0, 0, "未添加：同名文件不是文档，或无法创建"));
     EXPECT_EQ(tmux.read_file("data"), data);
     ASSERT_TRUE(quit_with_esc(tmux));
-    EXPECT_EQ(tmux.read_file("list.txt"), "0\r\n");
+    EXPECT_FALSE(fs::exists(tmux.path("list.txt"))) << "an empty list needs no file";
     EXPECT_EQ(tmux.read_file("data"), data);
 }
 
@@ -368,9 +372,14 @@ TEST(NothingLost, GOtherWritersAreNotOverwritten)
     ASSERT_TRUE(dismiss_failure_box(third, "文件已被其他程序修改"));
     EXPECT_EQ(third.text(3, 1, 5), "mine");
     EXPECT_EQ(third.read_file("shared"), theirs);
+    // The row that could not be saved is kept aside, and the box says where.
     third.press("C-l");
-    ASSERT_TRUE(open_entry(third, "1"));
+    ASSERT_TRUE(third.wait_for_text(bye_label));
+    third.press("1");
+    ASSERT_TRUE(dismiss_kept_edits_box(third, "shared", 1));
     ASSERT_TRUE(third.wait_for_text_at(3, 1, "theirs"));
+    EXPECT_EQ(third.read_file(history_folder_name + "/shared/unsaved-1"),
+        crlf_lines({"1", "0", "mine", "row", "here"}));
     ASSERT_TRUE(quit_with_esc(third));
 }
 
@@ -412,7 +421,7 @@ TEST(NothingLost, IAFailedSaveSaysSo)
         GTEST_SKIP() << needs_root;
     tmux_session tmux;
     const std::string document = crlf_lines({"1", "0", "old", "row", "here"});
-    const std::string list = list_of({"doc"});
+    const std::string list = lf_list_of_doc;  // Esc would write it with CR LF
     ASSERT_TRUE(write_nobodys_document_and_list(tmux, document, list));
     ASSERT_EQ(chmod(tmux.directory().c_str(), 0755), 0);  // nobody may not write here
     nobody_copy copy;
@@ -442,7 +451,7 @@ TEST(NothingLost, IAListNotWrittenAtTheSizeNoticeSaysSoToo)
     if (geteuid() != 0)
         GTEST_SKIP() << needs_root;
     tmux_session tmux;
-    const std::string list = list_of({"doc"});
+    const std::string list = lf_list_of_doc;  // Esc would write it with CR LF
     ASSERT_TRUE(
         write_nobodys_document_and_list(tmux, crlf_lines({"1", "0", "old", "row", "here"}), list));
     ASSERT_EQ(chmod(tmux.directory().c_str(), 0755), 0);  // nobody may not write here
@@ -532,14 +541,17 @@ TEST(NothingLost, LWithoutLocksSavesGoThroughAndSaySoOnce)
                                       "-e", "inject=fcntl:error=ENOLCK:when=7+", TASKNOTE_BINARY},
                   {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
         0);
-    ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
-    tmux.press("Enter");
-    ASSERT_TRUE(tmux.wait_until_gone("这个文件夹不能加锁"));
     ASSERT_TRUE(tmux.wait_for_text(bye_label));
     ASSERT_TRUE(open_entry(tmux, "1"));
     for (const char* word : {"one", "two"}) {
-        ASSERT_TRUE(change_first_name(tmux, word, std::string(word) == "one"));
+        bool first = std::string(word) == "one";
+        ASSERT_TRUE(change_first_name(tmux, word, first));
         tmux.press("C-s");
+        if (first) {  // the first save is the first to take the lock
+            ASSERT_TRUE(tmux.wait_for_text("这个文件夹不能加锁"));
+            tmux.press("Enter");
+            ASSERT_TRUE(tmux.wait_until_gone("这个文件夹不能加锁"));
+        }
         ASSERT_TRUE(file_holds(tmux, "doc", crlf_lines({"1", "0", word, "row", "here"})));
     }
     EXPECT_EQ(tmux.screen_text().find("不能加锁"), std::string::npos) << "said once only";

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,10 +37,11 @@ const std::string two_rows = "2\r\n0\r\n"
 const std::vector<std::string> in_utc = {"TZ=UTC"};
 
 // A line of --history: the number, the file's time in UTC, the rows.
-std::string history_line(tmux_session& notebook, int number, int rows)
+std::string history_line(tmux_session& notebook, int number, int rows,
+    const std::string& kind = "version-", const std::string& mark = "")
 {
     struct stat status;
-    std::string file = notebook.path(versions + "version-" + std::to_string(number));
+    std::string file = notebook.path(versions + kind + std::to_string(number) + mark);
     if (stat(file.c_str(), &status) != 0)
         return "no version " + std::to_string(number);
     std::tm utc{};
@@ -43,6 +49,42 @@ std::string history_line(tmux_session& notebook, int number, int rows)
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &utc);
     return std::to_string(number) + "\t" + time + "\t" + std::to_string(rows) + "\n";
+}
+
+// What a folder holds for the program: every path with its bytes (a
+// folder's as "/") and its modification time, without the harness's own
+// files (tmux's, the recorders' dot files, standard error's file).
+std::map<std::string, std::string> snapshot(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> held;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string relative = fs::relative(entry.path(), root).string();
+        bool ours = relative.rfind(".tasknote-", 0) == 0;
+        if ((relative[0] == '.' && !ours) || relative.rfind("tmux.", 0) == 0
+            || relative == errors_file)
+            continue;
+        struct stat status;
+        stat(entry.path().c_str(), &status);
+        std::string bytes = "/";
+        if (!entry.is_directory()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        held[relative] = bytes + " @" + std::to_string(status.st_mtim.tv_sec) + "."
+            + std::to_string(status.st_mtim.tv_nsec);
+    }
+    return held;
+}
+
+// The notebook's files, the versions with them, into another session's
+// directory for the next run.
+void carry_notebook(tmux_session& from, tmux_session& to)
+{
+    namespace fs = std::filesystem;
+    for (const std::string& name : {std::string("list.txt"), document, history_folder_name})
+        if (fs::exists(from.path(name)))
+            fs::copy(from.path(name), to.path(name), fs::copy_options::recursive);
 }
 
 bool dismiss_box(tmux_session& tmux, const std::string& caption, const std::string& reason)
@@ -150,6 +192,106 @@ void saves_keep_versions_that_restore_puts_back(
     first_line.insert(first_line.size() - 1, "\t最后一行不完整，不像本程序的文档");
     EXPECT_EQ(listed.out.substr(0, first_line.size()), first_line);
     EXPECT_EQ(listed.status, 0);
+}
+
+void unsaved_edits_are_kept_as_a_version(const program_run& run, const options::program& tasknote)
+{
+    // Looked at, not changed: Ctrl+L and Esc keep nothing.
+    tmux_session looked;
+    looked.write_file("list.txt", "1\r\n" + to_gbk(document) + "\r\n");
+    looked.write_file(document, three_rows);
+    ASSERT_TRUE(run.start_at_list(looked) && open_entry(looked, "1"));
+    looked.press("C-l");
+    ASSERT_TRUE(looked.wait_for_text(bye_label) && open_entry(looked, "1"));
+    ASSERT_TRUE(quit_with_esc(looked));
+    EXPECT_FALSE(looked.file_exists(history_folder_name));
+
+    // A cell and the theme changed, then Esc: the document stays, the
+    // screen's content is the unsaved version, marked so by --history.
+    tmux_session changed;
+    carry_notebook(looked, changed);
+    ASSERT_TRUE(run.start_at_list(changed) && open_entry(changed, "1"));
+    ASSERT_TRUE(move_cursor(changed, 0, 0, 3, 0));
+    ASSERT_TRUE(change_cell(changed, cell_prompt(1), "sell", 3, table_row("sell", "milk", "shop")));
+    changed.press("C-t");
+    ASSERT_TRUE(changed.wait_for_row(1, first_theme));
+    changed.press("1");
+    ASSERT_TRUE(changed.wait_for_row(1, header_row));
+    ASSERT_TRUE(quit_with_esc(changed));
+    std::string sold_in_github = sold;
+    sold_in_github.replace(3, 1, "1");  // the theme number after the count
+    EXPECT_EQ(changed.read_file(document), three_rows);
+    EXPECT_EQ(changed.read_file(versions + "unsaved-1-untold"), sold_in_github);
+    option_run listed
+        = run_with_options(tasknote, {"--history", document}, changed.directory(), in_utc);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    std::string line = history_line(changed, 1, 3, "unsaved-", "-untold");
+    EXPECT_EQ(listed.out, line.insert(line.size() - 1, "\t未保存"));
+
+    // The next open says so once, naming the command that restores it; the
+    // table is the document's own.
+    tmux_session next;
+    carry_notebook(changed, next);
+    ASSERT_TRUE(run.start_at_list(next));
+    next.press("1");
+    EXPECT_TRUE(dismiss_kept_edits_box(next, document, 1));
+    ASSERT_TRUE(next.wait_for_text_at(12, 91, list_label));
+    EXPECT_TRUE(next.wait_for_row(3, table_row("买", "milk", "shop")));
+    next.press("C-l");
+    ASSERT_TRUE(next.wait_for_text(bye_label) && open_entry(next, "1"));
+    ASSERT_TRUE(quit_with_esc(next));
+    EXPECT_EQ(next.read_file(versions + "unsaved-1"), sold_in_github);
+    EXPECT_FALSE(next.file_exists(versions + "unsaved-1-untold"));
+    EXPECT_FALSE(next.file_exists(versions + "unsaved-2-untold"));
+
+    // Put back, it is a save like any other: what it replaced is version 2.
+    option_run restored
+        = run_with_options(tasknote, {"--restore", document, "1"}, next.directory());
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.out, document + ": 已恢复第 1 个版本\n");
+    EXPECT_EQ(next.read_file(document), sold_in_github);
+    EXPECT_EQ(next.read_file(versions + "version-2"), three_rows);
+}
+
+void a_visit_that_changes_nothing_writes_nothing(const program_run& run)
+{
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a folder that may be written" : "a folder nobody may write");
+        if (!writable && geteuid() != 0)
+            GTEST_SKIP()
+                << "only root can put the harness's own files into a folder nobody may write";
+        // An empty folder: no list.txt made for the empty list.
+        tmux_session empty;
+        if (!writable) {
+            ASSERT_EQ(chmod(empty.directory().c_str(), 0555), 0);
+        }
+        std::map<std::string, std::string> before = snapshot(empty.directory());
+        ASSERT_TRUE(run.start_at_list(empty));
+        ASSERT_TRUE(quit_with_esc(empty));
+        EXPECT_EQ(snapshot(empty.directory()), before);
+
+        // A notebook: a document opened, its cursor moved, the list again, Esc.
+        tmux_session tmux;
+        tmux.write_file("list.txt", "2\r\nwork\r\nhome\r\n");
+        tmux.write_file("work", three_rows);
+        if (!writable) {
+            for (const char* name : {"list.txt", "work"})
+                chmod(tmux.path(name).c_str(), 0444);
+            chmod(tmux.directory().c_str(), 0555);
+        }
+        before = snapshot(tmux.directory());
+        ASSERT_TRUE(run.start_at_list(tmux) && open_entry(tmux, "1"));
+        ASSERT_TRUE(move_cursor(tmux, 0, 0, 4, 3));
+        tmux.press("C-l");
+        ASSERT_TRUE(tmux.wait_for_text(bye_label) && open_entry(tmux, "1"));
+        tmux.press(";");
+        ASSERT_TRUE(cursor_is_at(tmux, 3, 3));
+        ASSERT_TRUE(quit_with_esc(tmux));
+        EXPECT_EQ(tmux.screen_text().find("保存失败"), std::string::npos);
+        EXPECT_EQ(snapshot(tmux.directory()), before);
+        chmod(empty.directory().c_str(), 0755);
+        chmod(tmux.directory().c_str(), 0755);
+    }
 }
 
 void a_save_that_keeps_no_version_says_so_once(const program_run& run)

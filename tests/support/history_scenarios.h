@@ -22,4 +22,17 @@ void saves_keep_versions_that_restore_puts_back(
 // Ctrl+S still saves and a box says why, once.
 void a_save_that_keeps_no_version_says_so_once(const scenario::program_run& run);
 
+// Edits left unsaved by Esc and by Ctrl+L are kept as an unsaved version
+// of the document (the theme with them), which --history marks and
+// --restore puts back; the next open names it in a box once. Nothing is
+// kept when nothing changed, and the document's file is never touched.
+void unsaved_edits_are_kept_as_a_version(
+    const scenario::program_run& run, const options::program& tasknote);
+
+// A start and Esc, and a visit to a document that changes nothing, leave
+// the folder byte for byte as they found it: no list.txt made for an empty
+// list, no lock file, no version; also in a folder nobody may write, with
+// status 0 and no box.
+void a_visit_that_changes_nothing_writes_nothing(const scenario::program_run& run);
+
 }  // namespace history

@@ -104,6 +104,11 @@ int process_group(int pid)
     return stat_number(pid, 2);
 }
 
+int terminal_foreground_group(int pid)
+{
+    return stat_number(pid, 5);
+}
+
 int process_session(int pid)
 {
     return stat_number(pid, 3);

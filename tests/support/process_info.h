@@ -17,6 +17,9 @@ std::vector<int> descendant_processes(int ancestor);
 // Its process group and its session; 0 once gone.
 int process_group(int pid);
 int process_session(int pid);
+// The foreground process group of the terminal the process runs in (what
+// a terminal that goes away hangs up), 0 once gone.
+int terminal_foreground_group(int pid);
 // The processes of a process group or a session that are not zombies.
 std::vector<int> living_members_of_group(int group);
 std::vector<int> living_members_of_session(int session);

@@ -97,6 +97,17 @@ inline bool quit_with_esc(tmux_session& tmux)
     return status == 0;
 }
 
+// The box at the open of a document whose edits were kept unsaved: it
+// names the version and the command that restores it; Enter closes it.
+inline bool dismiss_kept_edits_box(tmux_session& tmux, const std::string& document, int version)
+{
+    const std::string caption = "未保存的修改已保留";
+    bool shown = tmux.wait_for_text(caption)
+        && tmux.wait_for_text("tasknote --restore " + document + " " + std::to_string(version));
+    tmux.press("Enter");
+    return shown && tmux.wait_until_gone(caption);
+}
+
 // tasknote's standard error goes to this file of the session's directory.
 // An interactive run writes nothing there; what does appear is most likely
 // an AddressSanitizer or UBSan report of a sanitized build (CI's second

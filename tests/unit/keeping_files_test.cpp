@@ -253,6 +253,9 @@ void write_protected_files_are_not_replaced()
     child_expect(!end(), "a read-only document is refused");
     child_expect(read_file("doc") == old_document, "the document stays as it was");
     read_list(nullptr);
+    child_expect(end_list(0) == list_written, "an unchanged list is not written");
+    lists = 2;
+    std::strcpy(list_name[2], "more");
     child_expect(end_list(0) == list_not_written, "a read-only list is refused");
     child_expect(save_bytes("doc", "0") == file_read_only, "the reason is that nobody may write");
     child_expect(read_file("list.txt") == "1\r\ndoc\r\n", "the list stays as it was");

@@ -19,4 +19,14 @@ TEST(WineHistory, ASaveThatKeepsNoVersionSaysSoOnce)
     history::a_save_that_keeps_no_version_says_so_once(scenario::wine_run);
 }
 
+TEST(WineHistory, UnsavedEditsAreKeptAsAVersion)
+{
+    history::unsaved_edits_are_kept_as_a_version(scenario::wine_run, tasknote_exe);
+}
+
+TEST(WineHistory, AVisitThatChangesNothingWritesNothing)
+{
+    history::a_visit_that_changes_nothing_writes_nothing(scenario::wine_run);
+}
+
 }  // namespace

@@ -219,7 +219,7 @@ TEST(Wine, TheUsersConsoleIsGivenBackAsItWasWhicheverWayTheProgramEnds)
     for (const way_out& way : ways) {
         SCOPED_TRACE(way.name);
         tmux_session tmux;
-        tmux.write_file("list.txt", "1\r\nwork\r\n");
+        tmux.write_file("list.txt", "1\nwork\n");  // Esc writes it with CR LF
         if (way.list_read_only) {
             ASSERT_EQ(chmod(tmux.path("list.txt").c_str(), 0444), 0);
         }
@@ -272,7 +272,7 @@ TEST(Wine, WhyTheListWasNotWrittenIsInTheUsersCodePage)
     for (const code_page& page : {code_page{"936", said}, code_page{"850", lacking}}) {
         SCOPED_TRACE(page.number);
         tmux_session tmux;
-        tmux.write_file("list.txt", "1\r\nwork\r\n");
+        tmux.write_file("list.txt", "1\nwork\n");  // Esc writes it with CR LF
         ASSERT_EQ(chmod(tmux.path("list.txt").c_str(), 0444), 0);
         tmux.write_file("run.bat",
             crlf_lines({"@echo off", std::string("chcp ") + page.number + " > nul",
