@@ -32,6 +32,7 @@ enum option_id {
     option_new,
     option_unlist,
     option_import,
+    option_merge,
     option_format,
     option_encoding,
 };
@@ -51,6 +52,7 @@ const long_option options[] = {
     {"new", false},
     {"unlist", false},
     {"import", false},
+    {"merge", false},
     {"format", true},
     {"encoding", true},
 };
@@ -85,6 +87,7 @@ const known_command commands[] = {
     {option_new, 1, 1, true, false, new_command, "DOC"},
     {option_unlist, 1, 1, true, false, unlist_command, "DOC"},
     {option_import, 1, 2, true, false, import_command, "DOC [FILE]"},
+    {option_merge, 1, 4, true, true, merge_command, "BASE OURS THEIRS [PATH], DOC COPY or DOC"},
 };
 
 // --- what the arguments say ---------------------------------------------------

@@ -53,6 +53,7 @@ int delete_command(const command_arguments& arguments);
 int new_command(const command_arguments& arguments);
 int unlist_command(const command_arguments& arguments);
 int import_command(const command_arguments& arguments);
+int merge_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };

@@ -29,7 +29,16 @@
     "  --restore DOC [N]  put version N (default: the newest) back as the document,\n"             \
     "                     as a save does: refused for a document or a version that\n"              \
     "                     does not read whole and for a document changed meanwhile;\n"             \
-    "                     what it replaces becomes a version in its turn\n"
+    "                     what it replaces becomes a version in its turn\n"                        \
+    "  --merge BASE OURS THEIRS [PATH]\n"                                                          \
+    "                     git's merge driver: merge two changed documents (or two\n"               \
+    "                     lists, when PATH or OURS is list.txt) row by row with\n"                 \
+    "                     their common version into OURS, as a save does; where\n"                 \
+    "                     both changed a cell two ways both rows are kept, one\n"                  \
+    "                     line for each on standard error, status 1\n"                             \
+    "  --merge DOC [COPY] fold a sync tool's conflict copy (every one beside DOC:\n"               \
+    "                     Syncthing, Dropbox, Nextcloud) into DOC or list.txt,\n"                  \
+    "                     keeping every row of either; the copy becomes a version\n"
 
 #define HELP_LAST_OPTION_LINES                                                                     \
     "  --help             show this text and exit\n"                                               \

@@ -131,8 +131,10 @@ void read_rows(document_reading& reading, int count, bool into_tables)
             reading.carried_words += got;
         else if (reading.tables_only && reader_offset(reading.reader) > reading.known_from)
             reading.moved_words += got;  // a known row that the tables now hold
-        if (got > 0 && reading.each_row != nullptr)
+        if (got > 0 && reading.each_row != nullptr) {
+            handed_row_end = reader_offset(reading.reader);
             reading.each_row(cells[0], cells[1], cells[2]);
+        }
         // Fewer rows than counted are fine; a row cut short is not one of
         // this program's (which writes every cell), as in a file of numbers,
         // unless a failed read cut it (which read_document() says).
@@ -621,11 +623,13 @@ void read_document_rows(const char* file_name, row_sink each_row, file_reading& 
     document_reading reading{};
     reading.each_row = each_row;
     open_reader(reading.reader, file_name);
-    reading.reader.fingerprinting = false;  // nothing is saved over what this reads
+    // Nothing is saved over what this reads, but for a merge.
+    reading.reader.fingerprinting = reading_content_wanted;
     file_outcome opened = reading.reader.opened;
     if (opened.problem == file_fine) {
         int rows = 0;
         read_document(reading, false, &rows, &report.theme);
+        last_reading_content = reader_fingerprint(reading.reader);
     }
     close_reader(reading.reader);
     if (opened.problem != file_fine) {
@@ -665,6 +669,15 @@ void read_listed_document(const char* gbk_name, row_sink each_row, file_reading&
         return;
     }
     report = file_reading{true, 0, unusable_name_reason(gbk_name), 0};
+}
+
+long long handed_row_end;
+file_fingerprint last_reading_content;
+bool reading_content_wanted;
+
+long long offset_after_handed_row()
+{
+    return handed_row_end;
 }
 
 void forget_document()

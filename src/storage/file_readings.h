@@ -59,5 +59,12 @@ using entry_sink = void (*)(int number, const char* name, const char* problem, l
 // Reads list.txt and hands every entry to each_entry.
 void read_list_entries(entry_sink each_entry, file_reading& report);
 
+// The same for a document list in any file (a copy of list.txt).
+void read_list_file_entries(const char* file_name, entry_sink each_entry, file_reading& report);
+
+// While a row_sink or an entry_sink is called: the offset in the file just
+// past the row or entry handed out, where the next one's bytes begin.
+long long offset_after_handed_row();
+
 // True for the word a saved row holds for an empty description or remark.
 bool cell_holds_empty_word(const char* cell);

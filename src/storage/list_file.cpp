@@ -508,33 +508,40 @@ void prepare_storage()
 
 void read_list_entries(entry_sink each_entry, file_reading& report)
 {
+    read_list_file_entries(list_file, each_entry, report);
+}
+
+void read_list_file_entries(const char* file_name, entry_sink each_entry, file_reading& report)
+{
     report = file_reading{true, 0, nullptr, 0};
-    report.problem = unfinished_save(list_file);
+    report.problem = unfinished_save(file_name);
     if (report.problem != nullptr)
         return;
     list_reading reading{};
-    open_reader(reading.reader, list_file);
+    open_reader(reading.reader, file_name);
     bool opened = reading.reader.opened.problem == file_fine;
     line_counter lines;
-    open_line_counter(lines, list_file);
+    open_line_counter(lines, file_name);
     if (!opened) {
-        report.found = file_name_taken(list_file);
+        report.found = file_name_taken(file_name);
         if (report.found)
             note(reading, TEXT_HELD_LIST_UNREADABLE);
     } else if (read_count(reading)) {
         char entry_name[file_name_size];
         const char* cut = nullptr;
         for (int i = 1; i <= reading.count && read_name(reading, entry_name, &cut); i++) {
-            long long line = line_at(lines, reader_offset(reading.reader));
+            handed_row_end = reader_offset(reading.reader);
+            long long line = line_at(lines, handed_row_end);
             each_entry(i, entry_name, entry_problem(entry_name, cut), line);
         }
         finish_reading(reading);
+        last_reading_content = reader_fingerprint(reading.reader);
     }
     close_line_counter(lines);
     close_reader(reading.reader);
     if (reading.problem != nullptr) {
         report.problem = held_reason(reading.problem);
-        report.line = opened ? file_line_at(list_file, reading.problem_at) : 0;
+        report.line = opened ? file_line_at(file_name, reading.problem_at) : 0;
     }
 }
 

@@ -10,6 +10,7 @@ const char help_text[]
       "       tasknote --list [--encoding=CHARSET]\n"
       "       tasknote --check [DOC...] [--encoding=CHARSET]\n"
       "       tasknote --history DOC | --restore DOC [N]\n"
+      "       tasknote --merge BASE OURS THEIRS [PATH] | --merge DOC [COPY]\n"
       "       tasknote --help | --version\n"
       "A keyboard-driven notebook of task tables for the terminal.\n"
       "\n"
@@ -21,7 +22,8 @@ const char help_text[]
       HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current directory and never start\n"
-      "the screens; only --restore writes to it. Options may come in any order.\n"
+      "the screens; only --restore and --merge write to it. Options may come in\n"
+      "any order.\n"
       HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed, instead of the locale's\n"
       "                     charset (a character it lacks is printed as '?', with a\n"

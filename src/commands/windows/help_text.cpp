@@ -10,6 +10,7 @@ const char help_text[]
       "       tasknote.exe --list [--encoding=CHARSET]\n"
       "       tasknote.exe --check [DOC...] [--encoding=CHARSET]\n"
       "       tasknote.exe --history DOC | --restore DOC [N]\n"
+      "       tasknote.exe --merge BASE OURS THEIRS [PATH] | --merge DOC [COPY]\n"
       "       tasknote.exe --help | --version\n"
       "A keyboard-driven notebook of task tables for the Windows console.\n"
       "\n"
@@ -23,8 +24,8 @@ const char help_text[]
       HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current folder and never start the\n"
-      "screens or change the console; only --restore writes to it. Options may come\n"
-      "in any order.\n"
+      "screens or change the console; only --restore and --merge write to it.\n"
+      "Options may come in any order.\n"
       HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed. Without it the text is\n"
       "                     in the console's code page (chcp shows it), or UTF-8 when\n"
