@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ namespace fs = std::filesystem;
 const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
 // The document as a rewrite killed half-way leaves it: its first bytes new.
 const std::string torn_document = "1\r\n0\r\nnew\r\n" + old_document.substr(11);
-const std::string secret = "a file of the user's outside the folder\r\n";
+// Longer than any copy the tests plant, so that only its place keeps it.
+const std::string secret = "a file of the user's outside the folder\r\n" + std::string(300, 's');
 
 std::vector<file_notice> notices_taken()
 {
@@ -70,15 +72,37 @@ std::string copy_of(const char* target)
     return copy.name;
 }
 
-// The copy's bytes with its header naming another file in the folder.
+// The copy's bytes with its header naming another file in the folder, and
+// that file's identity where it has one, as one who plants it would make it.
 std::string naming(
     const std::string& copy_bytes, const std::string& old_name, const std::string& new_name)
 {
     std::string from = std::to_string(old_name.size()) + " " + old_name + "\n";
     std::string to = std::to_string(new_name.size()) + " " + new_name + "\n";
     std::string bytes = copy_bytes;
-    bytes.replace(bytes.find(from), from.size(), to);
+    std::size_t named = bytes.find(from);
+    bytes.replace(named, from.size(), to);
+    std::size_t identity = named + to.size();
+    std::size_t new_size = bytes.rfind(' ', bytes.find('\n', identity));
+    platform_file file;
+    file_stamp stamp{};
+    if (platform_calls().open_for_reading(new_name.c_str(), &file).problem == file_fine
+        && platform_calls().stamp_of(file, &stamp).problem == file_fine)
+        bytes.replace(identity, new_size - identity,
+            std::to_string(stamp.volume) + " " + std::to_string(stamp.index));
+    platform_calls().close(file);
     return bytes;
+}
+
+// Every file of the folder but those named, with its bytes.
+std::map<std::string, std::string> other_files(const std::string& one, const std::string& other)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+        if (entry.is_regular_file() && entry.path().filename() != one
+            && entry.path().filename() != other)
+            files[entry.path().string()] = read_file(entry.path().string());
+    return files;
 }
 
 // What one planted or left copy is, and what a start must do with it.
@@ -141,6 +165,14 @@ const planted_case planted_cases[] = {
     {"name_not_of_the_copies_form",
         [](const std::string& copy) { return renamed(copy, ".tasknote-copy-notes"); }, false, true,
         true},
+    {"a_symbolic_link_to_a_copy_outside",
+        [](const std::string& copy) -> std::string {
+            fs::rename(copy, "outside/copy");
+            if (!make_symbolic_link(fs::absolute("outside/copy").string(), copy))
+                return "";
+            return copy;
+        },
+        false, true, true},
     {"names_a_file_that_does_not_exist",
         [](const std::string& copy) {
             write_file(copy, naming(read_file(copy), "doc", "gone"));
@@ -149,7 +181,7 @@ const planted_case planted_cases[] = {
         false, true, true},
     {"names_the_folders_lock",
         [](const std::string& copy) {
-            write_file(".tasknote-lock", "");
+            write_file(".tasknote-lock", std::string(400, 'x'));
             write_file(copy, naming(read_file(copy), "doc", ".tasknote-lock"));
             return copy;
         },
@@ -195,6 +227,8 @@ TEST_P(PlantedCopies, OnlyTheUsersOwnCopyOfAFileOfTheFolderIsUsed)
         GTEST_SKIP() << "the system does not let the test make a symbolic link";
     std::string doc_before = read_file("doc");
     std::string copy_before = read_file(copy);
+    std::map<std::string, std::string> others
+        = other_files("doc", fs::path(copy).filename().string());
     notices_taken();
 
     roll_back_unfinished_rewrites_near("doc");
@@ -203,6 +237,8 @@ TEST_P(PlantedCopies, OnlyTheUsersOwnCopyOfAFileOfTheFolderIsUsed)
 
     EXPECT_EQ(read_file("doc"), planted.puts_back ? old_document : doc_before);
     EXPECT_EQ(read_file("outside/secret"), secret);
+    for (const auto& [other, bytes] : others)
+        EXPECT_EQ(read_file(other), bytes) << other << " changed";
     EXPECT_EQ(fs::exists(copy), planted.copy_stays);
     if (planted.copy_stays) {
         EXPECT_EQ(read_file(copy), copy_before);
@@ -215,6 +251,11 @@ TEST_P(PlantedCopies, OnlyTheUsersOwnCopyOfAFileOfTheFolderIsUsed)
             std::string::npos);
     }
     EXPECT_TRUE(notices_taken().empty());
+    // A copy left alone is no unfinished save to the options either.
+    file_reading reading;
+    read_document_rows("doc", nullptr, reading);
+    std::string problem = reading.problem != nullptr ? reading.problem : "";
+    EXPECT_EQ(problem.find(fs::path(copy).filename().string()), std::string::npos) << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantedCopies, ::testing::ValuesIn(planted_cases),
@@ -303,8 +344,9 @@ protected:
 };
 
 // Another user plants a copy naming a link to a file of yours outside the
-// folder, and one naming your document: your next start uses neither,
-// tells each once, and your files keep your content.
+// folder, one naming your document and one of their own file that you may
+// write: your next start uses none, tells each once, and every file keeps
+// its content.
 TEST_F(SharedFolder, AnotherUsersPlantedCopiesAreNeverUsed)
 {
 #ifndef _WIN32
@@ -322,6 +364,10 @@ TEST_F(SharedFolder, AnotherUsersPlantedCopiesAreNeverUsed)
         fs::create_symlink(fs::absolute("outside/secret"), "notes");
         write_file(".tasknote-copy-9-9", naming(bytes, "mine", "notes"));
         write_file(".tasknote-copy-9-a", naming(bytes, "mine", "doc"));
+        // Their own file, which you may write too.
+        write_file(".tasknote-copy-9-b", bytes);
+        write_file("mine", "their text, then yours\r\n");
+        chmod("mine", 0666);
         fs::remove(copy);
         return fs::exists(".tasknote-copy-9-9");
     });
@@ -337,8 +383,8 @@ TEST_F(SharedFolder, AnotherUsersPlantedCopiesAreNeverUsed)
         read_document_rows("doc", nullptr, reading);
         bool held_as_unfinished = reading.problem != nullptr;
         return read_file("outside/secret") == secret && read_file("doc") == old_document
-            && told.size() == 2 && !told_as_rolled_back(told) && notices_taken().empty()
-            && !held_as_unfinished;
+            && read_file("mine") == "their text, then yours\r\n" && told.size() == 3
+            && !told_as_rolled_back(told) && notices_taken().empty() && !held_as_unfinished;
     });
     EXPECT_EQ(started, 0) << "a planted copy was used, or not told once";
     EXPECT_TRUE(fs::exists(".tasknote-copy-9-9"));
@@ -351,7 +397,9 @@ TEST_F(SharedFolder, AnotherUsersPlantedCopiesAreNeverUsed)
 TEST_F(SharedFolder, RootUsesACopyOnlyWhereItsOwnerOwnsTheFile)
 {
 #ifndef _WIN32
-    write_file("list.txt", "1\r\ndoc\r\n");
+    // Longer than the copy's content, so that only its owner keeps it.
+    const std::string list = "2\r\ndoc\r\n" + std::string(90, 'l') + "\r\n";
+    write_file("list.txt", list);
     ASSERT_EQ(as_user(alice,
                   [] {
                       write_file("doc", old_document);
@@ -371,7 +419,7 @@ TEST_F(SharedFolder, RootUsesACopyOnlyWhereItsOwnerOwnsTheFile)
     notices_taken();
     roll_back_unfinished_rewrites_near("doc");
     EXPECT_EQ(read_file("doc"), old_document);
-    EXPECT_EQ(read_file("list.txt"), "1\r\ndoc\r\n");
+    EXPECT_EQ(read_file("list.txt"), list);
     EXPECT_TRUE(fs::exists(".tasknote-copy-7-7"));
 #endif
 }
