@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crash_file_platform.h"
+#include "document_edits.h"
 #include "document_history.h"
 #include "document_versions.h"
 #include "faulty_file_platform.h"
@@ -120,6 +121,45 @@ bool new_document()
     return create_document("fresh") == new_document_created;
 }
 
+// The command line's edits of "doc".
+bool edited(const document_edit& edit)
+{
+    edit_report report;
+    edit_document("doc", edit, report);
+    return report.result == edit_done;
+}
+
+bool row_added()
+{
+    return edited(document_edit{edit_append, 0, 0, {"added", "d", "r"}, nullptr, -1});
+}
+
+bool cell_set()
+{
+    return edited(document_edit{edit_set_cell, 1, 1, {"", "set", ""}, nullptr, -1});
+}
+
+bool row_deleted()
+{
+    return edited(document_edit{edit_delete_row, 1, 0, {}, nullptr, -1});
+}
+
+int imported_rows_left;
+
+bool next_imported_row(const char* cells[3], bool*)
+{
+    static const char* const row[3] = {"imported", "d", "r"};
+    for (int i = 0; i < 3; i++)
+        cells[i] = row[i];
+    return imported_rows_left-- > 0;
+}
+
+bool rows_imported()
+{
+    imported_rows_left = 2;
+    return edited(document_edit{edit_replace_rows, 2, 0, {}, next_imported_row, 3});
+}
+
 const save_path paths[] = {
     {"document_renamed_over_version_linked", false, false, false, document_save, true},
     {"document_renamed_over_version_copied", false, true, false, document_save, true},
@@ -129,6 +169,10 @@ const save_path paths[] = {
     {"list_renamed_over", false, false, false, list_write, false},
     {"list_rewritten_in_place", true, false, false, list_write, false},
     {"new_document", false, false, false, new_document, false},
+    {"row_added_from_the_command_line", false, false, false, row_added, true},
+    {"cell_set_from_the_command_line_in_place", true, false, false, cell_set, true},
+    {"row_deleted_from_the_command_line", false, false, false, row_deleted, true},
+    {"rows_imported", false, true, false, rows_imported, true},
 };
 
 struct power_case {
