@@ -157,10 +157,14 @@ walk begin_walk(int argc, char** argv, bool quiet)
     return walk{argc, argv, quiet};
 }
 
-step wrong(walk& arguments, const char* format, const char* what)
+[[gnu::format(printf, 2, 3)]] step wrong(walk& arguments, const char* format, ...)
 {
-    if (!arguments.quiet)
-        usage_error(format, what);
+    if (!arguments.quiet) {
+        std::va_list texts;
+        va_start(texts, format);
+        usage_error_of(format, texts);
+        va_end(texts);
+    }
     return step{step_wrong, nullptr, no_piece, 0};
 }
 
@@ -376,10 +380,19 @@ void say_box(const char* caption, const char* text)
 
 }  // namespace
 
-int usage_error(const char* format, const char* what, const char* other)
+int usage_error(const char* format, ...)
+{
+    std::va_list texts;
+    va_start(texts, format);
+    int status = usage_error_of(format, texts);
+    va_end(texts);
+    return status;
+}
+
+int usage_error_of(const char* format, std::va_list texts)
 {
     char message[2 * argument_size];
-    std::snprintf(message, sizeof message, format, what, other);
+    std::vsnprintf(message, sizeof message, format, texts);
     put_ascii(standard_error, "tasknote: ");
     put_file_name(standard_error, message);
     put_ascii(standard_error, " (try 'tasknote --help')\n");

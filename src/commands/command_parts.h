@@ -1,6 +1,7 @@
 // What the options share: the parsed command line and the commands.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 #include "file_outcome.h"
@@ -30,9 +31,12 @@ struct command_arguments {
 stream_charset argument_charset(const command_arguments& arguments);
 
 // Says a usage error on standard error and gives its status: the format
-// with the two texts, which are ASCII or arguments as operand() gives them
-// (the form file names take), then where help is.
-int usage_error(const char* format, const char* what = "", const char* other = "");
+// with its texts, which are ASCII or arguments as operand() gives them (the
+// form file names take), then where help is. The format is always a
+// literal, which the compiler checks against the texts.
+[[gnu::format(printf, 1, 2)]] int usage_error(const char* format, ...);
+// The same with the texts in a va_list, for a function that takes them on.
+[[gnu::format(printf, 1, 0)]] int usage_error_of(const char* format, std::va_list texts);
 
 // The operand `index` (from 0, below `operands`) as a file name; false,
 // after a usage message, when it does not fit (which the parser has

@@ -29,9 +29,7 @@ bool take_value(const command_arguments& arguments, int index, int field, const 
                                         static_cast<cell_field>(field), value.gbk);
     if (problem == nullptr)
         return true;
-    char message[96];
-    std::snprintf(message, sizeof message, "%s '%%s' %s", what, problem);
-    usage_error(message, value.typed);
+    usage_error("%s '%s' %s", what, value.typed, problem);
     return false;
 }
 
@@ -81,12 +79,9 @@ int edit_refused(
 {
     char text[reason_size + 96];
     switch (report.result) {
-    case edit_no_such_row: {
-        char rows[64];
-        std::snprintf(
-            rows, sizeof rows, "row %lld does not exist: '%%s' has %lld rows", row, report.rows);
-        return usage_error(rows, document.typed);
-    }
+    case edit_no_such_row:
+        return usage_error(
+            "row %lld does not exist: '%s' has %lld rows", row, document.typed, report.rows);
     case edit_held:
         std::snprintf(text, sizeof text, TEXT_CANNOT_CHANGE_BECAUSE, report.problem);
         put_file_problem(standard_error, file_name, named_by_file_name, report.line, text);

@@ -11,11 +11,12 @@ namespace {
 
 const char* const column_names[3] = {"name", "description", "remark"};
 
-// The print under way: its format, whether its head is out, its rows so far
-// and, for text, the width of each column.
+// The print under way: its format, the reading of its document (held here,
+// not pointed to, so that nothing outlives the print), whether its head is
+// out, its rows so far and, for text, the width of each column.
 struct print_state {
     print_format format;
-    const file_reading* reading;
+    file_reading reading;
     bool head_written;
     long long rows;
     int widths[3];
@@ -104,7 +105,7 @@ void put_head()
     print.head_written = true;
     if (print.format == format_json) {
         put_ascii(standard_output, "{\n  \"theme\": ");
-        put_number(standard_output, print.reading->theme);
+        put_number(standard_output, print.reading.theme);
         put_ascii(standard_output, ",\n  \"rows\": [");
         return;
     }
@@ -166,6 +167,7 @@ bool listed_document(const char* file_name)
     sought_listed = false;
     file_reading list;
     read_list_entries(find_entry, list);
+    sought_file = nullptr;  // the caller's name is no longer sought
     return sought_listed;
 }
 
@@ -176,8 +178,8 @@ int print_command(const command_arguments& arguments)
     char file_name[argument_size];
     if (!operand(arguments, 0, file_name, sizeof file_name))
         return exit_usage;
-    file_reading reading{};
-    print = print_state{arguments.format, &reading, false, 0, {0, 0, 0}};
+    print = print_state{arguments.format, file_reading{}, false, 0, {0, 0, 0}};
+    file_reading& reading = print.reading;
     if (print.format == format_text) {
         // The widths first: from the lengths of the values where each byte
         // is a column, otherwise from a reading of their own.

@@ -1,7 +1,8 @@
 // What the console layer needs from the platform it runs on: somewhere to
 // show the screen grid, colours, key presses, a sleep, a web page and a
-// message box. The POSIX terminal backend (src/terminal) implements it; the
-// build links exactly one backend.
+// message box. Two backends implement it: the POSIX terminal's, on
+// ncursesw (src/terminal), and the Win32 console's (src/windows); each
+// build links exactly one of them.
 #pragma once
 
 struct screen_grid;
