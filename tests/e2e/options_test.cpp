@@ -47,6 +47,50 @@ TEST(Options, SayWhatTheyMeet)
     options::options_say_what_they_meet(tasknote);
 }
 
+// --- a save killed in the middle of a rewrite in place -------------------------
+
+// A --restore of a document with a second name (so rewritten in place) is
+// killed by strace at its cut of the file: the document is torn and its
+// rollback copy holds the old content. Until the program rolls it back,
+// --check, --print, --history and --restore say the document is held by an
+// unfinished save, and none of them touches it.
+TEST(Options, SeeTheUnfinishedSaveOfAKilledRewrite)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace kills the save in the middle of its rewrite";
+    scratch_folder notebook;
+    const std::string old_document = "2\r\n0\r\nold\r\nrow\r\nhere\r\nsecond\r\nrow\r\nhere\r\n";
+    notebook.write_file("doc", old_document);
+    std::filesystem::create_hard_link(notebook.path("doc"), notebook.path("second-name"));
+    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
+    notebook.write_file(".tasknote-history/doc/version-1", "1\r\n0\r\nv\r\n1\r\n1\r\n");
+    option_run killed
+        = run_with_options({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                               "inject=ftruncate:signal=KILL:when=1", TASKNOTE_BINARY},
+            {"--restore", "doc", "1"}, notebook.directory(),
+            {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    ASSERT_NE(killed.status, 0) << killed.out << killed.err;
+    const std::string torn = notebook.read_file("doc");
+    ASSERT_NE(torn, old_document) << "the kill came before the rewrite: " << killed.err;
+    std::string copy;
+    for (const auto& entry : std::filesystem::directory_iterator(notebook.directory()))
+        if (entry.path().filename().string().rfind(".tasknote-copy-", 0) == 0)
+            copy = entry.path().filename().string();
+    ASSERT_FALSE(copy.empty()) << "no rollback copy stayed";
+
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check", "doc"},
+             {"--check"}, {"--print", "doc"}, {"--history", "doc"}, {"--restore", "doc", "1"}}) {
+        SCOPED_TRACE(arguments[0]);
+        notebook.write_file("list.txt", "1\r\ndoc\r\n");
+        option_run run = run_with_options({TASKNOTE_BINARY}, arguments, notebook.directory());
+        EXPECT_EQ(run.status, 1);
+        std::string said = run.out + run.err;
+        EXPECT_NE(said.find(copy), std::string::npos) << said;
+        EXPECT_EQ(notebook.read_file("doc"), torn);
+        EXPECT_TRUE(std::filesystem::exists(notebook.path(copy)));
+    }
+}
+
 // --- the locale's charset ------------------------------------------------------
 
 const std::string locale_directory = TEST_LOCALE_DIR;
