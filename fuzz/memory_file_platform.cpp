@@ -163,7 +163,7 @@ file_outcome stamp_of(platform_file file, file_stamp* stamp)
         return problem(file_failed);
     const memory_file& of = *open->file;
     *stamp = file_stamp{stamps_prove, 1, static_cast<unsigned long long>(of.identity),
-        static_cast<long long>(of.content.size()), of.changes, 0};
+        0, static_cast<long long>(of.content.size()), of.changes, 0};
     return fine();
 }
 
@@ -337,6 +337,12 @@ file_outcome set_modified(platform_file file, long long seconds)
     return fine();
 }
 
+// Every file in memory is the running user's own.
+unsigned long running_user()
+{
+    return 0;
+}
+
 void remove(const char* name)
 {
     if (directory.erase(name) > 0)
@@ -390,6 +396,7 @@ const file_platform memory_platform = {
     make_folder,
     link_file,
     set_modified,
+    running_user,
 };
 
 }  // namespace
