@@ -97,6 +97,8 @@ file_outcome create_temporary(
 
 file_outcome lock(platform_file file, bool wait)
 {
+    if (faults.before_lock != nullptr)
+        faults.before_lock();
     if (faults.no_locks)
         return injected(file_no_locks);
     return faults.fail_lock ? injected(file_failed) : under->lock(file, wait);

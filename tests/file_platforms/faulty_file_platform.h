@@ -40,6 +40,9 @@ struct file_faults {
     // tries of a lock another holds (a test may let go of it there, or
     // change the file).
     void (*on_pause)() = nullptr;
+    // Runs before each lock is taken (a test may take the file away there,
+    // as another instance's clearing of leftovers may).
+    void (*before_lock)() = nullptr;
     // Runs before each write with its number, before fail_write is applied (a
     // test may end the process there: a crash in the middle of a save).
     void (*before_write)(long number) = nullptr;

@@ -331,6 +331,38 @@ void another_owners_file_is_rewritten_in_place()
 }
 #endif
 
+#ifndef _WIN32
+// Root's files, one with a second name, that the user may not write, in a
+// folder the user may: neither is renamed over nor rewritten in place, and
+// nothing of the refused saves stays behind (a rollback copy of a rewrite
+// that could not begin would be one no start can use).
+void files_the_user_may_not_write_are_not_replaced()
+{
+    for (const char* name : {"alone", "linked"}) {
+        child_expect(save_bytes(name, new_document) == file_no_permission, "refused");
+        child_expect(read_file(name) == old_document, "the file stays as it was");
+    }
+    struct stat after;
+    child_expect(stat("alone", &after) == 0 && after.st_uid == 0, "and stays root's");
+    child_expect(files_here() == std::set<std::string>{"alone", "linked", "linked-too"},
+        "no temporary or copy stays");
+}
+#endif
+
+TEST_F(KeepingFiles, AFileTheUserMayNotWriteIsNeverReplaced)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no other owner the test could give a file";
+#else
+    write_file("alone", old_document);
+    write_file("linked", old_document);
+    ASSERT_EQ(link("linked", "linked-too"), 0);
+    ASSERT_EQ(chmod("alone", 0644), 0);
+    ASSERT_EQ(chmod("linked", 0644), 0);
+    as_nobody(directory, files_the_user_may_not_write_are_not_replaced);
+#endif
+}
+
 TEST_F(KeepingFiles, ASaveInAReadOnlyDirectoryFailsForWantOfPermission)
 {
 #ifdef _WIN32

@@ -247,6 +247,38 @@ TEST_F(RewriteInPlace, ACopyThatCannotBeUsedStaysAndIsToldOnce)
     EXPECT_FALSE(fs::exists("doc"));
 }
 
+// A start in another instance meets the copy of a rewrite still going on
+// (it does not wait for the folder's lock: a file system without locks, a
+// lock file taken away): the live rewrite holds its copy locked, and it is
+// not rolled back under it.
+bool rolled_back_during_the_rewrite;
+
+void start_elsewhere_once_the_document_is_touched(long)
+{
+    if (rolled_back_during_the_rewrite || read_file("doc") == old_document)
+        return;
+    rolled_back_during_the_rewrite = true;
+    roll_back_unfinished_rewrites("doc");
+}
+
+TEST_F(RewriteInPlace, TheCopyOfALiveRewriteIsNotRolledBack)
+{
+    start_over();
+    rolled_back_during_the_rewrite = false;
+    file_faults faults;
+    faults.before_write = start_elsewhere_once_the_document_is_touched;
+    arm_file_faults(faults);
+    bool saved = end();
+    disarm_file_faults();
+    ASSERT_TRUE(rolled_back_during_the_rewrite) << "the start came during the rewrite";
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(file_holds("doc", new_document));
+    EXPECT_TRUE(file_holds("other-name", new_document));
+    for (const file_notice& notice : notices_taken())
+        EXPECT_NE(notice.kind, notice_rolled_back);
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Copies, FoundCopies,
     ::testing::Values(copy_case{"whole", whole_copy}, copy_case{"torn", torn_copy},
         copy_case{"not_the_programs", foreign_copy}),
@@ -320,6 +352,35 @@ TEST_F(NotebookLock, ALockHeldAllTheTimeRefusesTheSave)
     failure_reason(save.outcome, reason);
     EXPECT_NE(std::strstr(reason, "另一个 tasknote"), nullptr) << reason;
     EXPECT_EQ(read_file("doc"), old_document);
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc"}));
+}
+
+// Another instance's clearing of leftovers may take a save's temporary away
+// between its creation and its lock (it is no live save's until locked):
+// the save finds it gone once it holds the lock, and makes another.
+bool cleared;
+
+void leftovers_cleared_elsewhere()
+{
+    if (cleared)
+        return;
+    cleared = true;
+    for (const std::string& name : files_here())
+        if (name.rfind(save_temporary_prefix, 0) == 0)
+            fs::remove(name);
+}
+
+TEST_F(NotebookLock, ATemporaryTakenAwayBeforeItsLockIsMadeAgain)
+{
+    release_notebook_lock(other);
+    cleared = false;
+    file_faults faults;
+    faults.before_lock = leftovers_cleared_elsewhere;
+    arm_file_faults(faults);
+    bool saved = end();
+    disarm_file_faults();
+    EXPECT_TRUE(saved);
+    EXPECT_NE(read_file("doc"), old_document);
     EXPECT_EQ(files_here(), (std::set<std::string>{"doc"}));
 }
 

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 #include "file_platform.h"
 #include "put_word.h"
@@ -264,5 +268,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, UntouchedDocuments,
         untouched_case{false, 99, true}, untouched_case{false, 20000, true},
         untouched_case{true, 99, true}, untouched_case{true, 20000, true}),
     [](const ::testing::TestParamInfo<untouched_case>& info) { return case_name(info.param); });
+
+// The stamp proves a file untouched only on a file system whose change
+// time the platform knows to be kept exactly: on others (ramfs, which the
+// kernel keeps in memory alone, and any the platform does not know) every
+// save compares the content.
+struct mounted_case {
+    const char* type;
+    bool proves;
+};
+
+void PrintTo(const mounted_case& c, std::ostream* out)
+{
+    *out << c.type;
+}
+
+class StampsByFileSystem : public UnseenChanges,
+                           public ::testing::WithParamInterface<mounted_case> { };
+
+TEST_P(StampsByFileSystem, ProveOnlyWhereChangeTimesAreKept)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows platform proves no file untouched anywhere";
+#else
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a " << GetParam().type;
+    fs::create_directory("mounted");
+    if (mount("none", "mounted", GetParam().type, 0, nullptr) != 0)
+        GTEST_SKIP() << "the system does not let the test mount a " << GetParam().type;
+    write_file("mounted/doc", "1\r\n0\r\nold\r\nrow\r\nhere\r\n");
+    bool proved = platform_proves("mounted/doc");
+    umount("mounted");
+    EXPECT_EQ(proved, GetParam().proves);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StampsByFileSystem,
+    ::testing::Values(mounted_case{"ramfs", false}, mounted_case{"tmpfs", true}),
+    [](const ::testing::TestParamInfo<mounted_case>& info) { return info.param.type; });
 
 }  // namespace
