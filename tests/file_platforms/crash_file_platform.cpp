@@ -378,8 +378,10 @@ void power_back()
     }
     // Every one of them held under a name of its own (made again from what
     // was synced where no name leads to it any more).
-    for (const auto& [number, unused] : kept) {
-        (void)unused;
+    for (const auto& held : kept) {
+        // A name of its own, not a structured binding: C++17 lambdas cannot
+        // capture those (clang refuses it).
+        long number = held.first;
         std::string holding = holding_name(number);
         auto named = std::find_if(entries.begin(), entries.end(),
             [&](const auto& one) { return one.second.now == number; });
