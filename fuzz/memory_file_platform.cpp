@@ -34,6 +34,8 @@ long long next_identity = 1;
 long long next_temporary = 1;
 long changes_made = 0;
 bool stamps_prove = true;
+// Every memory file is the running user's own.
+constexpr unsigned long memory_user = 0;
 
 file_outcome fine()
 {
@@ -116,7 +118,8 @@ file_outcome status_of(const char* name, file_status* status)
     unsigned long links = 0;
     for (const auto& entry : directory)
         links += entry.second == file;
-    *status = file_status{links, 0, 0, 0644, file->modified};
+    *status = file_status{
+        .links = links, .owner = memory_user, .group = 0, .mode = 0644, .modified = file->modified};
     return fine();
 }
 
@@ -162,8 +165,13 @@ file_outcome stamp_of(platform_file file, file_stamp* stamp)
     if (!open)
         return problem(file_failed);
     const memory_file& of = *open->file;
-    *stamp = file_stamp{stamps_prove, 1, static_cast<unsigned long long>(of.identity),
-        0, static_cast<long long>(of.content.size()), of.changes, 0};
+    *stamp = file_stamp{.proves = stamps_prove,
+        .volume = 1,
+        .index = static_cast<unsigned long long>(of.identity),
+        .owner = memory_user,
+        .size = static_cast<long long>(of.content.size()),
+        .change_seconds = of.changes,
+        .change_nanoseconds = 0};
     return fine();
 }
 
@@ -337,10 +345,9 @@ file_outcome set_modified(platform_file file, long long seconds)
     return fine();
 }
 
-// Every file in memory is the running user's own.
 unsigned long running_user()
 {
-    return 0;
+    return memory_user;
 }
 
 void remove(const char* name)
@@ -365,38 +372,38 @@ void clear_leftovers(const char* beside)
 }
 
 const file_platform memory_platform = {
-    system_file_platform.system_name,
-    system_file_platform.name_kept_by_system,
-    system_file_platform.error_text,
-    name_taken,
-    status_of,
-    final_name,
-    check_writable,
-    open_for_reading,
-    read_some,
-    close,
-    stamp_of,
-    create_new,
-    create_temporary,
-    lock,
-    open_lock_file,
-    pause,
-    still_named,
-    open_for_rewriting,
-    write_all,
-    set_size,
-    sync,
-    take_attributes,
-    replace,
-    sync_directory,
-    each_name,
-    system_file_platform.display_name,
-    remove,
-    clear_leftovers,
-    make_folder,
-    link_file,
-    set_modified,
-    running_user,
+    .system_name = system_file_platform.system_name,
+    .name_kept_by_system = system_file_platform.name_kept_by_system,
+    .error_text = system_file_platform.error_text,
+    .name_taken = name_taken,
+    .status_of = status_of,
+    .final_name = final_name,
+    .check_writable = check_writable,
+    .open_for_reading = open_for_reading,
+    .read_some = read_some,
+    .close = close,
+    .stamp_of = stamp_of,
+    .create_new = create_new,
+    .create_temporary = create_temporary,
+    .lock = lock,
+    .open_lock_file = open_lock_file,
+    .pause = pause,
+    .still_named = still_named,
+    .open_for_rewriting = open_for_rewriting,
+    .write_all = write_all,
+    .set_size = set_size,
+    .sync = sync,
+    .take_attributes = take_attributes,
+    .replace = replace,
+    .sync_directory = sync_directory,
+    .each_name = each_name,
+    .display_name = system_file_platform.display_name,
+    .remove = remove,
+    .clear_leftovers = clear_leftovers,
+    .make_folder = make_folder,
+    .link_file = link_file,
+    .set_modified = set_modified,
+    .running_user = running_user,
 };
 
 }  // namespace
