@@ -96,8 +96,12 @@ void editor_loop()
 
 int main(int argc, char** argv)
 {
-    if (argc > 1)
-        return run_command_line(argc, argv);  // options never start the screens
+    if (argc > 1) {
+        // Options never start the screens; -C DIR alone starts them there.
+        int status = run_command_line(argc, argv);
+        if (status != start_the_screens)
+            return status;
+    }
     prepare_storage();  // before the console, whose exit handler must run first
     console_start();
     // Esc where no screen reads it (at the size notice of a console too

@@ -33,8 +33,11 @@ enum option_id {
     option_unlist,
     option_import,
     option_merge,
+    option_find,
     option_format,
     option_encoding,
+    option_ignore_case,
+    option_notebook,
 };
 
 // The options in the order of option_id, as getopt_long is given them.
@@ -53,8 +56,11 @@ const long_option options[] = {
     {"unlist", false},
     {"import", false},
     {"merge", false},
+    {"find", false},
     {"format", true},
     {"encoding", true},
+    {"ignore-case", false},
+    {"notebook", true},
 };
 constexpr int option_count = sizeof options / sizeof options[0];
 
@@ -88,6 +94,7 @@ const known_command commands[] = {
     {option_unlist, 1, 1, true, false, unlist_command, "DOC"},
     {option_import, 1, 2, true, false, import_command, "DOC [FILE]"},
     {option_merge, 1, 4, true, true, merge_command, "BASE OURS THEIRS [PATH], DOC COPY or DOC"},
+    {option_find, 1, -1, true, false, find_command, "TEXT [DOC...]"},
 };
 
 // --- what the arguments say ---------------------------------------------------
@@ -153,7 +160,7 @@ struct walk {
 
 walk begin_walk(int argc, char** argv, bool quiet)
 {
-    begin_option_walk(options, option_count, "");
+    begin_option_walk(options, option_count, "C:");
     return walk{argc, argv, quiet};
 }
 
@@ -195,7 +202,9 @@ step unknown(walk& arguments, int index)
 step next_step(walk& arguments)
 {
     option_event event = next_option_event(arguments.argc, arguments.argv);
-    const long_option* option = event.option >= 0 ? &options[event.option] : nullptr;
+    const long_option* option = event.option >= 0 ? &options[event.option]
+        : event.letter == 'C'                     ? &options[option_notebook]
+                                                  : nullptr;
     switch (event.kind) {
     case event_end:
         return step{step_done, nullptr, no_piece, 0};
@@ -206,6 +215,8 @@ step next_step(walk& arguments)
     case event_value_not_taken:
         return wrong(arguments, "--%s takes no value", option->name);
     case event_value_missing:
+        if (event.letter == 'C')
+            return wrong(arguments, "-C needs a folder", "");
         return wrong(arguments, "--%s needs a value", option->name);
     default:
         break;
@@ -248,6 +259,8 @@ struct request {
     bool version;
     piece format;
     piece encoding;
+    bool ignore_case;
+    bool notebook;  // -C or --notebook
     int operands;
     piece first_operand;
 };
@@ -285,6 +298,12 @@ bool read_request(int argc, char** argv, request& asked)
         case option_encoding:
             asked.encoding = next.value;
             break;
+        case option_ignore_case:
+            asked.ignore_case = true;
+            break;
+        case option_notebook:
+            asked.notebook = true;
+            break;
         default:
             if (asked.command != nullptr && asked.command != next.option) {
                 usage_error(
@@ -301,6 +320,9 @@ bool read_request(int argc, char** argv, request& asked)
 int run_request(int argc, char** argv, const request& asked)
 {
     const known_command* command = command_of(asked.command);
+    if (command == nullptr && asked.notebook && asked.operands == 0 && !given(asked.format)
+        && !given(asked.encoding) && !asked.ignore_case)
+        return start_the_screens;
     if (command == nullptr) {
         // An operand that begins with '-' came after "--": a file's name.
         if (asked.operands > 0 && text_of(argv, asked.first_operand)[0] == '-')
@@ -309,6 +331,8 @@ int run_request(int argc, char** argv, const request& asked)
         if (asked.operands > 0)
             return usage_error(
                 "'%s' is not an option", quote(argc, argv, asked.first_operand).text);
+        if (asked.ignore_case)
+            return usage_error("--ignore-case goes with --find");
         if (!given(asked.format) && !given(asked.encoding))
             return usage_error("no option given");
         return usage_error("--%s goes with --print", given(asked.format) ? "format" : "encoding");
@@ -340,8 +364,9 @@ int run_request(int argc, char** argv, const request& asked)
             return usage_error("--%s: an empty argument names no document", name);
     }
     if (given(asked.format)) {
-        if (command->option != option_print && command->option != option_import)
-            return usage_error("--format goes with --print or --import, not --%s", name);
+        if (command->option != option_print && command->option != option_import
+            && command->option != option_find)
+            return usage_error("--format goes with --print, --import or --find, not --%s", name);
         if (!format_named(text_of(argv, asked.format), &arguments.format))
             return usage_error("unknown format '%s' (text, tsv, csv, md or json)",
                 quote(argc, argv, asked.format).text);
@@ -352,6 +377,9 @@ int run_request(int argc, char** argv, const request& asked)
             "unknown encoding '%s' (utf-8 or gbk)", quote(argc, argv, asked.encoding).text);
     if (given(asked.encoding))
         arguments.encoding = &forced;
+    if (asked.ignore_case && command->option != option_find)
+        return usage_error("--ignore-case goes with --find, not --%s", name);
+    arguments.ignore_case = asked.ignore_case;
     text_start(given(asked.encoding) && command->prints_text ? &forced : nullptr);
     int status = command->run(arguments);
     return text_finish() ? status : exit_file_problem;
@@ -466,6 +494,33 @@ void put_file_problem(standard_stream stream, const char* file, file_naming nami
     put_ascii(stream, "\n");
 }
 
+namespace {
+
+// -C DIR and --notebook=DIR, each in its turn, as git -C takes them: a
+// relative one from the folder the one before entered. False after saying
+// which could not be entered.
+bool enter_notebook_folders(int argc, char** argv)
+{
+    walk again = begin_walk(argc, argv, true);
+    for (step next = next_step(again); next.kind != step_done; next = next_step(again)) {
+        if (next.kind != step_option || id_of(next.option) != option_notebook)
+            continue;
+        quoted folder = quote(argc, argv, next.value);
+        file_outcome entered = enter_folder(folder.text);
+        if (entered.problem == file_fine)
+            continue;
+        char reason[reason_size];
+        char text[reason_size + 64];
+        file_outcome_text(entered, reason, sizeof reason);
+        std::snprintf(text, sizeof text, "无法进入这个文件夹（%s）", reason);
+        put_file_problem(standard_error, folder.text, named_by_file_name, 0, text);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int run_command_line(int argc, char** argv)
 {
     streams_prepare();
@@ -474,6 +529,10 @@ int run_command_line(int argc, char** argv)
     request asked{};
     if (!read_request(argc, argv, asked))
         return exit_usage;
+    if (asked.notebook && !enter_notebook_folders(argc, argv)) {
+        text_finish();
+        return exit_file_problem;
+    }
     if (asked.help || asked.version) {
         put_ascii(standard_output, asked.help ? help_text : "tasknote " TASKNOTE_VERSION "\n");
         return text_finish() ? exit_success : exit_file_problem;

@@ -58,6 +58,7 @@ int new_command(const command_arguments& arguments);
 int unlist_command(const command_arguments& arguments);
 int import_command(const command_arguments& arguments);
 int merge_command(const command_arguments& arguments);
+int find_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };
@@ -69,6 +70,20 @@ void put_file_place(standard_stream stream, const char* file, file_naming naming
 // The place, then the (GBK) reason and a line break.
 void put_file_problem(standard_stream stream, const char* file, file_naming naming, long long line,
     const char* reason);
+
+// --find's rows, printed as --print prints rows, each after its place (the
+// document's GBK name and the row's number): in text as tab-separated
+// lines, as grep prints them, with no head.
+void begin_found_rows(print_format format);
+void print_found_row(const char* gbk_document, long long row, const char* name,
+    const char* description, const char* remark);
+void end_found_rows();
+
+// For a command that reads each listed document once: true when `gbk_name`
+// was asked about since forget_seen() (of the first ones, as many as the
+// list has slots).
+bool seen_before(const char* gbk_name);
+void forget_seen();
 
 // After a save that went through: on standard error, that what it
 // replaced (`replaced`, GBK: "修改前的内容") could not be kept as a version,

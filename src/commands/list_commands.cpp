@@ -32,20 +32,9 @@ void found_problem(const char* file, file_naming naming, long long line, const c
     problems++;
 }
 
-// The names checked, so that a document listed twice is checked once (of
-// the first ones, as many as the list has slots).
+// The names checked, so that a document listed twice is checked once.
 char checked[list_slots][file_name_size];
 int checked_count;
-
-bool checked_before(const char* entry_name)
-{
-    for (int i = 0; i < checked_count; i++)
-        if (std::strcmp(checked[i], entry_name) == 0)
-            return true;
-    if (checked_count < list_slots)
-        std::strcpy(checked[checked_count++], entry_name);
-    return false;
-}
 
 void check_entry(int, const char* entry_name, const char* problem, long long line)
 {
@@ -59,7 +48,7 @@ void check_entry(int, const char* entry_name, const char* problem, long long lin
         problems++;
         return;
     }
-    if (checked_before(entry_name))
+    if (seen_before(entry_name))
         return;
     file_reading reading;
     read_listed_document(entry_name, nullptr, reading);
@@ -72,6 +61,21 @@ void no_entry(int, const char*, const char*, long long)
 }
 
 }  // namespace
+
+bool seen_before(const char* gbk_name)
+{
+    for (int i = 0; i < checked_count; i++)
+        if (std::strcmp(checked[i], gbk_name) == 0)
+            return true;
+    if (checked_count < list_slots)
+        std::strcpy(checked[checked_count++], gbk_name);
+    return false;
+}
+
+void forget_seen()
+{
+    checked_count = 0;
+}
 
 int list_command(const command_arguments&)
 {
@@ -86,7 +90,7 @@ int list_command(const command_arguments&)
 int check_command(const command_arguments& arguments)
 {
     problems = 0;
-    checked_count = 0;
+    forget_seen();
     if (arguments.operands == 0) {
         file_reading list;
         read_list_entries(no_entry, list);

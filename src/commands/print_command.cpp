@@ -1,4 +1,5 @@
 // --print: every row of a document, in one of five formats.
+#include <cstdio>
 #include <cstring>
 
 #include "command_parts.h"
@@ -9,17 +10,21 @@
 
 namespace {
 
-const char* const column_names[3] = {"name", "description", "remark"};
+// The columns of a row: --find's place of it, then its cells.
+const char* const column_names[5] = {"document", "row", "name", "description", "remark"};
+constexpr int place_columns = 2;
 
 // The print under way: its format, the reading of its document (held here,
 // not pointed to, so that nothing outlives the print), whether its head is
-// out, its rows so far and, for text, the width of each column.
+// out, its rows so far and, for text, the width of each column; for --find
+// the place of each row before its cells.
 struct print_state {
     print_format format;
     file_reading reading;
     bool head_written;
     long long rows;
     int widths[3];
+    bool with_place;
 };
 
 print_state print;
@@ -49,10 +54,19 @@ void put_field(const char* cell, char separator)
         put_literal(standard_output, "\"");
 }
 
-// A row of json: {"name": "...", "description": "...", "remark": "..."}.
-void put_json_row(const char* const cells[3])
+// A row of json: {"name": "...", "description": "...", "remark": "..."},
+// for --find with "document" and "row" first.
+void put_json_row(const char* const place[2], const char* const cells[3])
 {
-    put_literal(standard_output, "{\"name\": \"");
+    put_literal(standard_output, "{");
+    if (place != nullptr) {
+        put_literal(standard_output, "\"document\": \"");
+        put_gbk(standard_output, place[0], style_json);
+        put_literal(standard_output, "\", \"row\": ");
+        put_gbk(standard_output, place[1], style_raw);
+        put_literal(standard_output, ", ");
+    }
+    put_literal(standard_output, "\"name\": \"");
     put_gbk(standard_output, cells[0], style_json);
     put_literal(standard_output, "\", \"description\": \"");
     put_gbk(standard_output, cells[1], style_json);
@@ -62,16 +76,23 @@ void put_json_row(const char* const cells[3])
 }
 
 // One line of the table: text aligned on the widths (the last column not
-// padded), md between bars, csv and tsv as fields.
-void put_line(const char* const cells[3])
+// padded; --find's text a tab between cells), md between bars, csv and tsv
+// as fields.
+void put_line(const char* const* cells, int count)
 {
     int last_filled = 0;  // text pads no cell after it
-    for (int k = 0; k < 3; k++)
+    for (int k = 0; k < count; k++)
         if (cells[k][0] != '\0')
             last_filled = k;
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < count; k++) {
         switch (print.format) {
         case format_text:
+            if (print.with_place) {
+                if (k > 0)
+                    put_literal(standard_output, "\t");
+                put_gbk(standard_output, cells[k], style_screen);
+                break;
+            }
             put_gbk(standard_output, cells[k], style_screen);
             if (k < last_filled)
                 put_spaces(print.widths[k] - gbk_columns(cells[k], style_screen) + 2);
@@ -103,15 +124,23 @@ void put_line(const char* const cells[3])
 void put_head()
 {
     print.head_written = true;
+    if (print.format == format_json && print.with_place) {
+        put_ascii(standard_output, "{\n  \"rows\": [");
+        return;
+    }
     if (print.format == format_json) {
         put_ascii(standard_output, "{\n  \"theme\": ");
         put_number(standard_output, print.reading.theme);
         put_ascii(standard_output, ",\n  \"rows\": [");
         return;
     }
-    put_line(column_names);
+    if (print.format == format_text && print.with_place)
+        return;  // lines as grep prints them, with no head
+    int first = print.with_place ? 0 : place_columns;
+    put_line(column_names + first, 5 - first);
     if (print.format == format_md)
-        put_ascii(standard_output, "| --- | --- | --- |\n");
+        put_ascii(standard_output,
+            print.with_place ? "| --- | --- | --- | --- | --- |\n" : "| --- | --- | --- |\n");
 }
 
 void put_tail()
@@ -122,20 +151,31 @@ void put_tail()
         put_ascii(standard_output, print.rows > 0 ? "\n  ]\n}\n" : "]\n}\n");
 }
 
-void print_row(const char* row_name, const char* description, const char* remark)
+// A row, after --find's place of it (null for --print's rows).
+void put_row(
+    const char* const place[2], const char* row_name, const char* description, const char* remark)
 {
     if (!print.head_written)
         put_head();
-    const char* const cells[3] = {shown(row_name), shown(description), shown(remark)};
+    const char* cells[5] = {"", "", shown(row_name), shown(description), shown(remark)};
     if (print.format == format_json) {
         if (print.rows > 0)
             put_literal(standard_output, ",");
         put_literal(standard_output, "\n    ");
-        put_json_row(cells);
+        put_json_row(place, cells + place_columns);
+    } else if (place != nullptr) {
+        cells[0] = place[0];
+        cells[1] = place[1];
+        put_line(cells, 5);
     } else {
-        put_line(cells);
+        put_line(cells + place_columns, 3);
     }
     print.rows++;
+}
+
+void print_row(const char* row_name, const char* description, const char* remark)
+{
+    put_row(nullptr, row_name, description, remark);
 }
 
 void measure_row(const char* row_name, const char* description, const char* remark)
@@ -178,13 +218,13 @@ int print_command(const command_arguments& arguments)
     char file_name[argument_size];
     if (!operand(arguments, 0, file_name, sizeof file_name))
         return exit_usage;
-    print = print_state{arguments.format, file_reading{}, false, 0, {0, 0, 0}};
+    print = print_state{arguments.format, file_reading{}, false, 0, {0, 0, 0}, false};
     file_reading& reading = print.reading;
     if (print.format == format_text) {
         // The widths first: from the lengths of the values where each byte
         // is a column, otherwise from a reading of their own.
         for (int k = 0; k < 3; k++)
-            print.widths[k] = gbk_columns(column_names[k], style_screen);
+            print.widths[k] = gbk_columns(column_names[place_columns + k], style_screen);
         document_survey survey;
         if (survey_document(file_name, survey) && survey.printable) {
             reading.found = true;
@@ -206,4 +246,23 @@ int print_command(const command_arguments& arguments)
         return exit_success;
     put_file_problem(standard_error, file_name, named_by_file_name, reading.line, reading.problem);
     return exit_file_problem;
+}
+
+void begin_found_rows(print_format format)
+{
+    print = print_state{format, file_reading{}, false, 0, {0, 0, 0}, true};
+}
+
+void print_found_row(const char* gbk_document, long long row, const char* row_name,
+    const char* description, const char* remark)
+{
+    char number[24];
+    std::snprintf(number, sizeof number, "%lld", row);
+    const char* const place[2] = {gbk_document, number};
+    put_row(place, row_name, description, remark);
+}
+
+void end_found_rows()
+{
+    put_tail();
 }

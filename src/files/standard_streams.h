@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "file_outcome.h"
+
 enum standard_stream { standard_output, standard_error };
 
 enum stream_charset {
@@ -61,3 +63,7 @@ bool arguments_in_fixed_charset();
 // Reads up to `size` bytes of standard input; *got 0 at its end. False
 // when the system failed the read.
 bool stream_read_input(char* buffer, std::size_t size, std::size_t* got);
+
+// Makes the folder `name` (as command_argument() gives it) the working
+// folder, as -C does; file_fine, or why not (the system's reason).
+file_outcome enter_folder(const char* name);

@@ -107,3 +107,10 @@ bool stream_read_input(char* buffer, std::size_t size, std::size_t* got)
             return false;
     }
 }
+
+file_outcome enter_folder(const char* name)
+{
+    if (chdir(name) == 0)
+        return file_outcome{file_fine, 0};
+    return file_outcome{file_failed, errno};
+}

@@ -135,3 +135,13 @@ bool stream_read_input(char* buffer, std::size_t size, std::size_t* got)
     *got = read_now;
     return true;
 }
+
+file_outcome enter_folder(const char* name)
+{
+    wchar_t wide[32768];
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide, 32768) <= 0)
+        return file_outcome{file_failed, static_cast<int>(GetLastError())};
+    if (SetCurrentDirectoryW(wide))
+        return file_outcome{file_fine, 0};
+    return file_outcome{file_failed, static_cast<int>(GetLastError())};
+}
