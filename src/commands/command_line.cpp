@@ -512,7 +512,7 @@ bool enter_notebook_folders(int argc, char** argv)
         char reason[reason_size];
         char text[reason_size + 64];
         file_outcome_text(entered, reason, sizeof reason);
-        std::snprintf(text, sizeof text, "无法进入这个文件夹（%s）", reason);
+        std::snprintf(text, sizeof text, TEXT_CANNOT_ENTER_FOLDER, reason);
         put_file_problem(standard_error, folder.text, named_by_file_name, 0, text);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "command_parts.h"
 #include "file_readings.h"
 #include "gbk.h"
+#include "program_texts.h"
 #include "stream_text.h"
 
 namespace {
@@ -74,7 +75,7 @@ void search_document(const char* gbk_name)
     file_reading reading;
     read_listed_document(gbk_name, look_at_row, reading);
     if (!reading.found) {
-        put_file_problem(standard_error, gbk_name, named_by_document, 0, "没有这个文件");
+        put_file_problem(standard_error, gbk_name, named_by_document, 0, TEXT_NO_SUCH_FILE);
         search.failed = true;
     } else if (reading.problem != nullptr) {
         put_file_problem(
