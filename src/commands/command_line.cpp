@@ -360,7 +360,7 @@ int run_request(int argc, char** argv, const request& asked)
     for (int i = 0; i < asked.operands; i++) {
         if (!operand(arguments, i, fits, sizeof fits))
             return exit_usage;
-        if (i == 0 && fits[0] == '\0')  // the document
+        if (i == 0 && fits[0] == '\0' && command->option != option_find)  // the document
             return usage_error("--%s: an empty argument names no document", name);
     }
     if (given(asked.format)) {
