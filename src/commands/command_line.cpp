@@ -216,7 +216,7 @@ step next_step(walk& arguments)
         return wrong(arguments, "--%s takes no value", option->name);
     case event_value_missing:
         if (event.letter == 'C')
-            return wrong(arguments, "-C needs a folder", "");
+            return wrong(arguments, "-C needs a folder");
         return wrong(arguments, "--%s needs a value", option->name);
     default:
         break;
