@@ -1,5 +1,6 @@
-// The save timings: tasknote with a notebook of three documents (many
-// rows, 99 rows, one row), then vim -u NONE on the large document's file.
+// The save timings: tasknote with a notebook of four documents (many rows,
+// 99 rows, one row, and many rows with a second name), then vim -u NONE on
+// the large document's file and on one with a second name.
 #include "save_timing.h"
 
 #include <algorithm>
@@ -16,16 +17,26 @@
 namespace {
 
 const char large_document[] = "big";
+const char linked_document[] = "linked";
+
+// A document with a second name (a hard link), which a save rewrites in
+// place.
+bool write_linked_document(const std::string& directory, long rows)
+{
+    std::string path = directory + "/" + linked_document;
+    return write_document(path, rows) && link(path.c_str(), (path + "-too").c_str()) == 0;
+}
 
 bool write_notebook(const std::string& directory, long large_rows)
 {
     FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
     if (!list)
         return false;
-    std::fprintf(list, "3\r\n%s\r\nsmall\r\none\r\n", large_document);
+    std::fprintf(list, "4\r\n%s\r\nsmall\r\none\r\n%s\r\n", large_document, linked_document);
     return std::fclose(list) == 0 && write_document(directory + "/" + large_document, large_rows)
         && write_document(directory + "/small", small_document_rows)
-        && write_document(directory + "/one", 1);
+        && write_document(directory + "/one", 1)
+        && write_linked_document(directory, large_rows);
 }
 
 std::string find_program(const char* name)
@@ -193,34 +204,38 @@ void measure_tasknote(const save_settings& settings, save_figures& figures, sess
     process_sample sample;
     if (pty_sample(run.child, sample))
         figures.peak_rss_kb = sample.peak_rss_kb;
-    struct small {
+    struct other {
         int number;
+        int rounds;
         save_timing* timing;
-        const char* what;
+        std::string what;
     };
-    for (small each : {small{2, &figures.small_save, "99 rows: Ctrl+S"},
-             small{3, &figures.one_row_save, "1 row: Ctrl+S"}}) {
+    for (const other& each : {other{2, settings.small_rounds, &figures.small_save, "99 rows: Ctrl+S"},
+             other{3, settings.small_rounds, &figures.one_row_save, "1 row: Ctrl+S"},
+             other{4, settings.rounds, &figures.linked_save, rows + " hard-linked: Ctrl+S"}}) {
         if (!step(run, std::string(1, ctrl_l), shows(scenario::bye_label), 300000)
             || !open_document(run, each.number, cursor)
-            || !time_saves(run, ctrl_s, settings.small_rounds, cursor, *each.timing, each.what))
+            || !time_saves(run, ctrl_s, each.rounds, cursor, *each.timing, each.what))
             return;
     }
 }
 
-void measure_vim(const save_settings& settings, save_figures& figures, session& run)
+// vim's :w of the large document, or of one with a second name (which
+// vim, too, writes in place, behind a backup copy).
+void time_vim(const save_settings& settings, const std::string& vim, bool linked,
+    save_timing& timing, session& run)
 {
-    figures.vim = find_program("vim");
-    if (figures.vim.empty())
-        return;
+    const char* document = linked ? linked_document : large_document;
     std::string error;
-    if (!pty_start(run.child, {figures.vim, "-u", "NONE", large_document}, terminal_rows,
-            terminal_columns, error, [&](const std::string& directory) {
-                return write_document(directory + "/" + large_document, settings.large_rows);
+    if (!pty_start(run.child, {vim, "-u", "NONE", document}, terminal_rows, terminal_columns,
+            error, [&](const std::string& directory) {
+                return linked ? write_linked_document(directory, settings.large_rows)
+                              : write_document(directory + "/" + document, settings.large_rows);
             })) {
         failed(run, "vim: " + error);
         return;
     }
-    std::string name = std::string("\"") + large_document + "\"";
+    std::string name = std::string("\"") + document + "\"";
     if (!pty_wait_for_text(run.child, name, 0, 300000) || !pty_wait_quiet(run.child, 300, 60000)) {
         failed(run, "vim never showed the file");
         return;
@@ -234,8 +249,17 @@ void measure_vim(const save_settings& settings, save_figures& figures, session& 
         if (!time_round(run, ":w\r", written, rounds, "vim :w"))
             return;
     }
-    summarise(rounds, figures.vim_write);
+    summarise(rounds, timing);
     pty_send(run.child, ":q!\r");
+}
+
+void measure_vim(const save_settings& settings, const std::string& vim, bool linked,
+    save_timing& timing, std::vector<std::string>& failures)
+{
+    session run;
+    run.failures = &failures;
+    time_vim(settings, vim, linked, timing, run);
+    pty_finish(run.child, 5000);
 }
 
 }  // namespace
@@ -253,8 +277,9 @@ void measure_saves(
             pty_send(run.child, "\x1b");
         pty_finish(run.child, 5000);
     }
-    session vim;
-    vim.failures = &failures;
-    measure_vim(settings, figures, vim);
-    pty_finish(vim.child, 5000);
+    figures.vim = find_program("vim");
+    if (figures.vim.empty())
+        return;
+    measure_vim(settings, figures.vim, false, figures.vim_write, failures);
+    measure_vim(settings, figures.vim, true, figures.vim_linked_write, failures);
 }

@@ -1,6 +1,8 @@
 // What a save costs: Ctrl+S and Ctrl+D of a document of many rows (those
 // past 99 are carried through every save), next to vim's :w of the same
-// file in the same run, and Ctrl+S of a document of 99 rows and of one row.
+// file in the same run; Ctrl+S of the same document with a second name (a
+// hard link: rewritten in place), next to vim's :w of such a file; and
+// Ctrl+S of a document of 99 rows and of one row.
 // Each save is timed from its key to the screen's answer to a cursor move
 // sent right behind it, which tasknote handles only once the save is done.
 #pragma once
@@ -30,8 +32,9 @@ struct save_figures {
     long large_rows = 0;
     long long large_file_bytes = 0;
     save_timing large_save, large_delete, small_save, one_row_save;
-    std::string vim;  // the vim that was run, empty when there is none
-    save_timing vim_write;
+    save_timing linked_save;  // of the large document with a second name
+    std::string vim;          // the vim that was run, empty when there is none
+    save_timing vim_write, vim_linked_write;
     long peak_rss_kb = -1;  // tasknote's, after the large document's saves
 };
 

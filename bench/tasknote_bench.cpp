@@ -608,6 +608,31 @@ static std::string milliseconds_of(const save_timing& timing)
     return timing.measured ? formatted("%.1f ms", timing.median_ms) : "-";
 }
 
+// The same document with a second name, rewritten in place: no slower than
+// vim's :w of such a file, and each byte of it read and written at most
+// twice (the rollback copy and the rewrite; the version is the copy).
+static void print_linked_saves(const save_figures& saves)
+{
+    const save_timing& linked = saves.linked_save;
+    const save_timing& vim = saves.vim_linked_write;
+    bool compared = !saves.vim.empty() && linked.measured && vim.measured && vim.median_ms > 0;
+    double ratio = compared ? linked.median_ms / vim.median_ms : 0;
+    print_row(formatted("%ld rows hard-linked: Ctrl+S", saves.large_rows),
+        milliseconds_of(linked), "vim's :w", compared ? verdict(true, ratio <= 1.0) : "-",
+        compared ? formatted("%.2f x vim's %.1f ms (goal at most 1.00 x)", ratio, vim.median_ms)
+                 : std::string("vim is not installed: no comparison"));
+    double twice = 2.0 * static_cast<double>(saves.large_file_bytes);
+    print_row(formatted("%ld rows hard-linked: bytes a save", saves.large_rows),
+        linked.measured ? in_bytes(linked.bytes_read) + " / " + in_bytes(linked.bytes_written)
+                        : "-",
+        "each <= 2 x", verdict(linked.measured, linked.measured && linked.bytes_read <= twice
+                                                     && linked.bytes_written <= twice),
+        formatted("read / written, goal at most %s each", in_bytes(twice).c_str()));
+    if (!saves.vim.empty())
+        print_row("vim -u NONE, :w of the hard-linked file", milliseconds_of(vim), "", "",
+            save_note(vim));
+}
+
 static void print_saves_table(const save_figures& saves)
 {
     print_heading("Saves, key to screen (median)", "", "goal");
@@ -627,6 +652,7 @@ static void print_saves_table(const save_figures& saves)
     else
         print_row(
             "vim -u NONE, :w of the same file", "-", "", "", "vim is not installed: no comparison");
+    print_linked_saves(saves);
     // Rows up to 99 are all in the tables: nothing to carry, and a save that
     // knows the file untouched since it was read reads none of it again.
     const save_timing& small = saves.small_save;
@@ -817,6 +843,8 @@ static void print_json(const results& report, const options& settings)
     print_save_json("large_ctrl_s", saves.large_save, false);
     print_save_json("large_ctrl_d", saves.large_delete, false);
     print_save_json("vim_write", saves.vim_write, false);
+    print_save_json("linked_ctrl_s", saves.linked_save, false);
+    print_save_json("vim_linked_write", saves.vim_linked_write, false);
     print_save_json("small_ctrl_s", saves.small_save, false);
     print_save_json("one_row_ctrl_s", saves.one_row_save, true);
     std::printf("  },\n  \"commands\": [\n");
