@@ -34,6 +34,8 @@ enum option_id {
     option_import,
     option_merge,
     option_find,
+    option_textconv,
+    option_git_setup,
     option_format,
     option_encoding,
     option_ignore_case,
@@ -57,6 +59,8 @@ const long_option options[] = {
     {"import", false},
     {"merge", false},
     {"find", false},
+    {"textconv", false},
+    {"git-setup", false},
     {"format", true},
     {"encoding", true},
     {"ignore-case", false},
@@ -95,6 +99,8 @@ const known_command commands[] = {
     {option_import, 1, 2, true, false, import_command, "DOC [FILE]"},
     {option_merge, 1, 4, true, true, merge_command, "BASE OURS THEIRS [PATH], DOC COPY or DOC"},
     {option_find, 1, -1, true, false, find_command, "TEXT [DOC...]"},
+    {option_textconv, 1, 1, false, true, textconv_command, "FILE"},
+    {option_git_setup, 0, 0, true, false, git_setup_command, nullptr},
 };
 
 // --- what the arguments say ---------------------------------------------------

@@ -59,6 +59,8 @@ int unlist_command(const command_arguments& arguments);
 int import_command(const command_arguments& arguments);
 int merge_command(const command_arguments& arguments);
 int find_command(const command_arguments& arguments);
+int textconv_command(const command_arguments& arguments);
+int git_setup_command(const command_arguments& arguments);
 
 // How a file is named in a message.
 enum file_naming { named_by_file_name, named_by_document };

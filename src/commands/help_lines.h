@@ -38,7 +38,12 @@
     "                     line for each on standard error, status 1\n"                             \
     "  --merge DOC [COPY] fold a sync tool's conflict copy (every one beside DOC:\n"               \
     "                     Syncthing, Dropbox, Nextcloud) into DOC or list.txt,\n"                  \
-    "                     keeping every row of either; the copy becomes a version\n"
+    "                     keeping every row of either; the copy becomes a version\n"               \
+    "  --textconv FILE    any file as text for git diff (a document as its rows,\n"                \
+    "                     list.txt as its entries, a held one as far as it reads\n"                \
+    "                     and then its other lines); always status 0\n"                            \
+    "  --git-setup        in a git work tree: .gitattributes and .gitignore lines\n"               \
+    "                     and the clone's git config for --textconv and --merge\n"
 
 #define HELP_LAST_OPTION_LINES                                                                     \
     "  --help             show this text and exit\n"                                               \

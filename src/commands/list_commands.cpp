@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "command_parts.h"
+#include "conflict_copies.h"
+#include "document_names.h"
 #include "file_readings.h"
 #include "program_texts.h"
 #include "state.h"
@@ -60,6 +62,29 @@ void no_entry(int, const char*, const char*, long long)
 {
 }
 
+// A sync tool's conflict copy beside a file the check read: the other
+// machine's changes, out of sight until --merge folds them in.
+void found_copy(const char* copy, void* context)
+{
+    put_file_place(standard_output, static_cast<const char*>(context), named_by_file_name, 0);
+    put_ascii(standard_output, TEXT_CONFLICT_COPY);
+    put_file_name(standard_output, copy);
+    put_ascii(standard_output, "\n");
+    problems++;
+}
+
+void check_copies_of(const char* file_name)
+{
+    each_conflict_copy(file_name, found_copy, const_cast<char*>(file_name));
+}
+
+void check_copies_of_entry(int, const char* entry_name, const char* problem, long long)
+{
+    char file_name[file_system_name_size];
+    if (problem == nullptr && document_file_name(entry_name, file_name))
+        check_copies_of(file_name);
+}
+
 }  // namespace
 
 bool seen_before(const char* gbk_name)
@@ -97,6 +122,8 @@ int check_command(const command_arguments& arguments)
         if (list.problem != nullptr)
             found_problem(list_file, named_by_file_name, list.line, list.problem);
         read_list_entries(check_entry, list);
+        check_copies_of(list_file);
+        read_list_entries(check_copies_of_entry, list);
     }
     char file_name[argument_size];
     for (int i = 0; i < arguments.operands; i++) {
@@ -108,6 +135,7 @@ int check_command(const command_arguments& arguments)
             found_problem(file_name, named_by_file_name, 0, TEXT_NO_SUCH_FILE);
         else if (reading.problem != nullptr)
             found_problem(file_name, named_by_file_name, reading.line, reading.problem);
+        check_copies_of(file_name);
     }
     return problems == 0 ? exit_success : exit_file_problem;
 }

@@ -108,3 +108,8 @@ file_outcome keep_copy_as_version(
     release_notebook_lock(lock);
     return outcome;
 }
+
+void file_name_for_message(const char* file_name, char* gbk_out, std::size_t out_size)
+{
+    platform_calls().display_name(file_name, gbk_out, out_size);
+}

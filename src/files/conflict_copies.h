@@ -30,3 +30,6 @@ void each_conflict_copy(
 // Nothing is removed unless the version is kept. `kept` gets its name.
 file_outcome keep_copy_as_version(
     const char* document_file, const char* copy, char (&kept)[file_system_name_size]);
+
+// A file name as GBK text for a message ('?' for what GBK lacks).
+void file_name_for_message(const char* file_name, char* gbk_out, std::size_t out_size);

@@ -208,6 +208,7 @@ bool open_document(int slot)
 void init_list(int read_file)
 {
     draw_list(read_file == 1);
+    tell_conflict_copies_once();
     for (;;) {
         if (!key_waiting())
             continue;

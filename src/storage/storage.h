@@ -75,6 +75,11 @@ bool list_change_allowed();
 // standard error once the terminal is given back.
 [[noreturn]] void leave_program();
 
+// Once a run, after the list is read: a box naming list.txt and each
+// listed document that a sync tool left a conflict copy beside, and the
+// command that folds them in.
+void tell_conflict_copies_once();
+
 // To be called once before the console is taken over (see leave_program).
 void prepare_storage();
 

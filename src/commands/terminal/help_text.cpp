@@ -11,6 +11,7 @@ const char help_text[]
       "       tasknote --check [DOC...] [--encoding=CHARSET]\n"
       "       tasknote --history DOC | --restore DOC [N]\n"
       "       tasknote --merge BASE OURS THEIRS [PATH] | --merge DOC [COPY]\n"
+      "       tasknote --textconv FILE | --git-setup\n"
       "       tasknote --help | --version\n"
       "A keyboard-driven notebook of task tables for the terminal.\n"
       "\n"
@@ -22,17 +23,16 @@ const char help_text[]
       HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current directory and never start\n"
-      "the screens; only --restore and --merge write to it. Options may come in\n"
-      "any order.\n"
+      "the screens; only --restore, --merge and --git-setup write to it. Options\n"
+      "may come in any order.\n"
       HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed, instead of the locale's\n"
       "                     charset (a character it lacks is printed as '?', with a\n"
       "                     warning; in json as \\uXXXX)\n"
       HELP_LAST_OPTION_LINES
       "\n"
-      "To see documents in git diff, as rows:\n"
-      "  echo '* diff=tasknote' >> .gitattributes\n"
-      "  git config diff.tasknote.textconv 'tasknote --print --format=tsv'\n"
+      "A notebook in git (rows in git diff, merges row by row), in its folder:\n"
+      "  tasknote --git-setup\n"
       "\n"
       "The screens, keys, files and options are described in tasknote(1).\n";
 // clang-format on

@@ -11,6 +11,7 @@ const char help_text[]
       "       tasknote.exe --check [DOC...] [--encoding=CHARSET]\n"
       "       tasknote.exe --history DOC | --restore DOC [N]\n"
       "       tasknote.exe --merge BASE OURS THEIRS [PATH] | --merge DOC [COPY]\n"
+      "       tasknote.exe --textconv FILE | --git-setup\n"
       "       tasknote.exe --help | --version\n"
       "A keyboard-driven notebook of task tables for the Windows console.\n"
       "\n"
@@ -24,7 +25,7 @@ const char help_text[]
       HELP_KEY_LINES
       "\n"
       "The options work on the notebook in the current folder and never start the\n"
-      "screens or change the console; only --restore and --merge write to it.\n"
+      "screens or change the console; only --restore, --merge and --git-setup write.\n"
       "Options may come in any order.\n"
       HELP_DOCUMENT_OPTION_LINES
       "  --encoding=CHARSET utf-8 or gbk for what is printed. Without it the text is\n"
@@ -34,9 +35,8 @@ const char help_text[]
       "                     For Excel: --format=csv --encoding=gbk > doc.csv\n"
       HELP_LAST_OPTION_LINES
       "\n"
-      "To see documents in git diff, as rows:\n"
-      "  echo * diff=tasknote>> .gitattributes\n"
-      "  git config diff.tasknote.textconv \"tasknote.exe --print --format=tsv\"\n"
+      "A notebook in git (rows in git diff, merges row by row), in its folder:\n"
+      "  tasknote.exe --git-setup\n"
       "\n"
       "README.txt beside tasknote.exe describes the screens, keys, files and options.\n";
 // clang-format on
