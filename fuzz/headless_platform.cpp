@@ -57,6 +57,11 @@ void platform_open_web_page(const char*)
     never_called("platform_open_web_page");
 }
 
+void platform_web_address(const char*, char*, std::size_t)
+{
+    never_called("platform_web_address");
+}
+
 bool platform_message_box(const char*, const char*)
 {
     never_called("platform_message_box");

@@ -323,6 +323,14 @@ void open_web_page(const char* address)
         platform_open_web_page(address);
 }
 
+void web_page_address(const char* address, char* out, std::size_t size)
+{
+    if (platform_on)
+        platform_web_address(address, out, size);
+    else
+        std::snprintf(out, size, "%s", address);
+}
+
 void sleep_ms(int milliseconds)
 {
     if (!platform_on)

@@ -98,7 +98,10 @@ void pause_for_key();
 // exactly. GBK text.
 void show_message_box(const char* caption, const char* text);
 void open_web_page(const char* address);  // spawns the desktop's opener; returns at once
-void sleep_ms(int milliseconds);          // without the platform's console it returns at once
+// What open_web_page() opens for a page shipped with the program (a
+// relative name): the address to name and to open (GBK).
+void web_page_address(const char* address, char* out, std::size_t size);
+void sleep_ms(int milliseconds);  // without the platform's console it returns at once
 
 // --- for tests ---------------------------------------------------------------
 const screen_grid& console_grid();

@@ -5,6 +5,8 @@
 // build links exactly one of them.
 #pragma once
 
+#include <cstddef>
+
 struct screen_grid;
 
 // One key press as the program reads it: one code, or an extended key's two
@@ -57,6 +59,12 @@ void platform_sleep(int milliseconds);
 
 // Opens a web address with the desktop's browser, detached; returns at once.
 void platform_open_web_page(const char* address);
+
+// The address platform_open_web_page() is to be given for `address` (GBK),
+// so that what a box names is what opens: an address as it is, or, on
+// Windows, a relative file name as the file: URL of that file beside
+// tasknote.exe, wherever the program was started from.
+void platform_web_address(const char* address, char* out, std::size_t size);
 
 // Shows a message box of the platform's own and waits until it is closed.
 // False where the platform has none: the console then draws one in the grid.

@@ -4,6 +4,7 @@
 #pragma once
 
 // --- one code ----------------------------------------------------------------
+constexpr int key_ctrl_c = 3;  // a key that does nothing, never a way out
 constexpr int key_ctrl_d = 4;
 constexpr int key_backspace = 8;
 constexpr int key_tab = 9;

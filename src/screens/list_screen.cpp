@@ -1,5 +1,6 @@
 // The document list screen: the numbered list and its keys to open, create
 // and remove documents, the about box, and the way out of the program.
+#include <cstdio>
 #include <cstring>
 
 #include "console.h"
@@ -22,7 +23,6 @@ const screen_label list_labels[] = {
 };
 
 const char about_caption[] = TEXT_ABOUT_CAPTION;
-const char about_text[] = TEXT_ABOUT_BEFORE_ADDRESS TASKNOTE_NOTICE_BOARD_URL;
 const char notice_board_address[] = TASKNOTE_NOTICE_BOARD_URL;
 
 // The screen has 30 rows: rows 0 to 28 take up to 29 entries, row 29 is
@@ -100,10 +100,15 @@ void draw_list(bool read_file, bool for_new_name = false)
     notice_row = -1;
 }
 
+// The box names the address that opens once it is closed.
 void show_about_box()
 {
-    show_message_box(about_caption, about_text);
-    open_web_page(notice_board_address);
+    static char address[2048];
+    static char text[sizeof address + 256];
+    web_page_address(notice_board_address, address, sizeof address);
+    std::snprintf(text, sizeof text, "%s%s", TEXT_ABOUT_BEFORE_ADDRESS, address);
+    show_message_box(about_caption, text);
+    open_web_page(address);
 }
 
 // Ctrl+D: the number of the entry to remove is typed on a cleared screen.

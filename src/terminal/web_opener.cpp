@@ -1,6 +1,7 @@
 #include "web_opener.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
@@ -107,4 +108,9 @@ bool web_opener_start(const char* address)
 void platform_open_web_page(const char* address)
 {
     web_opener_start(address);
+}
+
+void platform_web_address(const char* address, char* out, std::size_t size)
+{
+    std::snprintf(out, size, "%s", address);  // an absolute address, fixed at the build
 }

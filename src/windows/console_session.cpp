@@ -23,6 +23,7 @@ console_handles handles;
 saved_console saved;
 LONG volatile open_state;  // 0 closed, 1 open; swapped atomically by restore
 LONG volatile ending_requested;
+LONG volatile ctrl_c_events;
 
 // --- the size of the buffer and window ------------------------------------
 
@@ -84,7 +85,7 @@ HANDLE shown_buffer(HANDLE standard_output)
 
 // Runs on a thread of its own. Ctrl+C is a key like any other: with
 // processed input off the console gives it as the key 3, yet some consoles
-// (wine's) still send the event, which is taken and does nothing. Ending
+// (wine's) send the event instead, which the wait then gives as the key. Ending
 // here could cut a save in half, so the other events only wake the
 // program's wait, which ends the process; a closing window is not waited
 // for beyond that, so the handler keeps it open until then.
@@ -92,6 +93,8 @@ BOOL WINAPI on_control_event(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
+        InterlockedIncrement(&ctrl_c_events);
+        SetEvent(handles.ctrl_c);
         return TRUE;
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
@@ -158,6 +161,8 @@ bool console_session_open()
     saved.output_code_page = GetConsoleOutputCP();
     if (!handles.wake)
         handles.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!handles.ctrl_c)
+        handles.ctrl_c = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 
     // The ways out first, so that nothing finds the console changed without them.
     std::atexit(restore_at_exit);
@@ -198,6 +203,17 @@ void console_session_restore()
 WORD console_session_original_attributes()
 {
     return saved.screen.wAttributes;
+}
+
+long console_session_take_ctrl_c_events()
+{
+    return InterlockedExchange(&ctrl_c_events, 0);
+}
+
+void console_session_give_back_ctrl_c_events(long events)
+{
+    InterlockedExchangeAdd(&ctrl_c_events, events);
+    SetEvent(handles.ctrl_c);
 }
 
 bool console_session_ending_requested()

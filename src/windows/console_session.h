@@ -5,7 +5,9 @@
 // buffers share, are noted at open; restoring shows the user's buffer again
 // and puts them back. Restoring runs on
 // every way out of the process: a normal exit, Ctrl+Break, closing the
-// window, logging off, and a crash. Ctrl+C is a key, not a way out.
+// window, logging off, and a crash. Ctrl+C is a key, not a way out: where
+// the console sends it as an event instead of the key (wine's does), the
+// event is counted and the wait given it as the key 3.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@ struct console_handles {
     HANDLE input;
     HANDLE output;  // the program's own screen buffer
     HANDLE wake;    // set when the process is asked to end
+    HANDLE ctrl_c;  // set (and reset by a wait) when the console sent Ctrl+C as an event
 };
 
 // The console's handles, valid once console_session_open() has run.
@@ -32,6 +35,11 @@ void console_session_restore();
 
 // Attributes the user's buffer had when the session opened.
 WORD console_session_original_attributes();
+
+// How many Ctrl+C events came since the last call; those not taken as
+// keys yet are given back for the next wait.
+long console_session_take_ctrl_c_events();
+void console_session_give_back_ctrl_c_events(long events);
 
 // The request to end that a console control event made (Ctrl+Break, closing
 // the window, logging off, shutting down), or none.

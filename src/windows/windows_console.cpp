@@ -10,6 +10,7 @@
 #include "console_platform.h"
 #include "console_session.h"
 #include "ending_action.h"
+#include "key_codes.h"
 #include "program_texts.h"
 #include "screen_grid.h"
 #include "size_notice.h"
@@ -185,17 +186,32 @@ int read_records(key_press* out, int capacity)
     return stored;
 }
 
-// Keys and the request to end are waited for together, so a waiting
-// program uses no processor time.
+// Ctrl+C that the console sent as events, as the key 3 it is with
+// processed input off; what does not fit waits for the next read.
+int ctrl_c_keys(key_press* out, int capacity)
+{
+    long events = console_session_take_ctrl_c_events();
+    int stored = 0;
+    for (; stored < capacity && stored < events; stored++)
+        out[stored] = key_press{1, {key_ctrl_c, 0}, false};
+    if (events > stored)
+        console_session_give_back_ctrl_c_events(events - stored);
+    return stored;
+}
+
+// Keys, Ctrl+C events and the request to end are waited for together, so
+// a waiting program uses no processor time.
 int wait_presses(key_press* out, int capacity, int timeout_ms)
 {
     end_if_requested();
     if (capacity < 1)
         return 0;
-    HANDLE waits[2] = {console_session().input, console_session().wake};
+    HANDLE waits[3] = {console_session().input, console_session().wake, console_session().ctrl_c};
     DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
-    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, timeout);
+    DWORD woken = WaitForMultipleObjects(3, waits, FALSE, timeout);
     end_if_requested();
+    if (woken == WAIT_OBJECT_0 + 2)
+        return ctrl_c_keys(out, capacity);
     if (woken != WAIT_OBJECT_0)
         return 0;
     return read_records(out, capacity);

@@ -105,8 +105,9 @@ TEST(Wine, TwoCloseSavesOfALargeDocumentRefuseTheSecond)
 TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
 {
     // wine delivers Ctrl+C as the console's interrupt even with processed
-    // input off, where Windows gives the program the key 3: either way it
-    // changes nothing on the screen and ends nothing.
+    // input off, where Windows gives the program the key 3, which the
+    // program makes of the interrupt too: it changes nothing on the list
+    // screen and ends nothing.
     tmux_session tmux;
     ASSERT_TRUE(start_exe_at_list(tmux));
     new_document(tmux, "kept");
@@ -128,21 +129,46 @@ TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
     EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nkept\r\nlater\r\n");
 }
 
-TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndOpensThePageBesideTheExe)
+// The console's Ctrl+C event is the key 3, as Windows gives it with
+// processed input off: in the editor it writes the status line, as every
+// key does, and ends nothing.
+TEST(Wine, CtrlCInTheEditorIsAKeyThatWritesTheStatusLine)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nwork\r\n");
+    tmux.write_file("work", "0");
+    ASSERT_TRUE(start_exe_at_list(tmux) && open_entry(tmux, "1"));
+    EXPECT_EQ(tmux.row(0), border);
+    tmux.press("C-c");
+    ASSERT_TRUE(tmux.wait_for_row(0, status_row(0, 0)));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 1, 0));
+    tmux.press("C-c");
+    ASSERT_TRUE(tmux.wait_for_row(0, status_row(1, 0)));
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
+TEST(Wine, TheAboutBoxIsDrawnWithoutADesktopAndNamesThePageBesideTheExeItOpens)
 {
     tmux_session tmux;
     tmux.write_file("list.txt", "1\r\nwork\r\n");
     ASSERT_TRUE(start_exe_at_list(tmux));
     tmux.press("C-j");  // Ctrl+Enter
     ASSERT_TRUE(tmux.wait_for_text("澜启活动作品"));
-    EXPECT_NE(tmux.screen_text().find("公告板:notice-board.html"), std::string::npos)
-        << tmux.screen_text();
+    // The box names the page beside the exe as the address that opens.
+    std::string box = tmux.screen_text();
+    std::size_t address_at = box.find("公告板:");
+    ASSERT_NE(address_at, std::string::npos) << box;
+    address_at += std::string("公告板:").size();
+    std::string address = box.substr(address_at, box.find_first_of(" \n", address_at) - address_at);
+    const std::string exe = TASKNOTE_EXE;
+    const std::string page = exe.substr(0, exe.rfind('/') + 1) + "notice-board.html";
+    EXPECT_EQ(address, "file:///Z:" + page);
     tmux.press("Enter");
     ASSERT_TRUE(tmux.wait_until_gone("澜启活动作品"));
     EXPECT_EQ(tmux.row(0), entry_with_label("1    | work", new_label));
+    // wine's launcher gives the browser the Z: drive's file by its own path.
     ASSERT_TRUE(tmux.wait_for_file("opened"));
-    std::string opened = tmux.read_file("opened");
-    EXPECT_NE(opened.find("notice-board.html"), std::string::npos) << opened;
+    EXPECT_TRUE(file_holds(tmux, "opened", "file://" + page));
     ASSERT_TRUE(quit_with_esc(tmux));
 }
 
