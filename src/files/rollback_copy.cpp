@@ -298,8 +298,13 @@ void refuse(copy_look& look, const char* why)
 bool find_target(copy_look& look, const char* copy_name, const copy_header& header,
     const file_stamp& copy_stamp, bool own)
 {
-    std::snprintf(look.target, sizeof look.target, "%.*s%s",
+    int length = std::snprintf(look.target, sizeof look.target, "%.*s%s",
         static_cast<int>(directory_part(copy_name)), copy_name, header.name_in_folder);
+    // A path cut short would name another file than the one the copy was made of.
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof look.target) {
+        refuse(look, TEXT_COPY_TARGET_MISSING);
+        return false;
+    }
     if (reserved_name(header.name_in_folder)) {
         refuse(look, TEXT_COPY_POINTS_AT_OWN_FILE);
         return false;
