@@ -29,8 +29,9 @@ gbk_literal_sources(UNIT_TEST_SOURCES ${UNIT_TEST_SOURCES})
 include(${PROJECT_SOURCE_DIR}/src/terminal/key_decoder_sources.cmake)
 list(APPEND UNIT_TEST_SOURCES ${TASKNOTE_KEY_DECODER_SOURCES})
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit ${PROJECT_SOURCE_DIR}/src/windows
-  ${PROJECT_SOURCE_DIR}/src/terminal)
+# Every layer's own headers too, besides the public ones.
+target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit
+  ${TASKNOTE_LAYER_FOLDERS})
 target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)
