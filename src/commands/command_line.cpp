@@ -461,10 +461,14 @@ bool counting_number(const char* text, long long* number)
 }
 
 void put_save_warnings(const char* file_name, const char* replaced, const file_outcome& version,
-    const file_outcome& unsynced)
+    const file_outcome& unsynced, long long outside_change)
 {
     char reason[reason_size];
     char text[2 * reason_size];
+    if (outside_change != 0) {
+        std::snprintf(text, sizeof text, TEXT_OUTSIDE_CHANGE_KEPT_AS, outside_change);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, text);
+    }
     if (version.problem != file_fine) {
         failure_reason(version, reason);
         std::snprintf(text, sizeof text, TEXT_CONTENT_NOT_KEPT_AS_VERSION, replaced, reason);

@@ -89,9 +89,11 @@ void forget_seen();
 
 // After a save that went through: on standard error, that what it
 // replaced (`replaced`, GBK: "修改前的内容") could not be kept as a version,
-// and that the replacement may not last a crash, where the outcomes say so.
+// and that the replacement may not last a crash, where the outcomes say so;
+// also which version keeps what another program wrote to the file in the
+// same moment (`outside_change`, 0: nothing).
 void put_save_warnings(const char* file_name, const char* replaced, const file_outcome& version,
-    const file_outcome& unsynced);
+    const file_outcome& unsynced, long long outside_change = 0);
 
 // The help text of this build.
 extern const char help_text[];

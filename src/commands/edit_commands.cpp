@@ -124,8 +124,8 @@ int run_edit(const value_operand& document, const char* file_name, const documen
     edit_document(file_name, edit, report);
     if (report.result != edit_done)
         return edit_refused(document, file_name, report, edit.row);
-    put_save_warnings(
-        file_name, TEXT_CONTENT_BEFORE_CHANGE, report.version_outcome, report.unsynced);
+    put_save_warnings(file_name, TEXT_CONTENT_BEFORE_CHANGE, report.version_outcome,
+        report.unsynced, report.outside_change);
     return exit_success;
 }
 

@@ -115,7 +115,7 @@ int restore_command(const command_arguments& arguments)
     std::snprintf(text, sizeof text, TEXT_VERSION_RESTORED, report.number);
     put_file_place(standard_output, file_name, named_by_file_name, 0);
     put_gbk(standard_output, text, style_raw);
-    put_save_warnings(
-        file_name, TEXT_CONTENT_BEFORE_RESTORE, report.version_outcome, file_outcome{file_fine, 0});
+    put_save_warnings(file_name, TEXT_CONTENT_BEFORE_RESTORE, report.version_outcome,
+        file_outcome{file_fine, 0}, report.outside_change);
     return exit_success;
 }

@@ -367,3 +367,8 @@ file_outcome part_version(const char* version, const file_status& replaced)
         platform().remove(temporary);
     return outcome;
 }
+
+long long version_number(const char* version_file)
+{
+    return parse_version_name(version_file).number;
+}

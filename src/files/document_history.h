@@ -69,6 +69,9 @@ struct version_source {
     bool may_link;
 };
 
+// The number of the version whose file is `version_file` (0: none).
+long long version_number(const char* version_file);
+
 // Keeps the content as the newest version of `document_file`: a hard link
 // where the source allows it and the file system has links, otherwise a
 // copy with the replaced file's modification time. The version's name goes

@@ -53,6 +53,10 @@ struct file_stamp {
     long long size;
     long long change_seconds;
     long change_nanoseconds;
+    // When its content was last written (POSIX: the modification time, which
+    // a link or a rename leaves as it is; Windows: the same as the change).
+    long long modified_seconds;
+    long modified_nanoseconds;
 };
 
 // True when `recorded` proves and `now` is the same file, untouched.

@@ -70,12 +70,15 @@ file_stamp stamp_now(const char* name)
 // cannot be read is not taken for one another program changed. Where the
 // platform proves the file untouched since it was read or saved, nothing
 // is read.
-file_outcome check_unchanged(const file_replacement& save)
+file_outcome check_unchanged(file_replacement& save)
 {
     if (!save.check_content)
         return fine();
     file_reader reader;
     open_reader(reader, save.final_target);
+    save.checked = file_stamp{};
+    if (reader.opened.problem == file_fine)
+        platform().stamp_of(reader.file, &save.checked);
     if (reader_proves_unchanged(reader, save.expected)) {
         close_reader(reader);
         return fine();
@@ -88,6 +91,66 @@ file_outcome check_unchanged(const file_replacement& save)
     if (unreadable)
         return file_outcome{file_unverified, opened.problem != file_fine ? opened.system_code : 0};
     return same_content(now, save.expected) ? fine() : file_outcome{file_changed, 0};
+}
+
+file_stamp stamp_of_named(const char* name)
+{
+    platform_file file;
+    file_stamp stamp{};
+    if (platform().open_for_reading(name, &file).problem == file_fine)
+        platform().stamp_of(file, &stamp);
+    platform().close(file);
+    return stamp;
+}
+
+bool same_file(const file_stamp& one, const file_stamp& other)
+{
+    return one.volume == other.volume && one.index == other.index;
+}
+
+// After the replace: was the file replaced the one the save checked?
+// Outside programs take no lock, so one may write the file, or put another
+// in its place, between the check and the replace. Where the system
+// exchanged the names, the temporary's name holds the file replaced: one
+// that is not the file checked was put in place meanwhile and is kept as a
+// version of its own. A write in place shows in the file's size or time of
+// writing (which a link or a rename leave alone), and only then is the
+// file read and compared, so that the same bytes written again are no
+// change; its content is in the version where that is the old file under a
+// second name, and is kept as one of its own where it is not. Without the
+// exchange, a version that is not the file checked (a copy, or a second
+// name of a file put in place before it was made) is read and compared.
+// Either way the save tells which version holds what the other program
+// wrote.
+void see_outside_change(
+    file_replacement& save, const char* version, bool exchanged, const file_status& old)
+{
+    if (!save.check_content)
+        return;
+    const file_stamp& checked = save.checked;
+    file_stamp of_version = stamp_of_named(version);
+    if (!exchanged) {
+        bool written_since = !same_file(of_version, checked) || of_version.size != checked.size
+            || of_version.modified_seconds != checked.modified_seconds
+            || of_version.modified_nanoseconds != checked.modified_nanoseconds;
+        if (written_since && !same_content(fingerprint_of(version), save.expected))
+            save.outside_change = version_number(version);
+        return;
+    }
+    file_stamp replaced = stamp_of_named(save.temporary);
+    bool written_since = !same_file(replaced, checked) || replaced.size != checked.size
+        || replaced.modified_seconds != checked.modified_seconds
+        || replaced.modified_nanoseconds != checked.modified_nanoseconds;
+    if (!written_since || same_content(fingerprint_of(save.temporary), save.expected))
+        return;
+    if (same_file(replaced, of_version)) {
+        save.outside_change = version_number(version);
+        return;
+    }
+    version_source slipped_in{save.temporary, 0, -1, &old, true};
+    char kept[file_system_name_size];
+    if (keep_version(save.version_of, slipped_in, kept).problem == file_fine)
+        save.outside_change = version_number(kept);
 }
 
 // Puts the synced temporary in the target's place; the folder's lock is
@@ -138,7 +201,14 @@ file_outcome put_in_place_locked(file_replacement& save)
         version_source whole{save.final_target, 0, -1, &old, true};
         save.version_outcome = keep_version(save.version_of, whole, version);
     }
-    file_outcome replaced = platform().replace(save.temporary, save.final_target);
+    bool exchanged
+        = existing && platform().exchange(save.temporary, save.final_target).problem == file_fine;
+    file_outcome replaced
+        = exchanged ? fine() : platform().replace(save.temporary, save.final_target);
+    if (replaced.problem == file_fine && version[0] != '\0')
+        see_outside_change(save, version, exchanged, old);
+    if (exchanged)
+        platform().remove(save.temporary);  // the file replaced, kept as a version where it is one
     if (replaced.problem == file_fine)
         save.unsynced = platform().sync_directory(save.final_target);
     if (version[0] == '\0')
@@ -202,6 +272,8 @@ void begin_replacement(
     save.version_of[0] = '\0';
     save.version_outcome = fine();
     save.unsynced = fine();
+    save.outside_change = 0;
+    save.checked = file_stamp{};
     save.copy_lock.file = no_platform_file;
     save.measuring = false;
     save.check_content = expected != nullptr;
@@ -367,8 +439,7 @@ bool create_new_file(
         linked = made ? platform().link_file(temporary, file_name) : file_outcome{file_failed, 0};
     platform().close(file);
     platform().remove(temporary);
-    if (outcome.problem == file_fine && linked.problem != file_fine
-        && linked.problem != file_taken)
+    if (outcome.problem == file_fine && linked.problem != file_fine && linked.problem != file_taken)
         linked = create_in_place(file_name, bytes, length);
     outcome = outcome.problem != file_fine ? outcome : linked;
     if (outcome.problem != file_fine)

@@ -30,6 +30,7 @@ struct file_replacement {
     file_outcome outcome;  // the first failure; file_fine while none
     bool check_content;    // the target must still hold `expected`
     file_fingerprint expected;
+    file_stamp checked;        // of the target as the check found it
     file_fingerprint written;  // of the new content so far; once it is in
                                // place, with the stamp of its file
     bool rewritten_in_place;   // the temporary is still there after success
@@ -39,6 +40,11 @@ struct file_replacement {
     // After a save that went through: file_fine, or why the old content was
     // not kept as a version (the save went through all the same).
     file_outcome version_outcome;
+    // After a save that went through: the number of the version that holds
+    // what another program wrote to the file (or put in its place) between
+    // the save's check and its replace; 0 when nothing did, as far as could
+    // be seen.
+    long long outside_change;
     // After a save that went through: file_fine, or why the replacement may
     // not last a crash (the directory could not be synced).
     file_outcome unsynced;

@@ -148,4 +148,5 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
     report.result = edit_done;
     report.version_outcome = save.version_outcome;
     report.unsynced = save.unsynced;
+    report.outside_change = save.outside_change;
 }

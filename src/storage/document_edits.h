@@ -50,6 +50,8 @@ struct edit_report {
     file_outcome version_outcome;  // why the replaced content was not kept
                                    // as a version (file_fine when it was)
     file_outcome unsynced;         // why the replacement may not last a crash
+    long long outside_change;      // the version that keeps what another program
+                                   // wrote meanwhile (0: none)
 };
 
 // Edits the document file `document_file` (a name in the working folder;

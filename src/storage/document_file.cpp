@@ -536,6 +536,7 @@ bool end()
         loaded.tables = measure_tables();
     }
     warn_once_if_version_not_kept(txtname, save.version_outcome);
+    tell_outside_change(txtname, save.outside_change);
     warn_if_unsynced(txtname, save.unsynced);
     show_file_notices();
     return true;

@@ -111,4 +111,5 @@ void restore_version(const char* document_file, long long number, restore_report
     }
     report.result = restore_done;
     report.version_outcome = save.version_outcome;
+    report.outside_change = save.outside_change;
 }

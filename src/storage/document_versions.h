@@ -43,6 +43,8 @@ struct restore_report {
     char reason[reason_size];               // why the save failed (GBK)
     file_outcome version_outcome;           // after a restore: why the replaced content
                                             // was not kept as a version (file_fine when it was)
+    long long outside_change;               // after a restore: the version that keeps what
+                                            // another program wrote meanwhile (0: none)
 };
 
 // Puts version `number` (0: the newest a save kept, not an unsaved one)

@@ -108,6 +108,15 @@ void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome
     box(TEXT_VERSION_NOT_KEPT_CAPTION, text);
 }
 
+void tell_outside_change(const char* gbk_file_name, long long version)
+{
+    if (version == 0)
+        return;
+    char text[2 * reason_size + file_system_name_size];
+    std::snprintf(text, sizeof text, TEXT_OUTSIDE_CHANGE_KEPT, gbk_file_name, version);
+    show_message_box(TEXT_OUTSIDE_CHANGE_CAPTION, text);
+}
+
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced)
 {
     if (unsynced.problem == file_fine)

@@ -33,6 +33,11 @@ void warn_once_if_version_not_kept(const char* gbk_file_name, const file_outcome
 // may not last a crash.
 void warn_if_unsynced(const char* gbk_file_name, const file_outcome& unsynced);
 
+// After a save that went through but replaced what another program wrote to
+// the file in the same moment (`version` is not 0): a box saying which
+// version keeps that content.
+void tell_outside_change(const char* gbk_file_name, long long version);
+
 // Shows, one box each, what the file layer noted for the user: documents
 // put back from their rollback copies, copies that could not be used, a
 // folder without locks.

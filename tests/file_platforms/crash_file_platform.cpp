@@ -250,6 +250,18 @@ file_outcome replace(const char* temporary, const char* target)
     return outcome;
 }
 
+file_outcome exchange(const char* temporary, const char* target)
+{
+    entry& from = entry_of(normal(temporary));
+    entry& to = entry_of(normal(target));
+    if (stops_here())
+        return stopped_outcome();
+    file_outcome outcome = under->exchange(temporary, target);
+    if (outcome.problem == file_fine)
+        std::swap(to.now, from.now);
+    return outcome;
+}
+
 file_outcome sync_directory(const char* beside)
 {
     if (stops_here())
@@ -347,7 +359,8 @@ std::string after_the_cut(const node& file)
     if (file.written == file.synced)
         return file.synced;
     std::size_t half = file.written.size() / 2;
-    return file.written.substr(0, half) + (file.synced.size() > half ? file.synced.substr(half) : "");
+    return file.written.substr(0, half)
+        + (file.synced.size() > half ? file.synced.substr(half) : "");
 }
 
 void rewrite(const std::string& name, const std::string& content)
@@ -448,6 +461,7 @@ void arm_crash(cut_kind cut, long at)
     crashing.sync = sync;
     crashing.take_attributes = take_attributes;
     crashing.replace = replace;
+    crashing.exchange = exchange;
     crashing.sync_directory = sync_directory;
     crashing.remove = remove;
     crashing.clear_leftovers = clear_leftovers;

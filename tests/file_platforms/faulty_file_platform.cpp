@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -192,12 +193,29 @@ void remove(const char* name)
         under->remove(name);
 }
 
+// The hook runs once a save: before the exchange of names, or before the
+// replace where the exchange failed.
+void before_replace(const char* temporary, const char* target)
+{
+    static std::string hooked;
+    if (faults.before_replace != nullptr && hooked != temporary) {
+        hooked = temporary;
+        faults.before_replace(temporary, target);
+    }
+}
+
 file_outcome replace(const char* temporary, const char* target)
 {
-    if (faults.before_replace != nullptr)
-        faults.before_replace(temporary, target);
+    before_replace(temporary, target);
     return crashed || faults.fail_replace ? injected(file_failed)
                                           : under->replace(temporary, target);
+}
+
+file_outcome exchange(const char* temporary, const char* target)
+{
+    before_replace(temporary, target);
+    return crashed || faults.fail_replace ? injected(file_failed)
+                                          : under->exchange(temporary, target);
 }
 
 file_outcome link_file(const char* existing, const char* new_name)
@@ -267,6 +285,7 @@ void arm_file_faults(const file_faults& armed, const file_platform* platform)
     faulty.set_size = set_size;
     faulty.sync = sync;
     faulty.replace = replace;
+    faulty.exchange = exchange;
     faulty.link_file = link_file;
     use_file_platform(&faulty);
 }

@@ -417,6 +417,11 @@ long change_nanoseconds(const struct stat& status)
 {
     return static_cast<long>(status.st_ctim.tv_nsec);
 }
+
+long modification_nanoseconds(const struct stat& status)
+{
+    return static_cast<long>(status.st_mtim.tv_nsec);
+}
 #else
 bool change_would_show(int, const struct stat&)
 {
@@ -426,6 +431,11 @@ bool change_would_show(int, const struct stat&)
 long change_nanoseconds(const struct stat&)
 {
     return 0;  // the name of the field differs between systems
+}
+
+long modification_nanoseconds(const struct stat&)
+{
+    return 0;
 }
 #endif
 
@@ -441,6 +451,8 @@ file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
     stamp->size = static_cast<long long>(status.st_size);
     stamp->change_seconds = static_cast<long long>(status.st_ctime);
     stamp->change_nanoseconds = change_nanoseconds(status);
+    stamp->modified_seconds = static_cast<long long>(status.st_mtime);
+    stamp->modified_nanoseconds = modification_nanoseconds(status);
     stamp->proves = S_ISREG(status.st_mode) && change_would_show(descriptor_of(file), status);
     return fine();
 }
@@ -546,6 +558,19 @@ file_outcome file_replace(const char* temporary, const char* target)
     if (rename(temporary, target) != 0)
         return last_error();
     return fine();
+}
+
+file_outcome file_exchange(const char* temporary, const char* target)
+{
+#ifdef RENAME_EXCHANGE
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) != 0)
+        return last_error();
+    return fine();
+#else
+    (void)temporary;
+    (void)target;
+    return from_errno(ENOSYS);
+#endif
 }
 
 void file_each_name(const char* beside, const char* prefix,
@@ -671,5 +696,6 @@ const file_platform system_file_platform = {
     .make_folder = file_make_folder,
     .link_file = file_link,
     .set_modified = file_set_modified,
+    .exchange = file_exchange,
     .running_user = file_running_user,
 };

@@ -219,6 +219,14 @@ struct file_platform {
     // Sets the modification time of an open file (seconds since 1970, UTC).
     file_outcome (*set_modified)(platform_file file, long long seconds);
 
+    // Exchanges the names of the temporary and the existing `target` in one
+    // step: afterwards `target` names the new content and `temporary` the
+    // file that was replaced, so that a save can tell whether that was the
+    // file it checked. A failure (the system or the file system cannot, or
+    // `target` is missing) changes nothing; the save then uses replace().
+    // POSIX: Linux's renameat2(RENAME_EXCHANGE); Windows has none.
+    file_outcome (*exchange)(const char* temporary, const char* target);
+
     // --- who runs the program ----------------------------------------------------
     // The user files are checked against (file_stamp::owner): POSIX's
     // effective uid, 0 for root; on Windows 0, where files have no owner

@@ -397,6 +397,8 @@ file_outcome file_stamp_of(platform_file file, file_stamp* stamp)
         | info.ftLastWriteTime.dwLowDateTime;
     stamp->change_seconds = static_cast<long long>(written / 10000000);
     stamp->change_nanoseconds = static_cast<long>(written % 10000000 * 100);
+    stamp->modified_seconds = stamp->change_seconds;
+    stamp->modified_nanoseconds = stamp->change_nanoseconds;
     stamp->proves = false;
     return fine();
 }
@@ -775,6 +777,11 @@ file_outcome file_set_modified(platform_file file, long long seconds)
     return fine();
 }
 
+file_outcome file_exchange(const char*, const char*)
+{
+    return file_outcome{file_failed, ERROR_NOT_SUPPORTED};
+}
+
 unsigned long file_running_user()
 {
     return 0;
@@ -814,5 +821,6 @@ const file_platform system_file_platform = {
     .make_folder = file_make_folder,
     .link_file = file_link,
     .set_modified = file_set_modified,
+    .exchange = file_exchange,
     .running_user = file_running_user,
 };
