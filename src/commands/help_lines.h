@@ -9,7 +9,9 @@
     "about, Esc quit.\n"                                                                           \
     "Table: ; , . / move up, left, down, right; Ctrl+N change the cell, Ctrl+D\n"                  \
     "delete the row, Ctrl+S save, Ctrl+T theme, h help, Ctrl+L list, Esc quit\n"                   \
-    "(Esc and Ctrl+L do not save).\n"
+    "(Esc and Ctrl+L do not save: edits left unsaved, also by a closed window,\n"                  \
+    "are kept in .tasknote-history as an unsaved version that --history lists\n"                   \
+    "and --restore DOC N brings back; the next open says which).\n"
 
 #define HELP_DOCUMENT_OPTION_LINES                                                                 \
     "  --print DOC        print every row of a document (also the rows the screen\n"               \
@@ -25,10 +27,12 @@
     "                     that does not read whole\n"                                              \
     "  --history DOC      the versions of a document that its saves replaced, kept\n"              \
     "                     in .tasknote-history (the last 20): number, tab, time,\n"                \
-    "                     tab, rows\n"                                                             \
-    "  --restore DOC [N]  put version N (default: the newest) back as the document,\n"             \
-    "                     as a save does: refused for a document or a version that\n"              \
-    "                     does not read whole and for a document changed meanwhile;\n"             \
+    "                     tab, rows; also its unsaved versions (the last 5),\n"                    \
+    "                     marked as unsaved in a fourth column\n"                                  \
+    "  --restore DOC [N]  put version N (default: the newest a save kept) back as\n"               \
+    "                     the document, as a save does: refused for a document or\n"               \
+    "                     a version that does not read whole and for a document\n"                 \
+    "                     changed meanwhile;\n"                                                    \
     "                     what it replaces becomes a version in its turn\n"                        \
     "  --merge BASE OURS THEIRS [PATH]\n"                                                          \
     "                     git's merge driver: merge two changed documents (or two\n"               \
