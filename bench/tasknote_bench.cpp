@@ -17,6 +17,7 @@
 
 #include "bench_session.h"
 #include "command_timing.h"
+#include "merge_timing.h"
 #include "save_timing.h"
 #include "screen_texts.h"
 
@@ -33,7 +34,7 @@ struct options {
     int save_rounds = 5;
     bool json = false;
     std::string record;  // file for the bytes of every step, or empty
-    std::string only;    // "screens", "saves" or "commands": that part alone
+    std::string only;    // "screens", "saves", "commands" or "merge": that part alone
 };
 
 // ------------------------------------------------------------- figures
@@ -83,6 +84,7 @@ struct results {
     typing_figure typing;
     save_figures saves;
     command_figures commands;
+    merge_figures merge;
     traffic_figure first_paint{"editor's first paint (from the list)"};
     long blank_to_editor_estimate = 0;  // the estimate for painting the editor on a blank screen
     latency_figure latency;
@@ -617,16 +619,17 @@ static void print_linked_saves(const save_figures& saves)
     const save_timing& vim = saves.vim_linked_write;
     bool compared = !saves.vim.empty() && linked.measured && vim.measured && vim.median_ms > 0;
     double ratio = compared ? linked.median_ms / vim.median_ms : 0;
-    print_row(formatted("%ld rows hard-linked: Ctrl+S", saves.large_rows),
-        milliseconds_of(linked), "vim's :w", compared ? verdict(true, ratio <= 1.0) : "-",
+    print_row(formatted("%ld rows hard-linked: Ctrl+S", saves.large_rows), milliseconds_of(linked),
+        "vim's :w", compared ? verdict(true, ratio <= 1.0) : "-",
         compared ? formatted("%.2f x vim's %.1f ms (goal at most 1.00 x)", ratio, vim.median_ms)
                  : std::string("vim is not installed: no comparison"));
     double twice = 2.0 * static_cast<double>(saves.large_file_bytes);
     print_row(formatted("%ld rows hard-linked: bytes a save", saves.large_rows),
         linked.measured ? in_bytes(linked.bytes_read) + " / " + in_bytes(linked.bytes_written)
                         : "-",
-        "each <= 2 x", verdict(linked.measured, linked.measured && linked.bytes_read <= twice
-                                                     && linked.bytes_written <= twice),
+        "each <= 2 x",
+        verdict(linked.measured,
+            linked.measured && linked.bytes_read <= twice && linked.bytes_written <= twice),
         formatted("read / written, goal at most %s each", in_bytes(twice).c_str()));
     if (!saves.vim.empty())
         print_row("vim -u NONE, :w of the hard-linked file", milliseconds_of(vim), "", "",
@@ -668,14 +671,40 @@ static void print_commands_table(const command_figures& commands)
 {
     print_line(formatted("\nCommand line, %ld rows (%s), median", commands.rows,
         in_bytes(static_cast<double>(commands.file_bytes)).c_str()));
-    print_line(formatted("  %-44s %9s  %-28s %9s %7s %6s", "tasknote", "", "peer", "", "ratio",
-        "goal"));
+    print_line(
+        formatted("  %-44s %9s  %-28s %9s %7s %6s", "tasknote", "", "peer", "", "ratio", "goal"));
     for (const command_figure& figure : commands.figures) {
         double ratio = figure.peer_median_ms > 0 ? figure.median_ms / figure.peer_median_ms : 0;
         print_line(formatted("  %-44s %6.1f ms  %-28s %6.1f ms %5.2f x %4.2f x  %s",
             figure.name.c_str(), figure.median_ms, figure.peer.c_str(), figure.peer_median_ms,
             ratio, figure.goal, verdict(figure.measured, ratio <= figure.goal)));
     }
+}
+
+static void print_merge_table(const merge_figures& merge)
+{
+    print_line(formatted("\nThree-way merge, %ld rows (%s), %ld changed on each side, median",
+        merge.rows, in_bytes(static_cast<double>(merge.file_bytes)).c_str(), merge.changed));
+    print_line(
+        formatted("  %-44s %9s  %-28s %9s %7s %6s", "tasknote", "", "peer", "", "ratio", "goal"));
+    double ratio = merge.peer_median_ms > 0 ? merge.median_ms / merge.peer_median_ms : 0;
+    print_line(formatted("  %-44s %6.1f ms  %-28s %6.1f ms %5.2f x %4.2f x  %s",
+        "--merge BASE OURS THEIRS", merge.median_ms, "git merge-file", merge.peer_median_ms, ratio,
+        1.0, verdict(merge.measured, ratio <= 1.0)));
+    double memory_ratio
+        = merge.peer_rss_kb > 0 ? static_cast<double>(merge.rss_kb) / merge.peer_rss_kb : 0;
+    print_line(formatted("  %-44s %6.1f MB  %-28s %6.1f MB %5.2f x %6s  %s", "peak resident memory",
+        merge.rss_kb / 1024.0, "git merge-file", merge.peer_rss_kb / 1024.0, memory_ratio, "", ""));
+    // Linear: what a row adds, from a tenth of the rows to all of them, is
+    // at most the bytes of a row of one input.
+    long added_rows = merge.rows - merge.small_rows;
+    double per_row = added_rows > 0 ? (merge.rss_kb - merge.small_rss_kb) * 1024.0 / added_rows : 0;
+    print_line(formatted("  %-44s %6.1f B   %-28s %6.1f B  %5.2f x %4.2f x  %s",
+        formatted("memory a row adds, %ld to %ld rows", merge.small_rows, merge.rows).c_str(),
+        per_row, "a row of a document", 39.0, per_row / 39.0, 1.0,
+        verdict(merge.measured && merge.small_rss_kb > 0, per_row <= 39.0)));
+    print_line(formatted("  %-44s %9s  %-28s", "result",
+        merge.same_result ? "identical" : "DIFFERS", "git merge-file's bytes"));
 }
 
 static void print_screens_tables(const results& report, const options& settings)
@@ -723,7 +752,6 @@ static void print_screens_tables(const results& report, const options& settings)
     print_row("pty alone (raw cat): median, 99th",
         floor.measured ? formatted("%.3f, %.3f ms", floor.median_ms, floor.p99_ms) : "-", "", "",
         "");
-
 }
 
 static void print_start_table(const results& report)
@@ -739,7 +767,6 @@ static void print_start_table(const results& report)
         formatted("VmHWM %ld kB, ru_maxrss %ld kB", report.peak_rss_kb, report.max_rss_kb));
     print_row("exit status after Esc", std::to_string(report.exit_status), "0",
         verdict(report.exit_status >= 0, report.exit_status == 0), "");
-
 }
 
 static void print_table(const results& report, const options& settings)
@@ -754,6 +781,8 @@ static void print_table(const results& report, const options& settings)
         print_saves_table(report.saves);
     if (settings.only.empty() || settings.only == "commands")
         print_commands_table(report.commands);
+    if (settings.only.empty() || settings.only == "merge")
+        print_merge_table(report.merge);
     if (settings.only.empty() || settings.only == "screens")
         print_start_table(report);
 
@@ -856,6 +885,14 @@ static void print_json(const results& report, const options& settings)
             commands[i].goal, commands[i].measured ? "true" : "false", commands[i].median_ms,
             commands[i].peer_median_ms, i + 1 < commands.size() ? "," : "");
     std::printf("  ],\n");
+    const merge_figures& merge = report.merge;
+    std::printf("  \"merge\": {\"rows\": %ld, \"changed\": %ld, \"measured\": %s, "
+                "\"median_ms\": %.3f, \"peer_median_ms\": %.3f, \"rss_kb\": %ld, "
+                "\"peer_rss_kb\": %ld, \"small_rows\": %ld, \"small_rss_kb\": %ld, "
+                "\"same_result\": %s},\n",
+        merge.rows, merge.changed, merge.measured ? "true" : "false", merge.median_ms,
+        merge.peer_median_ms, merge.rss_kb, merge.peer_rss_kb, merge.small_rows, merge.small_rss_kb,
+        merge.same_result ? "true" : "false");
     print_latency_json("latency", report.latency);
     print_latency_json("pty_floor", report.pty_floor);
     std::printf("  \"splash_first_frame_ms\": %.2f,\n  \"list_screen_ms\": %.2f,\n",
@@ -875,7 +912,7 @@ static void usage(FILE* stream)
     std::fprintf(stream,
         "Usage: tasknote_bench [--binary PATH] [--idle-seconds S] [--moves N] [--typed N]\n"
         "                      [--large-rows N] [--save-rounds N] [--json] [--record FILE]\n"
-        "                      [--only screens|saves|commands]\n"
+        "                      [--only screens|saves|commands|merge]\n"
         "Runs tasknote on a 120 x 30 pseudo-terminal and reports idle CPU time, the\n"
         "bytes each kind of key sends to the terminal (a full repaint and typing at a\n"
         "prompt against their floor), key-to-screen latency, the time of a save (a large\n"
@@ -889,7 +926,7 @@ static void usage(FILE* stream)
         "                    of each command-line figure (default 5)\n"
         "  --json            print JSON instead of the table\n"
         "  --record FILE     write the bytes of every step to FILE, readably\n"
-        "  --only PART       run one part: screens, saves or commands\n",
+        "  --only PART       run one part: screens, saves, commands or merge\n",
         TASKNOTE_BINARY);
 }
 
@@ -929,7 +966,7 @@ static bool parse_options(int argc, char** argv, options& settings)
     // The program runs in a directory of its own: a relative path would miss.
     settings.binary = std::filesystem::absolute(settings.binary).string();
     bool known_part = settings.only.empty() || settings.only == "screens"
-        || settings.only == "saves" || settings.only == "commands";
+        || settings.only == "saves" || settings.only == "commands" || settings.only == "merge";
     return known_part && settings.idle_seconds >= 0 && settings.moves >= 0 && settings.typed >= 0
         && settings.large_rows >= 1 && settings.save_rounds >= 1;
 }
@@ -947,9 +984,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tasknote_bench: cannot write %s\n", settings.record.c_str());
         return 2;
     }
-    auto part = [&settings](const char* name) {
-        return settings.only.empty() || settings.only == name;
-    };
+    auto part
+        = [&settings](const char* name) { return settings.only.empty() || settings.only == name; };
     cursor_walk walk;
     if (part("screens") && reach_editor(run, settings) && reach_first_table_row(run, walk)) {
         measure_moves(run, walk, settings);
@@ -968,6 +1004,12 @@ int main(int argc, char** argv)
     commanding.rounds = settings.save_rounds;
     if (part("commands"))
         measure_commands(commanding, report.commands, report.failures);
+    merge_settings merging;
+    merging.binary = settings.binary;
+    merging.rows = settings.large_rows;
+    merging.rounds = settings.save_rounds;
+    if (part("merge"))
+        measure_merges(merging, report.merge, report.failures);
     if (run.record)
         std::fclose(run.record);
     if (settings.json)
