@@ -23,6 +23,11 @@ const char* unusable_name_reason(const char* gbk_name);
 // rules above that a converted name must keep.
 const char* document_file_problem(const char* file_name);
 
+// True when both names lead to one existing file: the same name in another
+// letter case where the file system compares names without regard to case
+// (Windows), a second name (a hard or symbolic link) anywhere.
+bool same_existing_file(const char* file_name, const char* other);
+
 // True when anything has this file name: a file, a directory, a link (even a
 // broken one).
 bool file_name_taken(const char* file_name);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ascii_case.h"
+#include "document_names.h"
 #include "program_texts.h"
 #include "state.h"
 #include "storage.h"
@@ -20,8 +21,15 @@ const char* new_document_refusal(const char* gbk_name)
     for (int i = 1; i <= lists; i++)
         if (std::strcmp(list_name[i], gbk_name) == 0)
             return TEXT_NOT_ADDED_ALREADY_LISTED;
-    if (!safe_document_name(gbk_name))
+    char file_name[file_system_name_size];
+    if (!document_file_name(gbk_name, file_name))
         return TEXT_NOT_ADDED_BAD_NAME;
+    // "WORK" beside "work" where names compare without regard to case.
+    char listed_file[file_system_name_size];
+    for (int i = 1; i <= lists; i++)
+        if (document_file_name(list_name[i], listed_file)
+            && same_existing_file(file_name, listed_file))
+            return TEXT_NOT_ADDED_SAME_FILE;
     return nullptr;
 }
 
