@@ -393,6 +393,12 @@ bool finish_replacement(file_replacement& save)
 
 namespace {
 
+file_outcome write_and_sync(platform_file file, const char* bytes, std::size_t length)
+{
+    file_outcome outcome = length > 0 ? platform().write_all(file, bytes, length) : fine();
+    return outcome.problem == file_fine ? platform().sync(file) : outcome;
+}
+
 // The file made under its name at once, and removed should its writing
 // fail (ours alone: it did not exist a moment ago).
 file_outcome create_in_place(const char* file_name, const char* bytes, std::size_t length)
@@ -401,9 +407,7 @@ file_outcome create_in_place(const char* file_name, const char* bytes, std::size
     file_outcome outcome = platform().create_new(file_name, &file);
     if (outcome.problem != file_fine)
         return outcome;
-    outcome = length > 0 ? platform().write_all(file, bytes, length) : fine();
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(file);
+    outcome = write_and_sync(file, bytes, length);
     platform().close(file);
     if (outcome.problem != file_fine)
         platform().remove(file_name);
@@ -431,9 +435,7 @@ bool create_new_file(
     if (outcome.problem != file_fine)
         return false;
     bool made = platform().take_attributes(file, nullptr);
-    outcome = length > 0 ? platform().write_all(file, bytes, length) : fine();
-    if (outcome.problem == file_fine)
-        outcome = platform().sync(file);
+    outcome = write_and_sync(file, bytes, length);
     file_outcome linked = outcome;
     if (outcome.problem == file_fine)
         linked = made ? platform().link_file(temporary, file_name) : file_outcome{file_failed, 0};
