@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "file_platform.h"
+#include "notebook_lock.h"
 #include "rollback_copy.h"
 
 namespace {
@@ -366,6 +367,20 @@ file_outcome part_version(const char* version, const file_status& replaced)
     else
         platform().remove(temporary);
     return outcome;
+}
+
+void part_version_from_document(const char* document_file)
+{
+    file_status status;
+    char version[file_system_name_size];
+    if (platform().status_of(document_file, &status).problem != file_fine || status.links < 2)
+        return;
+    notebook_lock lock;
+    if (take_notebook_lock(lock, document_file).problem != file_fine)
+        return;
+    if (newest_version_is(document_file, document_file, version))
+        part_version(version, status);
+    release_notebook_lock(lock);
 }
 
 long long version_number(const char* version_file)

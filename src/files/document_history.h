@@ -94,6 +94,12 @@ bool newest_version_is(
 // rewrite of the file it shared changes it no more.
 file_outcome part_version(const char* version, const file_status& replaced);
 
+// The same when a document is opened: where its newest version is the
+// document itself, that version is given a file of its own (under the
+// folder's lock), so that nothing written into the document meanwhile, by
+// another program either, changes it.
+void part_version_from_document(const char* document_file);
+
 // The name the next unsaved version of `document_file` takes, its folders
 // made: "-untold", numbered after every version there is. The caller
 // holds the document's folder's lock and writes the version there as a new

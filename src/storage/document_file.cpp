@@ -261,6 +261,7 @@ void load_document()
         return;
     }
     roll_back_unfinished_rewrites_near(file_name);
+    part_version_from_document(file_name);
     if (rest_known && load_knowing_the_rest(file_name, before))
         return;
     clear_rows();

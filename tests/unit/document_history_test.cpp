@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -289,9 +290,9 @@ TEST_P(VersionSharingTheDocument, IsNotRewrittenByTheNextSave)
     write_file("doc", document_with("old"));
     if (second_name)
         fs::create_hard_link("doc", "other-name");
-    fs::create_directories(folder);
-    fs::create_hard_link("doc", version_file(1));
     load_and_name_row("new");
+    fs::create_directories(folder);
+    fs::create_hard_link("doc", version_file(1));  // by another instance's save
     ASSERT_TRUE(end());
 
     EXPECT_EQ(read_file("doc"), document_with("new"));
@@ -308,6 +309,23 @@ TEST_P(VersionSharingTheDocument, IsNotRewrittenByTheNextSave)
     EXPECT_EQ(version_numbers(), (std::vector<long long>{1, 2}));
     EXPECT_EQ(read_file(version_file(1)), document_with("old"));
     EXPECT_EQ(read_file(version_file(2)), document_with("new"));
+}
+
+// Opening the document parts them at once: another program that writes the
+// document in place before the next save changes no version.
+TEST_F(History, OpeningADocumentPartsTheVersionItShares)
+{
+    write_file("doc", document_with("old"));
+    fs::create_directories(folder);
+    fs::create_hard_link("doc", version_file(1));
+    std::string identity = file_identity("doc");
+    load_and_name_row("new");
+    EXPECT_EQ(file_identity("doc"), identity) << "the document stays the file it was";
+    EXPECT_NE(file_identity(version_file(1)), identity);
+    EXPECT_EQ(link_count("doc"), 1u);
+    std::ofstream(fs::u8path("doc"), std::ios::binary | std::ios::in) << "2";
+    EXPECT_EQ(read_file(version_file(1)), document_with("old"));
+    EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VersionSharingTheDocument, ::testing::Bool(),
