@@ -130,7 +130,8 @@ std::string any_version(const std::string& directory)
     std::string folder = std::string(".tasknote-history/") + document;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory + "/" + folder, error))
-        return folder + "/" + entry.path().filename().string();
+        if (entry.path().extension().empty())  // not the record beside one
+            return folder + "/" + entry.path().filename().string();
     return folder + "/version-1";
 }
 

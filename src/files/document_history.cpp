@@ -13,6 +13,7 @@ namespace {
 constexpr char version_prefix[] = "version-";
 constexpr char unsaved_prefix[] = "unsaved-";
 constexpr char untold_suffix[] = "-untold";
+constexpr char record_suffix[] = ".rows";
 
 const file_platform& platform()
 {
@@ -61,6 +62,35 @@ document_version parse_version_name(const char* file_name)
     return version.number < unfollowable ? version : document_version{};
 }
 
+// What a record's name (a version's name without "-untold", then ".rows")
+// says of the version it is of: number 0 for any other name.
+document_version parse_record_name(const char* file_name)
+{
+    char version[file_system_name_size];
+    std::size_t length = std::strlen(file_name);
+    std::size_t suffix = sizeof record_suffix - 1;
+    if (length <= suffix || length >= sizeof version
+        || std::strcmp(file_name + length - suffix, record_suffix) != 0)
+        return document_version{};
+    std::memcpy(version, file_name, length - suffix);
+    version[length - suffix] = '\0';
+    document_version parsed = parse_version_name(version);
+    return parsed.untold ? document_version{} : parsed;
+}
+
+// The record of a version: its name without "-untold", so that the record
+// stays the version's when an unsaved one is told.
+bool record_name(const char* version_file, char (&out)[file_system_name_size])
+{
+    document_version version = parse_version_name(version_file);
+    std::size_t length = std::strlen(version_file);
+    std::size_t untold = version.untold ? sizeof untold_suffix - 1 : 0;
+    return version.number != 0
+        && fits(std::snprintf(out, sizeof out, "%.*s%s", static_cast<int>(length - untold),
+                    version_file, record_suffix),
+            sizeof out);
+}
+
 // Only a regular file is a version, never a symbolic link (to a file
 // outside the folder, say), a folder or a device: what is not one is
 // neither listed, nor restored, nor removed.
@@ -79,6 +109,12 @@ bool name_in_folder(const char* document_file, const char* bare, char* out, std:
     char folder[file_system_name_size];
     return versions_folder(document_file, folder, sizeof folder)
         && fits(std::snprintf(out, size, "%s/%s", folder, bare), size);
+}
+
+// The document's record in its versions folder.
+bool document_record(const char* document_file, char (&out)[file_system_name_size])
+{
+    return name_in_folder(document_file, "current.rows", out, sizeof out);
 }
 
 // The versions found, the newest of each kind in order; for a removal,
@@ -127,11 +163,14 @@ void found_version(const char* file_name, void* context)
     insert_in_order(*search.list, version);
 }
 
-// Removes a version older than the oldest of its kind that stays.
+// Removes a version older than the oldest of its kind that stays, and the
+// record of one.
 void remove_if_older(const char* file_name, void* context)
 {
     const version_search& search = *static_cast<version_search*>(context);
     document_version version = parse_version_name(file_name);
+    if (version.number == 0)
+        version = parse_record_name(file_name);
     file_status status{};
     if (version.number != 0 && version.number < search.keep_from[version.unsaved ? 1 : 0]
         && is_version_file(file_name, &status))
@@ -260,6 +299,61 @@ bool stamp_of_file(const char* name, file_stamp* stamp)
     return stamped;
 }
 
+// One line: the rows, then the file's identity, size and time of its last
+// write, and a last word that tells the line is whole.
+int record_text(long long rows, const file_stamp& stamp, char* out, std::size_t size)
+{
+    return std::snprintf(out, size, "%lld %llu %llu %lld %lld %ld rows\r\n", rows, stamp.volume,
+        stamp.index, stamp.size, stamp.modified_seconds, stamp.modified_nanoseconds);
+}
+
+// A record of `rows` for the file that has `stamp`. One that could not be
+// written whole is not there: the file is read instead.
+void write_record(const char* record, long long rows, const file_stamp& stamp)
+{
+    char text[160];
+    int length = record_text(rows, stamp, text, sizeof text);
+    if (!fits(length, sizeof text))
+        return;
+    platform().remove(record);  // an older one, of another file
+    platform_file file;
+    if (platform().create_new(record, &file).problem != file_fine)
+        return;
+    bool written = platform().write_all(file, text, static_cast<std::size_t>(length)).problem
+        == file_fine;
+    platform().close(file);
+    if (!written)
+        platform().remove(record);
+}
+
+// The rows `record` holds for `file_name`, when it is still the file the
+// record was made of (its stamp now in *now).
+bool read_record(const char* record, const char* file_name, long long* rows, file_stamp* now)
+{
+    *now = file_stamp{};
+    if (!stamp_of_file(file_name, now))
+        return false;
+    platform_file file;
+    if (platform().open_for_reading(record, &file).problem != file_fine)
+        return false;
+    char text[160];
+    std::size_t got = 0;
+    bool read = platform().read_some(file, text, sizeof text - 1, &got).problem == file_fine;
+    platform().close(file);
+    text[read ? got : 0] = '\0';
+    long long recorded = -1;
+    if (std::sscanf(text, "%lld", &recorded) != 1 || recorded < 0)
+        return false;
+    // The record is of this file only when it reads back exactly as the
+    // file now would have it.
+    char expected[160];
+    int length = record_text(recorded, *now, expected, sizeof expected);
+    if (!fits(length, sizeof expected) || std::strcmp(text, expected) != 0)
+        return false;
+    *rows = recorded;
+    return true;
+}
+
 }  // namespace
 
 bool versions_folder(const char* document_file, char* out, std::size_t out_size)
@@ -297,9 +391,46 @@ file_outcome keep_version(
     // The version lasts before the file it keeps is replaced.
     if (outcome.problem == file_fine)
         outcome = platform().sync_directory(version);
-    if (outcome.problem == file_fine)
+    if (outcome.problem == file_fine) {
         std::snprintf(kept, sizeof kept, "%s", version);
+        if (source.rows >= 0)
+            record_version_rows(version, source.rows);
+    }
     return outcome;
+}
+
+void record_version_rows(const char* version_file, long long rows)
+{
+    char record[file_system_name_size];
+    file_stamp stamp{};
+    if (record_name(version_file, record) && stamp_of_file(version_file, &stamp))
+        write_record(record, rows, stamp);
+}
+
+bool recorded_rows(const char* version_file, long long* rows)
+{
+    char record[file_system_name_size];
+    file_stamp now;
+    return record_name(version_file, record) && read_record(record, version_file, rows, &now);
+}
+
+void record_document_rows(const char* document_file, long long rows, const file_stamp& written)
+{
+    char record[file_system_name_size];
+    char folder[file_system_name_size];
+    file_status status{};
+    if (document_record(document_file, record)
+        && versions_folder(document_file, folder, sizeof folder)
+        && platform().status_of(folder, &status).problem == file_not_regular
+        && platform().make_folder(folder).problem == file_fine)  // there, and no link
+        write_record(record, rows, written);
+}
+
+bool recorded_document_rows(const char* document_file, long long* rows, file_stamp* now)
+{
+    char record[file_system_name_size];
+    return document_record(document_file, record)
+        && read_record(record, document_file, rows, now);
 }
 
 void drop_old_versions(const char* document_file)

@@ -67,6 +67,7 @@ struct version_source {
     // and its modification time.
     const file_status* replaced;
     bool may_link;
+    long long rows = -1;  // the rows of the content, which reads whole; -1: not known
 };
 
 // The number of the version whose file is `version_file` (0: none).
@@ -79,6 +80,25 @@ long long version_number(const char* version_file);
 // folder's lock.
 file_outcome keep_version(
     const char* document_file, const version_source& source, char (&kept)[file_system_name_size]);
+
+// A version whose rows were known when it was kept has them in a record
+// beside it (version-N.rows, unsaved-N.rows), with what its file was then: its identity,
+// size and the time of its last write, none of which the version's file
+// changes while nobody writes it. True, with the rows, when the record is
+// there and `version_file` is still that file; otherwise only a reading
+// tells.
+bool recorded_rows(const char* version_file, long long* rows);
+
+// Writes the record of a version whose rows the caller knows: one that
+// reads whole, written by the caller (an unsaved version) or kept.
+void record_version_rows(const char* version_file, long long rows);
+
+// The same for the document itself: the rows a save wrote, recorded in its
+// versions folder (current.rows, where the folder is there) with `written`,
+// the stamp of the file the save put in place. True, with the rows and the
+// stamp the file has now, while the file is still that one.
+void record_document_rows(const char* document_file, long long rows, const file_stamp& written);
+bool recorded_document_rows(const char* document_file, long long* rows, file_stamp* now);
 
 // Removes the versions of `document_file` past the newest kept_versions,
 // and the unsaved ones past the newest kept_unsaved.

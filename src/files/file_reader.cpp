@@ -28,6 +28,29 @@ void hash_word(file_fingerprint& print, unsigned long long word)
     print.hash_b ^= print.hash_b >> 29;
 }
 
+// Eight bytes from `at`, the first in the lowest place whatever the
+// machine's byte order.
+std::uint64_t eight_bytes(const unsigned char* at)
+{
+    std::uint64_t bytes = 0;
+    for (int i = 7; i >= 0; i--)
+        bytes = bytes << 8 | at[i];
+    return bytes;
+}
+
+// The place of the first byte marked 0x80 in `marks` (not 0).
+std::size_t first_marked(std::uint64_t marks)
+{
+#if defined(__GNUC__)
+    return static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+#else
+    std::size_t place = 0;
+    for (; (marks & 0x80) == 0; marks >>= 8)
+        place++;
+    return place;
+#endif
+}
+
 // Eight bytes at a time: a byte of 0x80 in each place where `bytes` holds
 // whitespace or NUL, and 0 in every other place. Exact, with no carry from
 // one byte into the next.
@@ -47,13 +70,9 @@ std::uint64_t stopping_bytes(std::uint64_t bytes)
 // time while none is among them (a word is mostly such bytes).
 const unsigned char* past_plain_bytes(const unsigned char* at, const unsigned char* end)
 {
-    while (end - at >= 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, at, 8);
-        if (stopping_bytes(bytes) != 0)
-            break;
-        at += 8;
-    }
+    for (; end - at >= 8; at += 8)
+        if (std::uint64_t stops = stopping_bytes(eight_bytes(at)))
+            return at + first_marked(stops);
     while (at < end && *at != 0 && !stream_space(*at))
         at++;
     return at;
@@ -74,13 +93,9 @@ std::uint64_t unprintable_bytes(std::uint64_t bytes)
 // The first byte from `at` that is not printable ASCII, or `end`.
 const unsigned char* past_printable_bytes(const unsigned char* at, const unsigned char* end)
 {
-    while (end - at >= 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, at, 8);
-        if (unprintable_bytes(bytes) != 0)
-            break;
-        at += 8;
-    }
+    for (; end - at >= 8; at += 8)
+        if (std::uint64_t stops = unprintable_bytes(eight_bytes(at)))
+            return at + first_marked(stops);
     while (at < end && *at > 0x20 && *at < 0x7F)
         at++;
     return at;
@@ -101,6 +116,7 @@ bool refill(file_reader& reader)
                 fingerprint_bytes(reader.taken, reader.buffer, reader.length);
             else
                 reader.taken.size += got;
+            reader.taken.hashed = reader.taken.hashed && reader.fingerprinting;
             return true;
         }
         if (read.problem != file_fine)
@@ -156,7 +172,7 @@ bool start_value(file_reader& reader)
 
 file_fingerprint empty_fingerprint()
 {
-    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_stamp{}};
+    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_stamp{}, true};
 }
 
 // The words are the content's bytes in groups of eight from its first byte,
@@ -189,7 +205,7 @@ bool same_content(const file_fingerprint& a, const file_fingerprint& b)
 {
     if (!a.present || !b.present)
         return a.present == b.present;
-    return a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b
+    return a.hashed && b.hashed && a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b
         && a.pending == b.pending;
 }
 
@@ -382,6 +398,8 @@ void survey_words(file_reader& reader, long long most, word_survey& survey)
         const unsigned char* end = reader.buffer + reader.length;
         while (at < end) {
             if (!in_word) {
+                if (end - at > 2 && at[0] == '\r' && at[1] == '\n')
+                    at += 2;  // the usual line end
                 while (at < end && stream_space(*at))
                     at++;
                 if (at == end || survey.words == most)

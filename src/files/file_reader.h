@@ -22,6 +22,8 @@ struct file_fingerprint {
     file_stamp stamp;            // of the file from before they were read,
                                  // or once they were written (proving
                                  // nothing where unknown)
+    bool hashed;                 // false: only the size and stamp were taken,
+                                 // and only the stamp tells it the same
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);

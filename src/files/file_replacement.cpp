@@ -42,6 +42,7 @@ file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bo
     if (outcome.problem == file_fine && keep) {
         char version[file_system_name_size];
         version_source replaced{copy.name, copy.header_size, copy.content_size, &old, false};
+        replaced.rows = save.version_rows;
         save.version_outcome = keep_version(save.version_of, replaced, version);
         if (save.version_outcome.problem == file_fine)
             drop_old_versions(save.version_of);
@@ -199,6 +200,7 @@ file_outcome put_in_place_locked(file_replacement& save)
     char version[file_system_name_size] = "";
     if (keep) {
         version_source whole{save.final_target, 0, -1, &old, true};
+        whole.rows = save.version_rows;
         save.version_outcome = keep_version(save.version_of, whole, version);
     }
     bool exchanged
@@ -270,6 +272,7 @@ void begin_replacement(
     save.temporary[0] = '\0';
     save.rewritten_in_place = false;
     save.version_of[0] = '\0';
+    save.version_rows = -1;
     save.version_outcome = fine();
     save.unsynced = fine();
     save.outside_change = 0;
@@ -279,6 +282,7 @@ void begin_replacement(
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
+    save.hashing_written = true;
     if (file_name == nullptr || std::strlen(file_name) >= sizeof save.final_target)
         return;
     file_outcome found
@@ -304,10 +308,18 @@ void begin_measure(file_replacement& save)
     save.failed = false;
 }
 
+void leave_written_unhashed(file_replacement& save)
+{
+    save.hashing_written = false;
+    save.written.hashed = false;
+}
+
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length)
 {
-    if (!save.failed)
+    if (!save.failed && save.hashing_written)
         fingerprint_bytes(save.written, bytes, length);
+    else if (!save.failed)
+        save.written.size += static_cast<long long>(length);
     if (save.measuring)
         return;
     if (length >= sizeof save.buffer && !save.failed) {
@@ -450,7 +462,9 @@ bool create_new_file(
     return true;
 }
 
-void keep_replaced_version(file_replacement& save, const char* document_file)
+void keep_replaced_version(file_replacement& save, const char* document_file, long long rows)
 {
     std::snprintf(save.version_of, sizeof save.version_of, "%s", document_file);
+    // Only content the save has checked is what the caller knows.
+    save.version_rows = save.check_content ? rows : -1;
 }

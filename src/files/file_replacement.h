@@ -33,10 +33,12 @@ struct file_replacement {
     file_stamp checked;        // of the target as the check found it
     file_fingerprint written;  // of the new content so far; once it is in
                                // place, with the stamp of its file
+    bool hashing_written;      // false: `written` has no hashes, only the size
     bool rewritten_in_place;   // the temporary is still there after success
     // A document's save keeps the content it replaces as a version
     // (document_history.h): the document's file name, "" for no version.
     char version_of[file_system_name_size];
+    long long version_rows;  // the rows of what it replaces, -1 when not known
     // After a save that went through: file_fine, or why the old content was
     // not kept as a version (the save went through all the same).
     file_outcome version_outcome;
@@ -66,8 +68,14 @@ void begin_replacement(
 void begin_measure(file_replacement& save);
 
 // The save of the document `document_file` (the name begin_replacement()
-// was given) keeps the content it replaces as the newest version.
-void keep_replaced_version(file_replacement& save, const char* document_file);
+// was given) keeps the content it replaces as the newest version, with its
+// rows where the caller knows them (the content it expects reads whole
+// with that many rows; -1 where it does not know).
+void keep_replaced_version(file_replacement& save, const char* document_file, long long rows = -1);
+
+// A save whose caller never compares `written` with another content
+// spares its hashing.
+void leave_written_unhashed(file_replacement& save);
 
 void replacement_write(file_replacement& save, const char* bytes, std::size_t length);
 void replacement_write(file_replacement& save, const char* text);

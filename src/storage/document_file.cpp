@@ -31,6 +31,7 @@ struct loaded_document {
     int carried_words;            // values past row 99, written back after the tables
     long long carried_offset;     // where in the file they begin
     bool carried_lines;           // there already one word and CR LF a line
+    long long rows;               // the rows of the file, when it reads whole
     char held[reason_size + 32];  // the "只读" line, "" when read whole
     bool in_editor;               // open in the editor, which has not been left
     file_fingerprint tables;      // of the values a save would write from the
@@ -237,6 +238,7 @@ bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
     loaded.carried_words = before.carried_words - reading.moved_words;
     loaded.carried_offset = reading.carried_offset;
     loaded.carried_lines = before.carried_lines;
+    loaded.rows = before.rows;
     return true;
 }
 
@@ -252,6 +254,7 @@ void load_document()
     loaded.carried_words = 0;
     loaded.carried_offset = 0;
     loaded.carried_lines = false;
+    loaded.rows = 0;
     loaded.held[0] = '\0';
     loaded.content = file_fingerprint{};
     char file_name[file_system_name_size];
@@ -282,6 +285,7 @@ void load_document()
         loaded.carried_words = reading.carried_words;
         loaded.carried_offset = reading.carried_offset;
         loaded.carried_lines = reading.carried_lines;
+        loaded.rows = reading.rows_present;
     }
 }
 
@@ -423,6 +427,9 @@ bool write_unsaved_version(const char* file_name)
         if (carry)
             write_carried_words(save, file_name);
         kept = finish_replacement(save);
+        int carried = carry ? loaded.carried_words : 0;
+        if (kept && carried % 3 == 0)  // every row written whole
+            record_version_rows(version, saved_rows() + carried / 3);
         if (kept)
             drop_old_versions(file_name);
     }
@@ -513,8 +520,9 @@ bool end()
 
     file_replacement save;
     begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
-    keep_replaced_version(save, file_name);
+    keep_replaced_version(save, file_name, checked ? loaded.rows : -1);
     write_table_values(save, carried);
+    int rows = n + (carried + 2) / 3;  // as write_table_values counts them
     long long carried_offset = save.written.size;
     if (carried > 0 && begin_copy_from_target(save)) {
         write_carried_words(save, file_name);
@@ -535,7 +543,10 @@ bool end()
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
         loaded.tables = measure_tables();
+        loaded.rows = rows;
     }
+    if (carried % 3 == 0)  // every row written whole
+        record_document_rows(file_name, rows, save.written.stamp);
     warn_once_if_version_not_kept(txtname, save.version_outcome);
     tell_outside_change(txtname, save.outside_change);
     warn_if_unsynced(txtname, save.unsynced);
@@ -581,14 +592,17 @@ new_document_result create_document(const char* gbk_name)
     return new_document_failed;
 }
 
-bool survey_document(const char* file_name, document_survey& survey)
+bool survey_document(const char* file_name, document_survey& survey, file_fingerprint* content)
 {
     survey = document_survey{};
     if (unfinished_save(file_name) != nullptr)
         return false;  // a reading says so
     document_reading reading{};
     open_reader(reading.reader, file_name);
-    reading.reader.fingerprinting = false;
+    // Where the platform proves the file untouched by its stamp, the check
+    // before a save replaces it needs no hash: a file whose stamp changed
+    // is taken as changed.
+    reading.reader.fingerprinting = content != nullptr && !reading.reader.taken.stamp.proves;
     file_reader& reader = reading.reader;
     int count = 0;
     bool headed = reader.opened.problem == file_fine && !file_starts_with_bom(reader)
@@ -607,6 +621,8 @@ bool survey_document(const char* file_name, document_survey& survey)
     survey.printable = words.printable;
     for (int k = 0; k < 3; k++)
         survey.longest[k] = static_cast<int>(words.longest[k]);
+    if (content != nullptr)
+        *content = reader_fingerprint(reader);
     close_reader(reader);
     return survey.whole;
 }

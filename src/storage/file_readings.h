@@ -6,6 +6,8 @@
 // nothing is written.
 #pragma once
 
+struct file_fingerprint;  // file_reader.h
+
 // What a reading found.
 struct file_reading {
     bool found;           // false: no such file (the program takes that as empty)
@@ -45,8 +47,11 @@ struct document_survey {
     bool printable;
 };
 
-// Fills `survey`; true when the file reads whole.
-bool survey_document(const char* file_name, document_survey& survey);
+// Fills `survey`; true when the file reads whole. With `content`, also
+// the fingerprint of what was surveyed (file_reader.h), taken in the same
+// reading.
+bool survey_document(
+    const char* file_name, document_survey& survey, file_fingerprint* content = nullptr);
 
 // The same for the document `gbk_name` of the list; a name that cannot be
 // a document's file is reported as its problem, with no line.

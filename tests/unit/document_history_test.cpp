@@ -19,6 +19,7 @@
 #include "document_versions.h"
 #include "faulty_file_platform.h"
 #include "file_platform.h"
+#include "file_readings.h"
 #include "file_replacement.h"
 #include "file_situations.h"
 #include "put_word.h"
@@ -108,8 +109,11 @@ TEST_F(History, EverySaveKeepsWhatItReplacedAndTheNewest20Stay)
     EXPECT_EQ(version_numbers(), numbers_from(6, 25));
     for (int i = 6; i <= 25; i++)
         EXPECT_EQ(read_file(version_file(i)), document_with("r" + std::to_string(i - 1)));
-    for (int i = 1; i <= 5; i++)
+    for (int i = 1; i <= 5; i++) {
         EXPECT_FALSE(fs::exists(version_file(i)));
+        EXPECT_FALSE(fs::exists(version_file(i) + ".rows"));  // the record goes with it
+    }
+    EXPECT_TRUE(fs::exists(version_file(6) + ".rows"));
     for (const std::string& name : foreign)
         EXPECT_EQ(read_file(name), "not the program's") << name;
     // A new document's first save replaces nothing: no version.
@@ -302,7 +306,8 @@ TEST_P(VersionSharingTheDocument, IsNotRewrittenByTheNextSave)
     if (second_name) {
         EXPECT_EQ(file_identity("other-name"), file_identity("doc"));
     }
-    EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1"}));
+    // No second version; beside it the record of the rows saved.
+    EXPECT_EQ(files_in(folder), (std::set<std::string>{"version-1", "current.rows"}));
     // And the saves after it go on as ever.
     std::strcpy(name[1], "newer");
     ASSERT_TRUE(end());
@@ -363,6 +368,32 @@ TEST_F(Restore, PutsTheVersionBackAndKeepsWhatItReplaced)
     EXPECT_EQ(read_file("doc"), document_with("r2"));
 }
 
+// A restore knows the document it replaces from the record of the save
+// that wrote it, but only while the file is that one: another program's
+// document that does not read whole is still refused.
+TEST_F(Restore, TakesTheRecordOfTheLastSaveOnlyForTheFileItWrote)
+{
+    restore_report report;
+    restore_version("doc", 1, report);  // version 3 has the rows it read
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    EXPECT_FALSE(fs::exists(folder + "/current.rows"));  // version 1 has none
+    restore_version("doc", 3, report);
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    ASSERT_TRUE(fs::exists(folder + "/current.rows"));
+    restore_version("doc", 2, report);  // the record of the restore's own file
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    EXPECT_EQ(read_file("doc"), document_with("r1"));
+    long long rows = 0;
+    ASSERT_TRUE(recorded_rows(version_file(5).c_str(), &rows));
+    EXPECT_EQ(rows, 1);
+
+    const std::string held = "1\r\n0\r\nonly-a-name\r\n";
+    write_file("doc", held);
+    restore_version("doc", 1, report);
+    EXPECT_EQ(report.result, restore_document_held);
+    EXPECT_EQ(read_file("doc"), held);
+}
+
 const std::string other_writers = document_with("theirs");
 
 TEST_F(Restore, IsRefusedWhenTheDocumentChangesMeanwhile)
@@ -418,6 +449,114 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRestores,
         refused_case{
             "held_version", 1, restore_version_held, nullptr, "2\r\n0\r\na\r\nb\r\nc\r\nd\r\n"}),
     [](const ::testing::TestParamInfo<refused_case>& info) { return info.param.what; });
+
+// A version whose rows the save knew has them in a record beside it, which
+// --history takes instead of reading the version, but only while the
+// version's file is the one the record was made of.
+long long rows_shown(long long number)
+{
+    static long long rows;
+    static long long wanted;
+    rows = -1;
+    wanted = number;
+    read_versions("doc", [](const version_reading& version) {
+        if (version.number == wanted)
+            rows = version.problem == nullptr ? version.rows : -2;
+    });
+    return rows;
+}
+
+long long counted;
+
+long long count_rows(const std::string& file_name, file_reading& reading)
+{
+    counted = 0;
+    read_document_rows(file_name.c_str(), [](const char*, const char*, const char*) { counted++; },
+        reading);
+    return reading.problem == nullptr ? counted : -2;
+}
+
+std::string rows_document(int rows)
+{
+    std::string bytes = std::to_string(rows) + "\r\n0\r\n";
+    for (int i = 0; i < rows; i++)
+        bytes += "n" + std::to_string(i) + "\r\nd\r\nr\r\n";
+    return bytes;
+}
+
+TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
+{
+    write_file("doc", rows_document(3));
+    load_and_name_row("r1");
+    ASSERT_TRUE(end());  // Ctrl+S knows the 3 rows it replaces
+    long long rows = 0;
+    ASSERT_TRUE(recorded_rows(version_file(1).c_str(), &rows));
+    EXPECT_EQ(rows, 3);
+    save_of(rows_document(5));  // knows nothing of what it replaces: no record
+    EXPECT_FALSE(recorded_rows(version_file(2).c_str(), &rows));
+    EXPECT_EQ(rows_shown(2), 3);  // read instead
+    restore_report report;
+    restore_version("doc", 1, report);  // reads the 5 rows it replaces
+    ASSERT_EQ(report.result, restore_done) << report.reason;
+    ASSERT_TRUE(recorded_rows(version_file(3).c_str(), &rows));
+    EXPECT_EQ(rows, 5);
+
+
+    // A version changed after it was kept is read again: its record no
+    // longer matches it.
+    struct change {
+        const char* what;
+        void (*make)(const std::string& version);
+    };
+    const change changes[] = {
+        {"a row more", [](const std::string& version) { write_file(version, rows_document(4)); }},
+        {"another file of the same size and time in its place",
+            [](const std::string& version) {
+                auto time = fs::last_write_time(version);
+                std::string bytes = read_file(version);
+                bytes[bytes.size() - 3] = 'x';  // the last remark's last byte
+                write_file(version + ".new", bytes);
+                fs::last_write_time(version + ".new", time);
+                fs::rename(version + ".new", version);
+            }},
+        {"its record cut short",
+            [](const std::string& version) {
+                std::string bytes = read_file(version + ".rows");
+                write_file(version + ".rows", bytes.substr(0, bytes.size() - 3));
+            }},
+        {"its record written for another file", [](const std::string& version) {
+             write_file(version + ".rows", read_file(version_file(3) + ".rows"));
+         }},
+    };
+    write_file("doc", rows_document(3));
+    for (const change& each : changes) {
+        load_and_name_row("r");
+        ASSERT_TRUE(end());
+        long long newest = version_numbers().back();
+        std::string version = version_file(newest);
+        ASSERT_TRUE(recorded_rows(version.c_str(), &rows)) << each.what;
+        each.make(version);
+        EXPECT_FALSE(recorded_rows(version.c_str(), &rows)) << each.what;
+        file_reading reading{};
+        EXPECT_EQ(rows_shown(newest), count_rows(version, reading)) << each.what;
+    }
+
+    // Edits left unsaved are kept with their rows, those past 99 too, and
+    // the record stays the version's once it is told.
+    write_file("doc", rows_document(150));
+    load_and_name_row("edited");
+    keep_unsaved_edits();
+    version_list list;
+    list_versions("doc", list);
+    ASSERT_TRUE(list.count > 0 && list.versions[list.count - 1].unsaved);
+    const document_version& unsaved = list.versions[list.count - 1];
+    ASSERT_TRUE(recorded_rows(unsaved.file_name, &rows));
+    EXPECT_EQ(rows, 150);
+    mark_version_told(unsaved);
+    list_versions("doc", list);
+    ASSERT_TRUE(recorded_rows(list.versions[list.count - 1].file_name, &rows));
+    EXPECT_EQ(rows, 150);
+}
 
 TEST_F(History, ARestoreWithoutVersionsSaysSo)
 {
