@@ -18,6 +18,7 @@ namespace {
 
 const char large_document[] = "big";
 const char linked_document[] = "linked";
+const char middle_document[] = "thousand";
 
 // A document with a second name (a hard link), which a save rewrites in
 // place.
@@ -32,11 +33,12 @@ bool write_notebook(const std::string& directory, long large_rows)
     FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
     if (!list)
         return false;
-    std::fprintf(list, "4\r\n%s\r\nsmall\r\none\r\n%s\r\n", large_document, linked_document);
+    std::fprintf(list, "5\r\n%s\r\nsmall\r\none\r\n%s\r\n%s\r\n", large_document,
+        linked_document, middle_document);
     return std::fclose(list) == 0 && write_document(directory + "/" + large_document, large_rows)
         && write_document(directory + "/small", small_document_rows)
-        && write_document(directory + "/one", 1)
-        && write_linked_document(directory, large_rows);
+        && write_document(directory + "/one", 1) && write_linked_document(directory, large_rows)
+        && write_document(directory + "/" + middle_document, middle_document_rows);
 }
 
 std::string find_program(const char* name)
@@ -218,19 +220,77 @@ void measure_tasknote(const save_settings& settings, save_figures& figures, sess
             || !time_saves(run, ctrl_s, each.rounds, cursor, *each.timing, each.what))
             return;
     }
+    if (!step(run, std::string(1, ctrl_l), shows(scenario::bye_label), 300000)
+        || !open_document(run, 5, cursor)
+        || !time_saves(run, ctrl_s, settings.small_rounds, cursor, figures.middle_save,
+            "1000 rows: Ctrl+S"))
+        return;
+    time_saves(
+        run, ctrl_d, settings.small_rounds, cursor, figures.middle_delete, "1000 rows: Ctrl+D");
 }
 
-// vim's :w of the large document, or of one with a second name (which
-// vim, too, writes in place, behind a backup copy).
-void time_vim(const save_settings& settings, const std::string& vim, bool linked,
-    save_timing& timing, session& run)
+// A list.txt of `entries` names, as the program writes it.
+bool write_list(const std::string& directory, long entries)
 {
-    const char* document = linked ? linked_document : large_document;
+    FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
+    if (!list)
+        return false;
+    std::fprintf(list, "%ld\r\n", entries);
+    for (long entry = 1; entry <= entries; entry++)
+        std::fprintf(list, "d%07ld\r\n", entry);
+    return std::fclose(list) == 0;
+}
+
+// Ctrl+D on the document list, the number 1 and Enter, until the list
+// shows again: the first entry removed and list.txt written, each round.
+void measure_list_removal(const save_settings& settings, long entries, save_timing& timing,
+    std::vector<std::string>& failures)
+{
+    session run;
+    run.failures = &failures;
+    std::string error;
+    if (!pty_start(run.child, {settings.binary}, terminal_rows, terminal_columns, error,
+            [&](const std::string& directory) { return write_list(directory, entries); })
+        || !wait_for_screen(run, shows(scenario::bye_label), 15000)) {
+        failed(run, "list removal: the document list never showed");
+        pty_finish(run.child, 5000);
+        return;
+    }
+    timed_rounds rounds;
+    for (int round = 0; round < settings.small_rounds; round++) {
+        // The list starts at the entry that the last round left first.
+        char first[16];
+        std::snprintf(first, sizeof first, "d%07d", round + 2);
+        auto relisted = [first](const screen_model& screen) {
+            return screen_row_text(screen, 0).find(first) != std::string::npos;
+        };
+        pty_send(run.child, "\x04");
+        if (!pty_wait_quiet(run.child, 50, 5000)
+            || !time_round(run, "1\r", relisted, rounds, "list: Ctrl+D 1"))
+            break;
+    }
+    summarise(rounds, timing);
+    pty_send(run.child, "\x1b");
+    pty_finish(run.child, 5000);
+}
+
+// What vim writes: the large document, one with a second name (which
+// vim, too, writes in place, behind a backup copy) or one of 1000 rows.
+struct vim_file {
+    const char* document;
+    long rows;
+    int rounds;
+};
+
+void time_vim(const std::string& vim, const vim_file& file, save_timing& timing, session& run)
+{
+    const char* document = file.document;
+    bool linked = document == linked_document;
     std::string error;
     if (!pty_start(run.child, {vim, "-u", "NONE", document}, terminal_rows, terminal_columns,
             error, [&](const std::string& directory) {
-                return linked ? write_linked_document(directory, settings.large_rows)
-                              : write_document(directory + "/" + document, settings.large_rows);
+                return linked ? write_linked_document(directory, file.rows)
+                              : write_document(directory + "/" + document, file.rows);
             })) {
         failed(run, "vim: " + error);
         return;
@@ -241,7 +301,7 @@ void time_vim(const save_settings& settings, const std::string& vim, bool linked
         return;
     }
     timed_rounds rounds;
-    for (int round = 0; round < settings.rounds; round++) {
+    for (int round = 0; round < file.rounds; round++) {
         std::size_t offset = run.child.output.size();
         auto written = [&run, offset](const screen_model&) {
             return run.child.output.find("written", offset) != std::string::npos;
@@ -253,12 +313,12 @@ void time_vim(const save_settings& settings, const std::string& vim, bool linked
     pty_send(run.child, ":q!\r");
 }
 
-void measure_vim(const save_settings& settings, const std::string& vim, bool linked,
-    save_timing& timing, std::vector<std::string>& failures)
+void measure_vim(const std::string& vim, const vim_file& file, save_timing& timing,
+    std::vector<std::string>& failures)
 {
     session run;
     run.failures = &failures;
-    time_vim(settings, vim, linked, timing, run);
+    time_vim(vim, file, timing, run);
     pty_finish(run.child, 5000);
 }
 
@@ -277,9 +337,17 @@ void measure_saves(
             pty_send(run.child, "\x1b");
         pty_finish(run.child, 5000);
     }
+    figures.long_list_bytes = static_cast<long long>(std::to_string(long_list_entries).size())
+        + 2 + 10LL * long_list_entries;
+    measure_list_removal(settings, long_list_entries, figures.long_list_removal, failures);
+    measure_list_removal(settings, 99, figures.short_list_removal, failures);
     figures.vim = find_program("vim");
     if (figures.vim.empty())
         return;
-    measure_vim(settings, figures.vim, false, figures.vim_write, failures);
-    measure_vim(settings, figures.vim, true, figures.vim_linked_write, failures);
+    measure_vim(figures.vim, {large_document, settings.large_rows, settings.rounds},
+        figures.vim_write, failures);
+    measure_vim(figures.vim, {linked_document, settings.large_rows, settings.rounds},
+        figures.vim_linked_write, failures);
+    measure_vim(figures.vim, {middle_document, middle_document_rows, settings.small_rounds},
+        figures.vim_middle_write, failures);
 }

@@ -19,6 +19,7 @@
 #include "command_timing.h"
 #include "merge_timing.h"
 #include "save_timing.h"
+#include "bench_documents.h"
 #include "screen_texts.h"
 
 #ifndef TASKNOTE_BINARY
@@ -663,6 +664,34 @@ static void print_saves_table(const save_figures& saves)
         "reads 0 B", verdict(small.measured, small.bytes_read < 1), save_note(small));
     print_row("1 row: Ctrl+S, for comparison", milliseconds_of(saves.one_row_save), "", "",
         save_note(saves.one_row_save));
+    // A document of 1000 rows: Ctrl+S no slower than vim's :w of it, and
+    // Ctrl+D reading the file at most once.
+    const save_timing& vim_middle = saves.vim_middle_write;
+    const save_timing& middle = saves.middle_save;
+    print_row(formatted("%ld rows: Ctrl+S", middle_document_rows), milliseconds_of(middle),
+        compared ? "vim's :w" : "-",
+        compared ? verdict(middle.measured && vim_middle.measured,
+                       middle.median_ms <= vim_middle.median_ms)
+                 : "-",
+        save_note(middle));
+    double middle_bytes = static_cast<double>(document_bytes(middle_document_rows));
+    const save_timing& middle_delete = saves.middle_delete;
+    print_row(formatted("%ld rows: Ctrl+D", middle_document_rows), milliseconds_of(middle_delete),
+        "reads it once",
+        verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes), save_note(middle_delete));
+    print_row(formatted("vim -u NONE, :w of %ld rows", middle_document_rows),
+        compared ? milliseconds_of(vim_middle) : "-", "", "", compared ? save_note(vim_middle) : "");
+    // Removing an entry of a long list: one read of list.txt and one write,
+    // besides the one buffer (64 kB) read for the names the list shows again.
+    const save_timing& removal = saves.long_list_removal;
+    double list_bytes = static_cast<double>(saves.long_list_bytes);
+    print_row(formatted("list of %ld: Ctrl+D of an entry", long_list_entries),
+        milliseconds_of(removal), "1 read+write",
+        verdict(removal.measured,
+            removal.bytes_read <= list_bytes + 65536 && removal.bytes_written <= list_bytes),
+        save_note(removal) + formatted(" (list.txt %s)", in_bytes(list_bytes).c_str()));
+    print_row("list of 99: Ctrl+D, for comparison", milliseconds_of(saves.short_list_removal), "",
+        "", save_note(saves.short_list_removal));
     print_row("peak resident memory, large document",
         saves.peak_rss_kb > 0 ? formatted("%.1f MB", saves.peak_rss_kb / 1024.0) : "-", "", "", "");
 }
@@ -875,7 +904,12 @@ static void print_json(const results& report, const options& settings)
     print_save_json("linked_ctrl_s", saves.linked_save, false);
     print_save_json("vim_linked_write", saves.vim_linked_write, false);
     print_save_json("small_ctrl_s", saves.small_save, false);
-    print_save_json("one_row_ctrl_s", saves.one_row_save, true);
+    print_save_json("one_row_ctrl_s", saves.one_row_save, false);
+    print_save_json("middle_ctrl_s", saves.middle_save, false);
+    print_save_json("middle_ctrl_d", saves.middle_delete, false);
+    print_save_json("vim_middle_write", saves.vim_middle_write, false);
+    print_save_json("long_list_removal", saves.long_list_removal, false);
+    print_save_json("short_list_removal", saves.short_list_removal, true);
     std::printf("  },\n  \"commands\": [\n");
     const std::vector<command_figure>& commands = report.commands.figures;
     for (std::size_t i = 0; i < commands.size(); i++)

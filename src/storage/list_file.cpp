@@ -30,6 +30,7 @@ struct loaded_list {
     char held[reason_size + 32];  // the "只读" line, "" when read whole
     const char* cut[list_slots];  // why the entry's name is not whole in its slot, or null
     int past_slots;               // names past the 99 slots, carried through
+    int names = -1;               // names in the file, in the slots and past them; -1: not known
     char base[list_slots][file_name_size];
     int base_count;
     file_fingerprint content;        // what the file held when last read or written
@@ -321,22 +322,40 @@ bool changes_nothing(int kept, int additions, const file_fingerprint& content)
         && same_content(measure.written, content);
 }
 
+// True when the platform proves list.txt untouched since it was last read
+// or written whole (nothing is read).
+bool list_untouched()
+{
+    file_reader reader;
+    open_reader(reader, list_file);
+    bool untouched = loaded.held[0] == '\0' && reader_proves_unchanged(reader, loaded.content);
+    close_reader(reader);
+    return untouched;
+}
+
 // The file as it is now, with this run's changes applied: the same list as
 // the tables' unless another writer changed it meanwhile. Tried again when
-// the file changes between the pass that counts and the write.
-bool write_merged(file_fingerprint* found, file_fingerprint* written)
+// the file changes between the pass that counts and the write. Removals
+// alone from a file untouched since it was read need no pass to count what
+// stays: each takes one of its names, and the write's pass checks the rest.
+bool write_merged(file_fingerprint* found, file_fingerprint* written, int* names)
 {
     for (int attempt = 0; attempt < 5; attempt++) {
         int kept = 0;
         file_fingerprint content;
         const char* problem = nullptr;
-        if (!pass_over_disk(nullptr, &kept, &content, &problem)) {
+        bool removals_only = changes.added_count == 0 && changes.removed_count > 0;
+        if (attempt == 0 && removals_only && list_untouched()) {
+            kept = loaded.names - changes.removed_count;
+            content = loaded.content;
+        } else if (!pass_over_disk(nullptr, &kept, &content, &problem)) {
             char reason[reason_size];
             std::snprintf(reason, sizeof reason, TEXT_CHANGED_ELSEWHERE_BECAUSE, problem);
             return failed_write(reason);
         }
         int additions = additions_to_write();
-        if (changes_nothing(kept, additions, content)) {
+        *names = kept + additions;
+        if (!removals_only && changes_nothing(kept, additions, content)) {
             *found = content;
             *written = content;
             return true;
@@ -383,6 +402,9 @@ void read_list(void (*show_entry)(int index))
     roll_back_unfinished_rewrites_near(list_file);
     list_reading reading{};
     open_reader(reading.reader, list_file);
+    // A list untouched since it was written here is known past the slots.
+    bool rest_known = loaded.names >= 0 && reader_proves_unchanged(reading.reader, loaded.content);
+    int names = 0;
     if (reading.reader.opened.problem != file_fine) {
         if (file_name_taken(list_file))
             hold(TEXT_HELD_LIST_UNREADABLE);
@@ -392,7 +414,10 @@ void read_list(void (*show_entry)(int index))
         const char* cut = nullptr;
         for (int i = 1; i <= reading.count; i++) {
             bool in_slot = i <= max_documents;
+            if (!in_slot && rest_known)
+                break;
             bool read = read_name(reading, in_slot ? list_name[i] : scratch, &cut);
+            names += read ? 1 : 0;
             if (in_slot) {
                 loaded.cut[i] = read ? cut : nullptr;
                 if (show_entry != nullptr)
@@ -403,13 +428,19 @@ void read_list(void (*show_entry)(int index))
                 break;
             }
         }
-        finish_reading(reading);
+        if (rest_known)
+            loaded.past_slots = loaded.names - names;
+        else
+            finish_reading(reading);
     } else {
         lists = slot_count(reading.count);
     }
     if (reading.problem != nullptr)
         hold(reading.problem);
-    loaded.content = reader_fingerprint(reading.reader);
+    if (!rest_known || reading.problem != nullptr) {
+        loaded.content = reader_fingerprint(reading.reader);
+        loaded.names = reading.problem == nullptr ? names : -1;
+    }
     close_reader(reading.reader);
     loaded.base_count = lists;
     for (int i = 1; i <= lists; i++)
@@ -432,11 +463,13 @@ list_write_result write_list(int removed)
     take_changes();
     file_fingerprint found;
     file_fingerprint written;
-    if (!write_merged(&found, &written))
+    int names = -1;
+    if (!write_merged(&found, &written, &names))
         return list_not_written;
     if (same_content(found, loaded.content)) {
         remember_base();
         loaded.content = written;
+        loaded.names = names;
         return list_written;
     }
     // Another writer's list with this run's changes: the tables take it.

@@ -692,6 +692,46 @@ TEST_F(Storage, RemovingOneCopyOfANameListedTwiceKeepsTheOrder)
     }
 }
 
+// A list longer than the 99 slots, entries removed one after another: the
+// names past the slots move up into them and every name the file held
+// stays, in order, whether list.txt was read whole or was known untouched
+// since the last write; another program's change in between is taken in.
+TEST_F(Storage, RemovalsFromALongListKeepEveryOtherNameInOrder)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 150; i++)
+        names.push_back("d" + std::to_string(i));
+    auto list_of = [](const std::vector<std::string>& listed) {
+        std::string bytes = std::to_string(listed.size()) + "\r\n";
+        for (const std::string& each : listed)
+            bytes += each + "\r\n";
+        return bytes;
+    };
+    write_file("list.txt", list_of(names));
+    clean();
+    lists = 0;
+    read_list(nullptr);
+    for (int round = 0; round < 4; round++) {
+        int slot = round % 2 == 0 ? 1 : 99;
+        names.erase(names.begin() + (slot - 1));
+        del_list[slot] = 1;
+        ASSERT_EQ(end_list(1), round == 2 ? list_merged : list_written) << "round " << round;
+        EXPECT_EQ(read_file("list.txt"), list_of(names)) << "round " << round;
+        clean();
+        lists = 0;
+        read_list(nullptr);
+        ASSERT_EQ(lists, 99);
+        EXPECT_EQ(list_name[1], names[0]);
+        EXPECT_EQ(list_name[99], names[98]) << "round " << round;
+        if (round == 1) {
+            names.push_back("theirs");  // another program adds a name
+            write_file("list.txt", list_of(names));
+        }
+    }
+    EXPECT_EQ(end_list(0), list_written);
+    EXPECT_EQ(read_file("list.txt"), list_of(names));
+}
+
 struct list_case {
     const char* what;
     const char* bytes;  // null: no list file
