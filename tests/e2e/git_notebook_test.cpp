@@ -17,29 +17,9 @@
 
 namespace {
 
-using rows = std::vector<std::string>;  // "name description remark" a row, UTF-8
-
-std::string document(const rows& table, int theme = 0)
-{
-    std::vector<std::string> lines = {std::to_string(table.size()), std::to_string(theme)};
-    for (const std::string& row : table) {
-        std::size_t start = 0;
-        for (int k = 0; k < 3; k++) {
-            std::size_t space = row.find(' ', start);
-            lines.push_back(to_gbk(row.substr(start, space - start)));
-            start = space + 1;
-        }
-    }
-    return crlf_lines(lines);
-}
-
-std::string list_of(const std::vector<std::string>& names)
-{
-    std::vector<std::string> lines = {std::to_string(names.size())};
-    for (const std::string& entry : names)
-        lines.push_back(to_gbk(entry));
-    return crlf_lines(lines);
-}
+using merges::document;
+using merges::list_of;
+using merges::rows;
 
 // A bare repository and two clones of it, each set up by --git-setup.
 class shared_notebook {

@@ -12,11 +12,7 @@
 
 namespace merges {
 
-namespace {
-
-using rows = std::vector<std::string>;  // "name description remark" a row, UTF-8
-
-std::string document(const rows& table, int theme = 0)
+std::string document(const rows& table, int theme)
 {
     std::vector<std::string> lines = {std::to_string(table.size()), std::to_string(theme)};
     for (const std::string& row : table) {
@@ -37,6 +33,8 @@ std::string list_of(const std::vector<std::string>& names)
         lines.push_back(to_gbk(entry));
     return crlf_lines(lines);
 }
+
+namespace {
 
 const rows three = {"买 milk shop", "call mum evening", "read book 明天"};
 

@@ -7,7 +7,17 @@
 #include "option_scenarios.h"
 #include "shared_scenarios.h"
 
+#include <string>
+#include <vector>
+
 namespace merges {
+
+using rows = std::vector<std::string>;  // "name description remark" a row, UTF-8
+
+// A document of the rows (theme `theme`), and a list of the names, as
+// tasknote writes them: GBK, CR LF.
+std::string document(const rows& table, int theme = 0);
+std::string list_of(const std::vector<std::string>& names);
 
 // --merge BASE OURS THEIRS of documents (a clean merge, a cell changed two
 // ways, a held side) and of lists, and --merge DOC folding in a Syncthing
