@@ -32,7 +32,7 @@ add_executable(unit_tests ${UNIT_TEST_SOURCES})
 # Every layer's own headers too, besides the public ones.
 target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit
   ${TASKNOTE_LAYER_FOLDERS})
-target_link_libraries(unit_tests PRIVATE tasknote_screens tasknote_storage tasknote_files
+target_link_libraries(unit_tests PRIVATE tasknote_commands tasknote_screens tasknote_storage tasknote_files
   tasknote_console tasknote_grid tasknote_text tasknote_windows tasknote_platform
   tasknote_state tasknote_test_file_platforms gtest_main)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60

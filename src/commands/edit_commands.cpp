@@ -80,8 +80,10 @@ int edit_refused(
     char text[reason_size + 96];
     switch (report.result) {
     case edit_no_such_row:
+        if (report.rows == 0)
+            return usage_error("'%s' has no rows", document.typed);
         return usage_error(
-            "row %lld does not exist: '%s' has %lld rows", row, document.typed, report.rows);
+            "'%s' has no row %lld, only 1 to %lld", document.typed, row, report.rows);
     case edit_held:
         std::snprintf(text, sizeof text, TEXT_CANNOT_CHANGE_BECAUSE, report.problem);
         put_file_problem(standard_error, file_name, named_by_file_name, report.line, text);

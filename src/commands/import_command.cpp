@@ -36,6 +36,7 @@ struct import_input {
     bool rows_over;              // json: after it
     int theme;                   // json: the theme it gave, -1 for none
     bool first_row;              // json: no row of the array read yet
+    int fields_read;             // tsv, csv: on the last line
     char fields[4][field_room];  // the cells, and a json member's name
     std::size_t lengths[4];
     char gbk[3][cell_room];
@@ -123,9 +124,9 @@ bool read_field(int field, char separator, bool* line_over)
     return true;
 }
 
-// The next line's fields; false at the end or after a refusal. Empty
-// lines are skipped.
-bool read_line()
+// The next line's fields (when `counted`, refused unless there are
+// three); false at the end or after a refusal. Empty lines are skipped.
+bool read_line(bool counted = true)
 {
     char separator = in.format == format_csv ? ',' : '\t';
     while (peek_byte() == '\n' || peek_byte() == '\r')
@@ -133,7 +134,8 @@ bool read_line()
     if (peek_byte() < 0)
         return false;
     std::memset(in.lengths, 0, sizeof in.lengths);
-    int fields = 0;
+    int& fields = in.fields_read;
+    fields = 0;
     bool line_over = false;
     long long line = in.line;
     while (!line_over) {
@@ -141,7 +143,7 @@ bool read_line()
             return false;
         fields++;
     }
-    if (fields != 3) {
+    if (fields != 3 && counted) {
         in.line = line;
         char text[64];
         std::snprintf(
@@ -154,13 +156,13 @@ bool read_line()
 bool read_header()
 {
     long long line = in.line;
-    if (!read_line()) {
+    if (!read_line(false)) {
         if (!in.refused)
             refuse("has no header line (name, description, remark)");
         return false;
     }
     for (int k = 0; k < 3; k++)
-        if (in.lengths[k] != std::strlen(column_names[k])
+        if (in.lengths[k] != std::strlen(column_names[k]) || in.fields_read != 3
             || std::memcmp(in.fields[k], column_names[k], in.lengths[k]) != 0) {
             in.line = line;
             return refuse("is not the header line: name, description, remark");

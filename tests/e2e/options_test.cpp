@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "edit_scenarios.h"
 #include "option_runs.h"
 #include "option_scenarios.h"
+#include "scenario_steps.h"
 #include "scratch_folder.h"
+#include "terminal_run.h"
 #include "tmux_session.h"
 
 namespace {
@@ -229,3 +232,47 @@ TEST(Options, GitDiffShowsRowsThroughTheTextconvOfTheReadme)
 }
 
 }  // namespace
+
+// --- the options that write, and --find and -C beside them ---------------------
+
+TEST(Options, WriteFromTheShellAndRefusalsWriteNothing)
+{
+    edits::writes_from_the_shell_and_refusals_write_nothing(tasknote);
+}
+
+TEST(Options, ImportTakesBackWhatPrintWrote)
+{
+    edits::import_takes_back_what_print_wrote(
+        tasknote, [](const std::string& path) { return path; });
+}
+
+TEST(Options, AddWhileTheProgramHasTheDocumentOpen)
+{
+    edits::add_while_the_program_has_the_document_open(scenario::terminal_run, tasknote);
+}
+
+TEST(Options, FindAcrossDocuments)
+{
+    edits::find_across_documents(tasknote);
+}
+
+TEST(Options, WorkInTheFolderOfC)
+{
+    edits::options_work_in_the_folder_of_c(tasknote, [](const std::string& path) { return path; });
+}
+
+// -C DIR alone starts the screens in that folder.
+TEST(Options, CAloneStartsTheScreensThere)
+{
+    tmux_session tmux;
+    std::filesystem::create_directories(tmux.path("tasks"));
+    tmux.write_file("tasks/list.txt", "1\r\nwork\r\n");
+    tmux.write_file("tasks/work", scenario::three_rows);
+    ASSERT_NE(tmux.start_recorded({TASKNOTE_BINARY, "-C", "tasks"}), 0);
+    ASSERT_TRUE(tmux.wait_for_text(scenario::bye_label));
+    EXPECT_TRUE(tmux.wait_for_text("work"));
+    ASSERT_TRUE(scenario::open_entry(tmux, "1"));
+    EXPECT_TRUE(tmux.wait_for_text("milk"));
+    EXPECT_TRUE(scenario::quit_with_esc(tmux));
+    EXPECT_FALSE(std::filesystem::exists(tmux.path("list.txt")));
+}

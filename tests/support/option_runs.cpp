@@ -39,7 +39,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 }  // namespace
 
-option_run run_with_options(const std::vector<std::string>& program,
+namespace {
+
+option_run run_from(const std::string& input_name, const std::vector<std::string>& program,
     const std::vector<std::string>& arguments, const std::string& directory,
     const std::vector<std::string>& environment)
 {
@@ -52,7 +54,7 @@ option_run run_with_options(const std::vector<std::string>& program,
     std::string err_name = directory + ".option-err";
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
+        int in = open(input_name.c_str(), O_RDONLY);
         int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0)
@@ -71,5 +73,25 @@ option_run run_with_options(const std::vector<std::string>& program,
     run.err = whole_file(err_name);
     unlink(out_name.c_str());
     unlink(err_name.c_str());
+    return run;
+}
+
+}  // namespace
+
+option_run run_with_options(const std::vector<std::string>& program,
+    const std::vector<std::string>& arguments, const std::string& directory,
+    const std::vector<std::string>& environment)
+{
+    return run_from("/dev/null", program, arguments, directory, environment);
+}
+
+option_run run_with_input(const std::vector<std::string>& program,
+    const std::vector<std::string>& arguments, const std::string& directory,
+    const std::string& input, const std::vector<std::string>& environment)
+{
+    std::string input_name = directory + ".option-in";
+    std::ofstream(input_name, std::ios::binary) << input;
+    option_run run = run_from(input_name, program, arguments, directory, environment);
+    unlink(input_name.c_str());
     return run;
 }

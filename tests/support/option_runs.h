@@ -1,7 +1,7 @@
 // Runs the program with options as a shell does, for the tests of the
-// command line on both builds: in a directory, standard input on /dev/null,
-// standard output and error into files (wine's server would hold a pipe
-// open for seconds after the program ends).
+// command line on both builds: in a directory, standard input on /dev/null
+// (or given bytes), standard output and error into files (wine's server
+// would hold a pipe open for seconds after the program ends).
 #pragma once
 
 #include <string>
@@ -19,3 +19,8 @@ struct option_run {
 option_run run_with_options(const std::vector<std::string>& program,
     const std::vector<std::string>& arguments, const std::string& directory,
     const std::vector<std::string>& environment = {});
+
+// The same with `input` (bytes) on standard input, from a file.
+option_run run_with_input(const std::vector<std::string>& program,
+    const std::vector<std::string>& arguments, const std::string& directory,
+    const std::string& input, const std::vector<std::string>& environment = {});

@@ -16,4 +16,5 @@ set(TEST_SUPPORT_TMUX_SOURCES
     ${TEST_SUPPORT_DIR}/shared_scenarios.cpp
     ${TEST_SUPPORT_DIR}/option_scenarios.cpp
     ${TEST_SUPPORT_DIR}/history_scenarios.cpp
-    ${TEST_SUPPORT_DIR}/merge_scenarios.cpp)
+    ${TEST_SUPPORT_DIR}/merge_scenarios.cpp
+    ${TEST_SUPPORT_DIR}/edit_scenarios.cpp)

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "edit_scenarios.h"
 #include "option_runs.h"
 #include "option_scenarios.h"
 #include "scratch_folder.h"
 #include "tmux_session.h"
+#include "wine_run.h"
 
 namespace {
 
@@ -105,3 +107,30 @@ TEST(WineOptions, OnTheConsoleTextIsInItsCodePageAndTheConsoleStaysAsItWas)
 }
 
 }  // namespace
+
+// --- the options that write, and --find and -C beside them ---------------------
+
+TEST(WineOptions, WriteFromTheShellAndRefusalsWriteNothing)
+{
+    edits::writes_from_the_shell_and_refusals_write_nothing(tasknote_exe);
+}
+
+TEST(WineOptions, ImportTakesBackWhatPrintWrote)
+{
+    edits::import_takes_back_what_print_wrote(tasknote_exe, windows_path);
+}
+
+TEST(WineOptions, AddWhileTheProgramHasTheDocumentOpen)
+{
+    edits::add_while_the_program_has_the_document_open(scenario::wine_run, tasknote_exe);
+}
+
+TEST(WineOptions, FindAcrossDocuments)
+{
+    edits::find_across_documents(tasknote_exe);
+}
+
+TEST(WineOptions, WorkInTheFolderOfC)
+{
+    edits::options_work_in_the_folder_of_c(tasknote_exe, windows_path);
+}
