@@ -436,6 +436,14 @@ void power_back()
 
 file_platform crashing;
 
+// Every call of the seam is one this platform has weighed: each that changes
+// a file or a name is a step, and what it does is kept above. A call added
+// to the seam changes this size: say here what it does to files and names
+// first, or the cuts would miss it.
+constexpr std::size_t weighed_calls = 33;
+static_assert(sizeof(file_platform) == weighed_calls * sizeof(void (*)()),
+    "a call new to the file seam is not yet weighed by the crash platform");
+
 }  // namespace
 
 void arm_crash(cut_kind cut, long at)
