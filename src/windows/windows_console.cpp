@@ -2,6 +2,13 @@
 // code page 936, only where the console shows something else (see
 // console_painter.h); keys are waited for with WaitForMultipleObjects and
 // read with ReadConsoleInputW, so a waiting program uses no processor time.
+//
+// Windows' console keeps a double-byte character in two cells, as the grid
+// does. A console that keeps it in one (wine's) would hold every row with
+// Chinese in it shifted against the grid, and a row of 120 cells wider than
+// its window, so that what it draws later lands beside the text shown: there
+// the grid is written cell for cell, the character's second column a
+// zero-width space, and the console's cells stay the grid's columns.
 #include <cstdio>
 #include <windows.h>
 
@@ -10,6 +17,7 @@
 #include "console_platform.h"
 #include "console_session.h"
 #include "ending_action.h"
+#include "gbk_wide.h"
 #include "key_codes.h"
 #include "program_texts.h"
 #include "screen_grid.h"
@@ -22,6 +30,7 @@ console_picture picture;
 screen_grid* shown_grid;          // the last grid shown, repainted after a resize
 COORD console_cursor = {-1, -1};  // where the console's cursor is, as far as known
 WORD text_attributes;
+bool wide_in_one_cell;  // the console keeps a double-byte character in one cell
 
 // --- the size -----------------------------------------------------------------
 
@@ -58,6 +67,46 @@ void move_console_cursor(int row, int column)
     // Outside the buffer the call fails and the cursor stays where it was.
     if (SetConsoleCursorPosition(console_session().output, position))
         console_cursor = position;
+}
+
+// The grid's cells as the console's: a column each, the second column of
+// a double-byte character a zero-width space after the character.
+void write_cells_at(const screen_grid& grid, const console_run& run)
+{
+    CHAR_INFO cells[screen_columns];
+    for (int i = 0; i < run.length; i++) {
+        int column = run.column + i;
+        const unsigned char* bytes = &grid.bytes[run.row][column];
+        char character[3] = {static_cast<char>(bytes[0]), 0, 0};
+        if (grid.kinds[run.row][column] == cell_lead && i + 1 < run.length)
+            character[1] = static_cast<char>(bytes[1]);
+        wchar_t wide[3] = {L' ', 0, 0};
+        if (grid.kinds[run.row][column] == cell_trail)
+            wide[0] = 0x200B;
+        else
+            wide_from_gbk(character, wide, 3);
+        cells[i].Char.UnicodeChar = wide[0];
+        cells[i].Attributes = text_attributes;
+    }
+    SMALL_RECT area = {static_cast<SHORT>(run.column), static_cast<SHORT>(run.row),
+        static_cast<SHORT>(run.column + run.length - 1), static_cast<SHORT>(run.row)};
+    WriteConsoleOutputW(console_session().output, cells, COORD{static_cast<SHORT>(run.length), 1},
+        COORD{0, 0}, &area);
+}
+
+// Writes a full-width space where nothing shows yet and looks where the
+// cursor went: one cell on, and the console keeps such a character in one.
+bool console_keeps_wide_in_one_cell()
+{
+    HANDLE output = console_session().output;
+    if (!SetConsoleCursorPosition(output, COORD{0, 0}))
+        return false;
+    DWORD written = 0;
+    WriteConsoleA(output, "\xA1\xA1", 2, &written, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    bool one = GetConsoleScreenBufferInfo(output, &info) && info.dwCursorPosition.X == 1;
+    console_cursor = {-1, -1};
+    return one;
 }
 
 void write_at(int row, int column, const char* bytes, int length)
@@ -108,7 +157,11 @@ void paint_grid(screen_grid& grid)
             continue;
         grid.row_changed[row] = false;
         console_run run;
-        if (picture_row_run(picture, grid, row, run))
+        if (!picture_row_run(picture, grid, row, run))
+            continue;
+        if (wide_in_one_cell)
+            write_cells_at(grid, run);
+        else
             write_at(run.row, run.column,
                 reinterpret_cast<const char*>(&grid.bytes[run.row][run.column]), run.length);
     }
@@ -250,6 +303,7 @@ void platform_open()
     }
     opened = true;
     text_attributes = console_session_original_attributes();
+    wide_in_one_cell = console_keeps_wide_in_one_cell();
     blank_console();
 }
 

@@ -371,6 +371,12 @@ std::vector<std::vector<tmux_session::cell>> tmux_session::capture()
             char32_t character;
             std::size_t length = utf8_decode(line, at, character);
             int character_width = character_columns(character);
+            if (character == 0x200B) {
+                // tasknote.exe's second column of a double-byte character
+                // on a console that keeps one in a single cell: nothing shows.
+                at += length;
+                continue;
+            }
             if (character_width <= 0 && !row.empty()) {
                 row.back().text += line.substr(at, length);  // a combining mark
             } else {

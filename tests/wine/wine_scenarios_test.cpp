@@ -17,6 +17,7 @@
 #include "scenario_steps.h"
 #include "shared_scenarios.h"
 #include "tmux_session.h"
+#include "utf8_text.h"
 #include "wine_run.h"
 
 using namespace scenario;
@@ -129,6 +130,75 @@ TEST(Wine, CtrlCDoesNothingAndEscThenWritesTheListAndEndsWithStatus0)
     EXPECT_EQ(tmux.read_file("list.txt"), "2\r\nkept\r\nlater\r\n");
 }
 
+namespace {
+
+// A screen row as the console's cells hold it where a double-byte
+// character takes one cell: its second column a zero-width space.
+std::string as_console_cells(const std::string& row)
+{
+    std::string cells;
+    for (std::size_t at = 0; at < row.size();) {
+        char32_t character;
+        std::size_t length = utf8_decode(row, at, character);
+        cells += row.substr(at, length);
+        if (character_columns(character) == 2)
+            utf8_append(cells, 0x200B);
+        at += length;
+    }
+    return cells;
+}
+
+// Row `row` of what console_report.exe wrote: its characters.
+std::string reported_row(const std::string& report, int row)
+{
+    std::string mark = "\n" + std::to_string(row) + ": [";
+    std::size_t begin = report.find(mark);
+    if (begin == std::string::npos)
+        return "no row " + std::to_string(row);
+    begin += mark.size();
+    std::size_t line_end = report.find('\n', begin);
+    return report.substr(begin, report.rfind("] ", line_end) - begin);
+}
+
+}  // namespace
+
+// After a theme change the console's buffer, read back cell by cell while
+// tasknote.exe runs (console_report.exe in the same console, started when
+// the test asks), is the screen grid, and the pane shows no text left from
+// before: the status line's row is the border alone until the next key.
+TEST(Wine, AfterAThemeChangeTheConsoleBufferIsTheGridCellForCell)
+{
+    tmux_session tmux;
+    tmux.write_file("list.txt", "1\r\nwork\r\n");
+    tmux.write_file("work", "1\r\n0\r\n\xC2\xF2\r\nrow\r\nhere\r\n");  // mai, "buy"
+    const std::string report = windows_path(TASKNOTE_CONSOLE_REPORT);
+    tmux.write_file("report.bat",
+        crlf_lines({"@echo off", ":wait", "if not exist go goto wait", report + " report.txt"}));
+    tmux.write_file("run.bat",
+        crlf_lines({"@echo off", "start /b cmd /c report.bat", windows_path(TASKNOTE_EXE)}));
+    ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat) && open_entry(tmux, "1"));
+    ASSERT_TRUE(move_cursor(tmux, 0, 0, 3, 70));
+    tmux.press(",");
+    ASSERT_TRUE(tmux.wait_for_row(0, status_row(3, 70)));
+    for (const char* theme : {"1", "2"}) {
+        tmux.press("C-t");
+        ASSERT_TRUE(tmux.wait_for_row(1, first_theme));
+        tmux.press(theme);
+        ASSERT_TRUE(tmux.wait_for_row(1, header_row));
+    }
+    EXPECT_TRUE(tmux.wait_for_row(0, border));
+    tmux.write_file("go", "");
+    ASSERT_TRUE(tmux.wait_for_file("report.txt"));
+    std::string cells = tmux.read_file("report.txt");
+    const std::vector<std::string> rows
+        = {border, header_row, border + "[H] -> get help", table_row("买", "row", "here")};
+    for (int row = 0; row < static_cast<int>(rows.size()); row++)
+        EXPECT_EQ(reported_row(cells, row), as_console_cells(rows[row])) << "row " << row;
+    tmux.press(",");
+    EXPECT_TRUE(tmux.wait_for_row(0, status_row(3, 69)));
+    ASSERT_TRUE(quit_with_esc(tmux));
+}
+
 // The console's Ctrl+C event is the key 3, as Windows gives it with
 // processed input off: in the editor it writes the status line, as every
 // key does, and ends nothing.
@@ -211,10 +281,15 @@ TEST(Wine, KeysInOneWriteArePaintedOnce)
         tmux.send_bytes(each.keys);
         ASSERT_TRUE(cursor_is_at(tmux, each.row, 0));
         ASSERT_TRUE(tmux.wait_for_row(0, status_row(each.last_row, 0)));
-        // The paint ends with the console's cursor put where the table's is.
-        std::string cursor_move = "\x1b[" + std::to_string(each.row + 1) + ";1H";
+        // wine's console hides the cursor while it draws a change and
+        // shows it again once the change is on the terminal.
         ASSERT_TRUE(tmux.wait_until(
-            [&] { return tmux.read_file(recording).find(cursor_move) != std::string::npos; },
+            [&] {
+                std::string sent = tmux.read_file(recording);
+                std::size_t status = sent.find("\x1b[1;");
+                return status != std::string::npos
+                    && sent.find("\x1b[?25h", status) != std::string::npos;
+            },
             "the paint reaching the recording"));
         tmux.stop_recording();
         std::string sent = tmux.read_file(recording);
