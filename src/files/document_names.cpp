@@ -74,24 +74,10 @@ bool file_name_taken(const char* file_name)
     return platform_calls().name_taken(file_name);
 }
 
-namespace {
-
-bool stamp_of_existing(const char* file_name, file_stamp* stamp)
-{
-    const file_platform& platform = platform_calls();
-    platform_file file;
-    bool found = platform.open_for_reading(file_name, &file).problem == file_fine
-        && platform.stamp_of(file, stamp).problem == file_fine;
-    platform.close(file);
-    return found;
-}
-
-}  // namespace
-
 bool same_existing_file(const char* file_name, const char* other)
 {
     file_stamp one{};
     file_stamp two{};
-    return stamp_of_existing(file_name, &one) && stamp_of_existing(other, &two)
-        && one.volume == two.volume && one.index == two.index;
+    return stamp_of_name(file_name, &one).problem == file_fine
+        && stamp_of_name(other, &two).problem == file_fine && same_file(one, two);
 }

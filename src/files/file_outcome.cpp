@@ -56,3 +56,19 @@ bool same_untouched_file(const file_stamp& recorded, const file_stamp& now)
         && recorded.size == now.size && recorded.change_seconds == now.change_seconds
         && recorded.change_nanoseconds == now.change_nanoseconds;
 }
+
+bool same_file(const file_stamp& one, const file_stamp& other)
+{
+    return one.volume == other.volume && one.index == other.index;
+}
+
+file_outcome stamp_of_name(const char* name, file_stamp* stamp)
+{
+    const file_platform& platform = platform_calls();
+    platform_file file;
+    file_outcome outcome = platform.open_for_reading(name, &file);
+    if (outcome.problem == file_fine)
+        outcome = platform.stamp_of(file, stamp);
+    platform.close(file);
+    return outcome;
+}

@@ -59,6 +59,12 @@ struct file_stamp {
     long modified_nanoseconds;
 };
 
+// True when both are stamps of one file (whatever its content).
+bool same_file(const file_stamp& one, const file_stamp& other);
+
+// The stamp of the file `name` leads to now (opened, stamped and closed).
+file_outcome stamp_of_name(const char* name, file_stamp* stamp);
+
 // True when `recorded` proves and `now` is the same file, untouched.
 bool same_untouched_file(const file_stamp& recorded, const file_stamp& now);
 

@@ -96,17 +96,17 @@ file_outcome check_unchanged(file_replacement& save)
 
 file_stamp stamp_of_named(const char* name)
 {
-    platform_file file;
     file_stamp stamp{};
-    if (platform().open_for_reading(name, &file).problem == file_fine)
-        platform().stamp_of(file, &stamp);
-    platform().close(file);
+    stamp_of_name(name, &stamp);
     return stamp;
 }
 
-bool same_file(const file_stamp& one, const file_stamp& other)
+// Whether `now` is another file than `checked`, or the same written since.
+bool written_since(const file_stamp& now, const file_stamp& checked)
 {
-    return one.volume == other.volume && one.index == other.index;
+    return !same_file(now, checked) || now.size != checked.size
+        || now.modified_seconds != checked.modified_seconds
+        || now.modified_nanoseconds != checked.modified_nanoseconds;
 }
 
 // After the replace: was the file replaced the one the save checked?
@@ -131,18 +131,14 @@ void see_outside_change(
     const file_stamp& checked = save.checked;
     file_stamp of_version = stamp_of_named(version);
     if (!exchanged) {
-        bool written_since = !same_file(of_version, checked) || of_version.size != checked.size
-            || of_version.modified_seconds != checked.modified_seconds
-            || of_version.modified_nanoseconds != checked.modified_nanoseconds;
-        if (written_since && !same_content(fingerprint_of(version), save.expected))
+        if (written_since(of_version, checked)
+            && !same_content(fingerprint_of(version), save.expected))
             save.outside_change = version_number(version);
         return;
     }
     file_stamp replaced = stamp_of_named(save.temporary);
-    bool written_since = !same_file(replaced, checked) || replaced.size != checked.size
-        || replaced.modified_seconds != checked.modified_seconds
-        || replaced.modified_nanoseconds != checked.modified_nanoseconds;
-    if (!written_since || same_content(fingerprint_of(save.temporary), save.expected))
+    if (!written_since(replaced, checked)
+        || same_content(fingerprint_of(save.temporary), save.expected))
         return;
     if (same_file(replaced, of_version)) {
         save.outside_change = version_number(version);

@@ -33,8 +33,7 @@ bool lock_file_still_named(const notebook_lock& lock, const char* beside)
     file_stamp held;
     file_stamp named;
     bool same = platform.stamp_of(lock.file, &held).problem == file_fine
-        && platform.stamp_of(again, &named).problem == file_fine && held.volume == named.volume
-        && held.index == named.index;
+        && platform.stamp_of(again, &named).problem == file_fine && same_file(held, named);
     platform.close(again);
     return same;
 }

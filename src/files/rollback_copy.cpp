@@ -51,17 +51,6 @@ file_outcome write_text(platform_file file, const char* text)
     return platform().write_all(file, text, std::strlen(text));
 }
 
-// Which file `name` is now, as an open file tells it.
-file_outcome stamp_of_name(const char* name, file_stamp* stamp)
-{
-    platform_file file;
-    file_outcome outcome = platform().open_for_reading(name, &file);
-    if (outcome.problem == file_fine)
-        outcome = platform().stamp_of(file, stamp);
-    platform().close(file);
-    return outcome;
-}
-
 file_outcome write_copy_content(rollback_copy& copy, const char* target, long long new_size)
 {
     std::size_t directory = directory_part(copy.name);
@@ -266,11 +255,6 @@ struct copy_look {
     long long header_size;
     long long content_size;
 };
-
-bool same_file(const file_stamp& one, const file_stamp& other)
-{
-    return one.volume == other.volume && one.index == other.index;
-}
 
 // The program's own files (in any letter case, as Windows names them) are
 // never rolled back.

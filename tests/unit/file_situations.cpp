@@ -264,3 +264,12 @@ bool ended_abruptly(int exit_status)
     return ::testing::AssertionSuccess();
 #endif
 }
+
+std::vector<file_notice> notices_taken()
+{
+    std::vector<file_notice> taken;
+    file_notice notice;
+    while (take_file_notice(&notice))
+        taken.push_back(notice);
+    return taken;
+}

@@ -9,6 +9,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "file_notices.h"
+
+// Every notice the file layer noted since they were last taken, in order.
+std::vector<file_notice> notices_taken();
 
 // The file on its disk, the same for every name of it: the device and
 // inode on POSIX, the volume and file index on Windows. Empty when there is

@@ -43,15 +43,6 @@ const std::string torn_document = "1\r\n0\r\nnew\r\n" + old_document.substr(11);
 // Longer than any copy the tests plant, so that only its place keeps it.
 const std::string secret = "a file of the user's outside the folder\r\n" + std::string(300, 's');
 
-std::vector<file_notice> notices_taken()
-{
-    std::vector<file_notice> taken;
-    file_notice notice;
-    while (take_file_notice(&notice))
-        taken.push_back(notice);
-    return taken;
-}
-
 bool told_as_rolled_back(const std::vector<file_notice>& notices)
 {
     for (const file_notice& notice : notices)

@@ -20,6 +20,7 @@
 #include "file_notices.h"
 #include "file_reader.h"
 #include "file_replacement.h"
+#include "file_situations.h"
 #include "notebook_lock.h"
 #include "put_word.h"
 #include "rollback_copy.h"
@@ -33,16 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
-
-// Every notice noted so far, in order.
-std::vector<file_notice> notices_taken()
-{
-    std::vector<file_notice> taken;
-    file_notice notice;
-    while (take_file_notice(&notice))
-        taken.push_back(notice);
-    return taken;
-}
 
 // "doc" holds the old document under a second name too: a rename would
 // part the names, so a save rewrites it in place.
