@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "edit_scenarios.h"
 #include "option_runs.h"
@@ -92,6 +93,49 @@ TEST(Options, SeeTheUnfinishedSaveOfAKilledRewrite)
         EXPECT_EQ(notebook.read_file("doc"), torn);
         EXPECT_TRUE(std::filesystem::exists(notebook.path(copy)));
     }
+}
+
+// --- another program in the instant of a save ----------------------------------
+
+// strace holds a --restore at its replace for 2 s, and another program
+// puts its own file in the document's place meanwhile (as editors that
+// write a new file and rename it do): the restore goes through, and what
+// the other program wrote is kept as a version that the restore names.
+TEST(Options, ARestoreKeepsWhatAnotherProgramPutInPlaceMeanwhile)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace holds the save at its replace";
+    tmux_session notebook;
+    const std::string document = "1\r\n0\r\nnow\r\nrow\r\nhere\r\n";
+    const std::string version = "1\r\n0\r\nv\r\n1\r\n1\r\n";
+    const std::string theirs = "1\r\n0\r\ntheirs\r\nwritten\r\nmeanwhile\r\n";
+    notebook.write_file("doc", document);
+    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
+    notebook.write_file(".tasknote-history/doc/version-1", version);
+    option_run restored;
+    std::thread restore([&] {
+        restored = run_with_options(
+            {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                "inject=rename,renameat,renameat2:delay_enter=2000000", TASKNOTE_BINARY},
+            {"--restore", "doc", "1"}, notebook.directory(),
+            {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    });
+    // The version of the document is made right before the replace.
+    bool held = notebook.wait_until(
+        [&] { return notebook.file_exists(".tasknote-history/doc/version-2"); },
+        "the restore keeping the document as a version");
+    if (held) {
+        notebook.write_file("theirs.tmp", theirs);
+        std::filesystem::rename(notebook.path("theirs.tmp"), notebook.path("doc"));
+    }
+    restore.join();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(notebook.read_file("doc"), version);
+    EXPECT_EQ(notebook.read_file(".tasknote-history/doc/version-2"), document);
+    EXPECT_EQ(notebook.read_file(".tasknote-history/doc/version-3"), theirs)
+        << "what the other program put in place is gone";
+    EXPECT_NE(restored.err.find("3"), std::string::npos) << restored.err;
 }
 
 // --- the locale's charset ------------------------------------------------------
