@@ -34,12 +34,18 @@ void check_directory_holds(const char* const* file_names, int count)
     std::vector<std::string> names = memory_file_names();
     std::set<std::string> found(names.begin(), names.end());
     found.erase(notebook_lock_name);  // the folder's lock file stays for good
-    // And so do the versions a save keeps of what it replaced, but nothing
-    // else in their folders.
+    // And so do the versions a save keeps of what it replaced, with the
+    // records of their rows and of the document's, but nothing else in
+    // their folders.
     std::string versions = std::string(history_folder) + "/";
+    const std::string current_record = "/current.rows";
     for (auto name = found.begin(); name != found.end();) {
-        bool version = name->compare(0, versions.size(), versions) == 0
-            && name->find("/version-", versions.size()) != std::string::npos;
+        bool in_history = name->compare(0, versions.size(), versions) == 0;
+        bool record = name->size() > current_record.size()
+            && name->compare(name->size() - current_record.size(), current_record.size(),
+                   current_record) == 0;
+        bool version = in_history
+            && (name->find("/version-", versions.size()) != std::string::npos || record);
         name = version ? found.erase(name) : std::next(name);
     }
     for (const std::string& file_name : found)

@@ -297,6 +297,20 @@ file_outcome replace(const char* temporary, const char* target)
     return fine();
 }
 
+// Both names stay, each now naming the other's file.
+file_outcome exchange(const char* temporary, const char* target)
+{
+    file_pointer first = file_named(temporary);
+    file_pointer second = file_named(target);
+    if (!first || !second)
+        return problem(file_missing);
+    directory[temporary] = second;
+    directory[target] = first;
+    changed(*first);
+    changed(*second);
+    return fine();
+}
+
 file_outcome sync_directory(const char*)
 {
     return fine();
@@ -403,6 +417,7 @@ const file_platform memory_platform = {
     .make_folder = make_folder,
     .link_file = link_file,
     .set_modified = set_modified,
+    .exchange = exchange,
     .running_user = running_user,
 };
 
