@@ -253,9 +253,10 @@ TEST_F(GitNotebook, LogAndShowGoThroughNotesIgnoresAndHeldCommits)
 TEST_F(GitNotebook, AutocrlfLeavesTheBytesAndSetupRunsTwice)
 {
     shared_notebook notebook;
+    // a is set as Git for Windows sets it, b as git on Linux.
     notebook.git("a", {"config", "core.autocrlf", "true"});
-    notebook.git("b", {"config", "core.autocrlf", "true"});
     notebook.begin({{"list.txt", list_of({"work"})}, {"work", document(three)}});
+    EXPECT_EQ(notebook.git("a", {"cat-file", "-p", "HEAD:work"}).out, document(three));
     EXPECT_EQ(notebook.read("b", "work"), document(three));
     EXPECT_EQ(notebook.read("b", "list.txt"), list_of({"work"}));
     std::string attributes = notebook.read("a", ".gitattributes");
