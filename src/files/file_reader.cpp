@@ -96,7 +96,7 @@ const unsigned char* past_printable_bytes(const unsigned char* at, const unsigne
     for (; end - at >= 8; at += 8)
         if (std::uint64_t stops = unprintable_bytes(eight_bytes(at)))
             return at + first_marked(stops);
-    while (at < end && *at > 0x20 && *at < 0x7F)
+    while (at<end&& * at> 0x20 && *at < 0x7F)
         at++;
     return at;
 }
@@ -247,6 +247,13 @@ void open_reader_at(file_reader& reader, const char* file_name, long long offset
 {
     open_reader(reader, file_name);
     reader.fingerprinting = false;
+    reader_skip_to(reader, offset);
+}
+
+void reader_skip_to(file_reader& reader, long long offset)
+{
+    if (reader.taken.size - static_cast<long long>(reader.length - reader.position) >= offset)
+        return;
     while (reader.taken.size < offset && refill(reader))
         reader.position = reader.length;
     long long past = reader.taken.size - offset;  // bytes of the buffer at or after offset

@@ -59,6 +59,10 @@ void close_reader(file_reader& reader);
 // fingerprinted (the copy is checked as part of the whole file elsewhere).
 void open_reader_at(file_reader& reader, const char* file_name, long long offset);
 
+// Moves the reader on to `offset` (nothing happens where it is there or
+// past it already), taking the bytes between without handing them out.
+void reader_skip_to(file_reader& reader, long long offset);
+
 // Integer extraction: an optional sign and decimal digits. No digits stores 0
 // and fails; beyond the 32-bit range stores the nearest limit and fails.
 // Nothing left to read fails and leaves value unchanged. Returns false when

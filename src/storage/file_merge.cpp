@@ -172,15 +172,15 @@ void skip_header(row_cursor& cursor)
     cursor.next = 0;
 }
 
+// The writing pass reads every byte of each input, fingerprinted; the
+// counting pass skips from checkpoint to checkpoint to the rows it looks at.
 void open_cursor(row_cursor& cursor, input_id input, bool in_order)
 {
     cursor.input = input;
     cursor.in_order = in_order;
     cursor.open = true;
-    if (in_order)
-        open_reader(cursor.reader, inputs[input].file_name);
-    else
-        open_reader_at(cursor.reader, inputs[input].file_name, 0);
+    open_reader(cursor.reader, inputs[input].file_name);
+    cursor.reader.fingerprinting = in_order;
     skip_header(cursor);
 }
 
@@ -191,23 +191,15 @@ void close_cursor(row_cursor& cursor)
     cursor.open = false;
 }
 
-// Puts the cursor before `row`: reading on to it, or, in the counting pass,
-// from the checkpoint before it when it lies far ahead or behind.
+// Puts the cursor before `row`, never behind it (each pass asks for the
+// rows of an input in order): in the counting pass from the checkpoint
+// before it, when that lies ahead.
 void cursor_to(row_cursor& cursor, long long row)
 {
-    bool near = cursor.open && row >= cursor.next && row - cursor.next <= 4 * checkpoint_every;
-    if (!cursor.in_order && !near) {
-        input_id input = cursor.input;
-        close_cursor(cursor);
-        long long mark = row / checkpoint_every;
-        if (mark == 0) {
-            open_cursor(cursor, input, false);
-        } else {
-            cursor.input = input;
-            cursor.open = true;
-            open_reader_at(cursor.reader, inputs[input].file_name, checkpoints[input][mark]);
-            cursor.next = mark * checkpoint_every;
-        }
+    long long mark = row / checkpoint_every;
+    if (!cursor.in_order && mark > 0 && mark * checkpoint_every > cursor.next) {
+        reader_skip_to(cursor.reader, checkpoints[cursor.input][mark]);
+        cursor.next = mark * checkpoint_every;
     }
     while (cursor.next < row)
         read_row(cursor, skipped);
