@@ -122,6 +122,41 @@ TEST_F(History, EverySaveKeepsWhatItReplacedAndTheNewest20Stay)
     EXPECT_FALSE(fs::exists(std::string(history_folder) + "/fresh"));
 }
 
+// Edits left unsaved are kept as unsaved versions numbered with the saved
+// ones: the newest 5 stay, and they never push a saved one out. Nothing is
+// kept when nothing changed, and the document's file is never touched.
+TEST_F(History, UnsavedVersionsStayApartFromTheSavedOnes)
+{
+    write_file("doc", document_with("r0"));
+    load_and_name_row("r1");
+    for (int i = 1; i <= 22; i++) {
+        std::strcpy(name[1], ("r" + std::to_string(i)).c_str());
+        ASSERT_TRUE(end());
+    }
+    const std::string saved = read_file("doc");
+    for (int i = 1; i <= 7; i++) {
+        load_and_name_row("u" + std::to_string(i));
+        keep_unsaved_edits();
+        keep_unsaved_edits();  // once only
+    }
+    load_and_name_row("r22");  // as the file holds it: nothing to keep
+    keep_unsaved_edits();
+    EXPECT_EQ(read_file("doc"), saved);
+    std::vector<long long> kept = numbers_from(3, 22);
+    for (long long number : numbers_from(25, 29))
+        kept.push_back(number);
+    EXPECT_EQ(version_numbers(), kept);
+    // Each open after a keep named it, and it lost its "-untold".
+    EXPECT_EQ(read_file(folder + "/unsaved-29"), document_with("u7"));
+    EXPECT_EQ(read_file(folder + "/unsaved-25"), document_with("u3"));
+    EXPECT_FALSE(fs::exists(folder + "/unsaved-29-untold"));
+    EXPECT_FALSE(fs::exists(folder + "/unsaved-24"));
+    // The next save's version comes after them all.
+    std::strcpy(name[1], "r23");
+    ASSERT_TRUE(end());
+    EXPECT_EQ(read_file(version_file(30)), saved);
+}
+
 // Where the old file cannot become the version by a second name, the
 // version is a copy with the old content and the old file's time.
 struct copied_case {
@@ -471,8 +506,8 @@ long long counted;
 long long count_rows(const std::string& file_name, file_reading& reading)
 {
     counted = 0;
-    read_document_rows(file_name.c_str(), [](const char*, const char*, const char*) { counted++; },
-        reading);
+    read_document_rows(
+        file_name.c_str(), [](const char*, const char*, const char*) { counted++; }, reading);
     return reading.problem == nullptr ? counted : -2;
 }
 
@@ -501,7 +536,6 @@ TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
     ASSERT_TRUE(recorded_rows(version_file(3).c_str(), &rows));
     EXPECT_EQ(rows, 5);
 
-
     // A version changed after it was kept is read again: its record no
     // longer matches it.
     struct change {
@@ -524,9 +558,10 @@ TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
                 std::string bytes = read_file(version + ".rows");
                 write_file(version + ".rows", bytes.substr(0, bytes.size() - 3));
             }},
-        {"its record written for another file", [](const std::string& version) {
-             write_file(version + ".rows", read_file(version_file(3) + ".rows"));
-         }},
+        {"its record written for another file",
+            [](const std::string& version) {
+                write_file(version + ".rows", read_file(version_file(3) + ".rows"));
+            }},
     };
     write_file("doc", rows_document(3));
     for (const change& each : changes) {
