@@ -19,9 +19,20 @@ void count_row(const char*, const char*, const char*)
     rows_read++;
 }
 
-// The document's rows as a load reads them, or why they cannot be edited.
-bool read_rows(const char* document_file, file_reading& reading, edit_report& report)
+// The document's rows as a load reads them, or why they cannot be edited,
+// and what the save expects to replace. A survey of the words tells a
+// document that reads whole, with the fingerprint the platform proves by
+// its stamp; only another is read row by row, to say where and why.
+bool read_rows(
+    const char* document_file, file_reading& reading, edit_report& report, file_fingerprint& now)
 {
+    document_survey survey;
+    if (survey_document(document_file, survey, &now)) {
+        reading = file_reading{true, survey.theme, nullptr, 0};
+        report.rows = survey.rows;
+        return true;
+    }
+    now = fingerprint_of(document_file);
     rows_read = 0;
     read_document_rows(document_file, count_row, reading);
     report.rows = rows_read;
@@ -46,6 +57,21 @@ void copy_rows(file_reader& reader, file_replacement& save, long long rows)
     }
 }
 
+// The rest of the file as it is, from its next word on, ended by a line
+// break: a whole document's rows after its count and theme.
+void copy_rest(file_reader& reader, file_replacement& save)
+{
+    file_only_space_left(reader);
+    char last = '\n';
+    std::size_t length;
+    for (const unsigned char* block; (block = file_read_block(reader, &length)) != nullptr;) {
+        replacement_write(save, reinterpret_cast<const char*>(block), length);
+        last = static_cast<char>(block[length - 1]);
+    }
+    if (last != '\n')
+        replacement_write(save, "\r\n");
+}
+
 void write_row(file_replacement& save, const char* const cells[3])
 {
     write_value(save, cells[0]);
@@ -66,7 +92,7 @@ void write_edited_rows(
     file_read_number(reader, &skipped);  // the count
     file_read_number(reader, &skipped);  // the theme
     if (edit.kind == edit_append) {
-        copy_rows(reader, save, rows);
+        copy_rest(reader, save);
     } else {
         copy_rows(reader, save, edit.row - 1);
         static char cells[3][text_size];
@@ -111,10 +137,9 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
 {
     report = edit_report{};
     roll_back_unfinished_rewrites_near(document_file);
-    // What the document holds now is what the save expects to replace.
-    file_fingerprint now = fingerprint_of(document_file);
+    file_fingerprint now;
     file_reading reading{};
-    if (!read_rows(document_file, reading, report))
+    if (!read_rows(document_file, reading, report, now))
         return;
     bool row_edit = edit.kind == edit_set_cell || edit.kind == edit_delete_row;
     if (row_edit && (edit.row < 1 || edit.row > report.rows)) {
