@@ -1,6 +1,7 @@
 # Installation and the Debian package.
 #
-# `cmake --install` puts the program, its man page and the notice-board page
+# `cmake --install` puts the program, its man page, its bash completion and
+# the notice-board page
 # under CMAKE_INSTALL_PREFIX; `cpack -G DEB` packs the same files. The about
 # box opens the page at the address compiled into the program
 # (under CMAKE_INSTALL_FULL_DATADIR as configured last), so the
@@ -28,6 +29,11 @@ if(TASKNOTE_GZIP)
 else()
   install(FILES ${TASKNOTE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# bash's completion, where bash-completion loads it when tasknote is first
+# completed.
+install(FILES share/bash-completion/tasknote
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The page the about box names and opens.
 install(FILES share/notice-board.html DESTINATION ${CMAKE_INSTALL_DATADIR}/tasknote)
