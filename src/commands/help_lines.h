@@ -49,10 +49,37 @@
     "  --git-setup        in a git work tree: .gitattributes and .gitignore lines\n"               \
     "                     and the clone's git config for --textconv and --merge\n"
 
+#define HELP_WRITING_OPTION_LINES                                                                  \
+    "  --add DOC NAME [DESCRIPTION [REMARK]]\n"                                                    \
+    "                     a new row at the end of DOC (a name of the list); a\n"                   \
+    "                     missing description or remark is saved as the word for\n"                \
+    "                     empty; prints the row's number\n"                                        \
+    "  --set DOC ROW FIELD VALUE\n"                                                                \
+    "                     the cell FIELD (name, description or remark) of row ROW\n"               \
+    "                     (from 1, as --print counts) becomes VALUE\n"                             \
+    "  --delete DOC ROW   remove row ROW, as Ctrl+D does\n"                                        \
+    "  --new DOC          create the document and list it, as Ctrl+N does\n"                       \
+    "  --unlist DOC       remove DOC from the list; its file stays\n"                              \
+    "  --import DOC [FILE] replace the rows of DOC with those of FILE (standard\n"                 \
+    "                     input without it) in tsv (the default), csv or json as\n"                \
+    "                     --print --format writes them\n"                                          \
+    "                     Each is a save as Ctrl+S is: under the folder's lock,\n"                 \
+    "                     refused for a document that does not read whole or was\n"                \
+    "                     changed meanwhile, what it replaces kept as a version.\n"                \
+    "                     A value a cell cannot hold (a blank, a control character,\n"             \
+    "                     a character GBK lacks, too long) or a row DOC does not\n"                \
+    "                     have is refused with status 2, and nothing is written.\n"                \
+    "  --find TEXT [DOC...] the rows of the listed documents (or the DOCs) with a\n"               \
+    "                     cell containing TEXT, as DOC, row and cells a line (or in\n"             \
+    "                     --format); status 0 found, 1 none, 2 an error\n"                         \
+    "  --ignore-case      --find ignores the case of ASCII letters\n"                              \
+    "  -C DIR, --notebook=DIR\n"                                                                   \
+    "                     work in the notebook folder DIR (alone: its screens)\n"
+
 #define HELP_LAST_OPTION_LINES                                                                     \
     "  --help             show this text and exit\n"                                               \
     "  --version          show the version and exit\n"                                             \
     "\n"                                                                                           \
     "Exit status: 0 success; 1 a file problem (a file that does not read whole,\n"                 \
-    "is missing or cannot be read, a restore refused; the reason on standard\n"                    \
-    "error); 2 a usage error.\n"
+    "is missing or cannot be read, a save refused; the reason on standard\n"                       \
+    "error); 2 a usage error or a value refused.\n"

@@ -281,9 +281,10 @@ void options_in_any_order_and_usage_errors(const program& tasknote)
 
     option_run help = run(tasknote, notebook, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-        {"--print", "--format", "--list", "--check", "--history", "--restore", "--encoding",
-            "--help", "--version", "text", "tsv", "csv", "md", "json", "utf-8", "gbk"})
+    for (const char* option : {"--print", "--format", "--list", "--check", "--history", "--restore",
+             "--encoding", "--add", "--set", "--delete", "--new", "--unlist", "--import", "--find",
+             "--ignore-case", "-C DIR", "--notebook=DIR", "--help", "--version", "text", "tsv",
+             "csv", "md", "json", "utf-8", "gbk"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " is not in --help";
     option_run version = run(tasknote, notebook, {"--version"});
     EXPECT_EQ(version.status, 0);
