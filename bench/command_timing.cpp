@@ -82,8 +82,8 @@ struct paired_runs {
     bool failed = false;
 };
 
-void run_pair(const std::string& directory, paired_runs& pair, const pipeline& ours,
-    const pipeline& peer)
+void run_pair(
+    const std::string& directory, paired_runs& pair, const pipeline& ours, const pipeline& peer)
 {
     double peer_ms = run_pipeline(directory, peer);
     double our_ms = run_pipeline(directory, ours);
@@ -177,6 +177,28 @@ void measure_in(const std::string& directory, const command_settings& settings,
     for (int round = 0; round < settings.rounds; round++)
         run_pair(directory, history, {{tasknote, "--history", file}}, {{"cp", version, "copy"}});
     summarise(history, figures, failures);
+
+    // A text in one row of the document: what grep counts, --find prints.
+    paired_runs find;
+    find.figure = {"--find job-0500000", "iconv -f GBK -t UTF-8 | grep -c", 2.0};
+    for (int round = 0; round < settings.rounds; round++)
+        run_pair(directory, find, {{tasknote, "--find", "job-0500000"}},
+            {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"grep", "-c", "job-0500000"}});
+    summarise(find, figures, failures);
+
+    // Each --add makes the document one row longer: a row in 10^6 is nothing.
+    if (settings.ctrl_s_ms <= 0)
+        return;
+    paired_runs add;
+    add.figure = {"--add " + file + " NAME DESCRIPTION REMARK", "Ctrl+S of the document", 1.0};
+    for (int round = 0; round < settings.rounds; round++) {
+        double our_ms
+            = run_pipeline(directory, {{tasknote, "--add", file, "name", "description", "remark"}});
+        add.failed = add.failed || our_ms < 0;
+        add.ours.push_back(our_ms);
+        add.peers.push_back(settings.ctrl_s_ms);
+    }
+    summarise(add, figures, failures);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // timed side by side in one run on the same files, in turns: --print of a
 // large document in each format next to `iconv -f GBK -t UTF-8 | cat`,
 // --check next to `wc -l`, --restore and --history of 20 versions next to
-// `cp` of one version. Each figure is the median of its rounds, in wall
+// `cp` of one version, --find next to `iconv -f GBK -t UTF-8 | grep -c`,
+// and --add next to Ctrl+S of the same document. Each figure is the median of its rounds, in wall
 // time from the start of the first program to the end of the last.
 #pragma once
 
@@ -13,6 +14,9 @@ struct command_settings {
     std::string binary;
     long rows = 1000000;
     int rounds = 5;
+    // Ctrl+S of a document of as many rows, timed among the saves in the
+    // same run: --add's peer (0: not measured, and --add is left out).
+    double ctrl_s_ms = 0;
 };
 
 struct command_figure {

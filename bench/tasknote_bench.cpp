@@ -1036,6 +1036,8 @@ int main(int argc, char** argv)
     commanding.binary = settings.binary;
     commanding.rows = settings.large_rows;
     commanding.rounds = settings.save_rounds;
+    if (report.saves.large_save.measured)
+        commanding.ctrl_s_ms = report.saves.large_save.median_ms;
     if (part("commands"))
         measure_commands(commanding, report.commands, report.failures);
     merge_settings merging;
