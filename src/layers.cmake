@@ -46,14 +46,21 @@ tasknote_layer(file_seam FOLDERS files/seam
   PUBLIC file_platform.h
   USES files
   STANDARD cstddef)
+# The change check's hash over xxhash's header (libxxhash-dev, used from the
+# header alone): a layer of its own, marked a platform as the only one that
+# names that header of the system.
+tasknote_layer(content_hash PLATFORM FOLDERS files/hash
+  PUBLIC content_hash.h
+  STANDARD cstddef new
+  SYSTEM xxhash.h)
 tasknote_layer(files FOLDERS files
   PUBLIC command_options.h conflict_copies.h document_history.h document_names.h
     file_notices.h file_outcome.h file_reader.h file_replacement.h input_spool.h
     notebook_lock.h other_programs.h rollback_copy.h standard_streams.h stream_text.h
-  USES file_seam text
+  USES file_seam text content_hash
   STANDARD cstddef cstdint cstdio cstring initializer_list)
 tasknote_layer(file_platform PLATFORM FOLDERS files/posix files/windows files/options
-  USES file_seam files text
+  USES file_seam files text content_hash
   STANDARD cerrno climits clocale cstdint cstdio cstdlib cstring ctime cwchar
   SYSTEM dirent.h fcntl.h getopt.h io.h langinfo.h linux/magic.h spawn.h sys/stat.h
     sys/utsname.h sys/vfs.h sys/wait.h unistd.h windows.h)

@@ -12,22 +12,6 @@ namespace {
 // The largest cell a word is read into: a description or remark.
 constexpr std::size_t largest_word = 500;
 
-// Two hashes over the content's 64-bit words that do not fail together:
-// each mixes a word in with its own multiplier and shift, so a change of
-// any word changes both, and a collision of one is no collision of the other.
-constexpr unsigned long long offset_a = 0xCBF29CE484222325ull;
-constexpr unsigned long long offset_b = 0x9E3779B97F4A7C15ull;
-constexpr unsigned long long multiplier_a = 0xD6E8FEB86659FD93ull;
-constexpr unsigned long long multiplier_b = 0xBF58476D1CE4E5B9ull;
-
-void hash_word(file_fingerprint& print, unsigned long long word)
-{
-    print.hash_a = (print.hash_a ^ word) * multiplier_a;
-    print.hash_a ^= print.hash_a >> 32;
-    print.hash_b = (print.hash_b + word + 1) * multiplier_b;
-    print.hash_b ^= print.hash_b >> 29;
-}
-
 // Eight bytes from `at`, the first in the lowest place whatever the
 // machine's byte order.
 std::uint64_t eight_bytes(const unsigned char* at)
@@ -169,45 +153,6 @@ bool start_value(file_reader& reader)
 }
 
 }  // namespace
-
-file_fingerprint empty_fingerprint()
-{
-    return file_fingerprint{true, 0, offset_a, offset_b, 0, file_stamp{}, true};
-}
-
-// The words are the content's bytes in groups of eight from its first byte,
-// however the bytes arrive; a group not yet complete waits in `pending`.
-void fingerprint_bytes(file_fingerprint& print, const void* data, std::size_t length)
-{
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    std::size_t waiting = static_cast<std::size_t>(print.size % 8);
-    print.size += static_cast<long long>(length);
-    while (waiting > 0 && length > 0) {
-        print.pending |= static_cast<unsigned long long>(*bytes++) << (8 * waiting);
-        length--;
-        if (++waiting == 8) {
-            hash_word(print, print.pending);
-            print.pending = 0;
-            waiting = 0;
-        }
-    }
-    for (; length >= 8; bytes += 8, length -= 8) {
-        unsigned long long word = 0;
-        for (int i = 7; i >= 0; i--)
-            word = word << 8 | bytes[i];
-        hash_word(print, word);
-    }
-    for (std::size_t i = 0; i < length; i++)
-        print.pending |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
-}
-
-bool same_content(const file_fingerprint& a, const file_fingerprint& b)
-{
-    if (!a.present || !b.present)
-        return a.present == b.present;
-    return a.hashed && b.hashed && a.size == b.size && a.hash_a == b.hash_a && a.hash_b == b.hash_b
-        && a.pending == b.pending;
-}
 
 void open_reader(file_reader& reader, const char* file_name)
 {

@@ -8,28 +8,28 @@
 
 #include <cstddef>
 
+#include "content_hash.h"
 #include "file_outcome.h"
 
-// What a file held: its length and two independent 64-bit hashes of its
-// bytes, taken eight bytes at a time. Two contents with the same
-// fingerprint are taken to be the same.
+// What a file held: its length and the XXH3-128 hash of its bytes. Two
+// contents with the same fingerprint are taken to be the same (see
+// hash/content_hash.cpp for why that may be trusted).
 struct file_fingerprint {
     bool present;  // false: there was no readable file
     long long size;
-    unsigned long long hash_a;
-    unsigned long long hash_b;
-    unsigned long long pending;  // the last size % 8 bytes, not hashed yet
-    file_stamp stamp;            // of the file from before they were read,
-                                 // or once they were written (proving
-                                 // nothing where unknown)
-    bool hashed;                 // false: only the size and stamp were taken,
-                                 // and only the stamp tells it the same
+    content_hash_state hash;  // of the bytes taken in so far
+    file_stamp stamp;         // of the file from before they were read,
+                              // or once they were written (proving
+                              // nothing where unknown)
+    bool hashed;              // false: only the size and stamp were taken,
+                              // and only the stamp tells it the same
 };
 
 bool same_content(const file_fingerprint& a, const file_fingerprint& b);
 // The fingerprint of no bytes, and the same with more bytes taken in.
 file_fingerprint empty_fingerprint();
 void fingerprint_bytes(file_fingerprint& print, const void* bytes, std::size_t length);
+content_digest fingerprint_digest(const file_fingerprint& print);
 
 struct file_reader {
     platform_file file;  // no_platform_file when closed or never opened

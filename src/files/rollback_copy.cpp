@@ -15,14 +15,16 @@ namespace {
 // The copy: this line, then "<length> <name>\n" naming the file in its
 // folder, "<volume> <index> <new size>\n" telling which file that was and
 // how long the rewrite makes it, the old content, and the trailer. Copies
-// of the first form lack the third line.
-const char copy_magic[] = "tasknote rollback copy 2\n";
-const char first_magic[] = "tasknote rollback copy 1\n";
+// of the first two forms (the second had the same header) were checked
+// with a hash of their own that this program no longer computes: it cannot
+// tell such a copy whole, so it leaves one alone and says so, never taking
+// it for a torn copy and removing what may be a file's only old content.
+const char copy_magic[] = "tasknote rollback copy 3\n";
+const char* const older_magics[] = {"tasknote rollback copy 1\n", "tasknote rollback copy 2\n"};
 constexpr std::size_t magic_size = sizeof copy_magic - 1;
-static_assert(sizeof first_magic == sizeof copy_magic, "both forms begin alike");
 // "\ntasknote copy end " and the content's length (20 digits) and
-// fingerprint (three times 16 hex digits), each after a space, then "\n".
-constexpr std::size_t trailer_size = 19 + 20 + 3 * (1 + 16) + 1;
+// XXH3-128 hash (32 hex digits), each after a space, then "\n".
+constexpr std::size_t trailer_size = 19 + 20 + 1 + 32 + 1;
 
 const file_platform& platform()
 {
@@ -31,8 +33,9 @@ const file_platform& platform()
 
 void format_trailer(const file_fingerprint& content, char (&out)[trailer_size + 1])
 {
-    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx %016llx %016llx\n",
-        content.size, content.hash_a, content.hash_b, content.pending);
+    content_digest digest = fingerprint_digest(content);
+    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx%016llx\n", content.size,
+        digest.high, digest.low);
 }
 
 // Where the name of a temporary made beside `beside` begins: the directory
@@ -102,7 +105,7 @@ struct copy_header {
     long long size;  // in bytes, where the content begins
 };
 
-enum header_result { header_cut, header_foreign, header_read };
+enum header_result { header_cut, header_foreign, header_older, header_read };
 
 // More bytes in the buffer when it is used up; false at the end (or a
 // failed read, which makes the copy as good as cut short).
@@ -189,26 +192,30 @@ bool read_identity(copy_reading& reading, copy_header& header, std::size_t* byte
     return true;
 }
 
-// The header: the magic line of either form, the name in the folder and
-// the identity. A file that ends within the magic line, or whose header
-// does not read, is one of the program's copies cut short.
+// The header: the magic line, the name in the folder and the identity. A
+// file that ends within the magic line, or whose header does not read, is
+// one of the program's copies cut short; one of an older form is told
+// apart by its magic line alone.
 header_result read_header(copy_reading& reading, copy_header& header)
 {
     unsigned char byte = 0;
-    bool first_form = true;
-    bool second_form = true;
+    bool this_form = true;
+    bool older_form[2] = {true, true};
     for (std::size_t i = 0; i < magic_size; i++) {
         if (!next_byte(reading, &byte))
             return header_cut;
-        first_form = first_form && byte == static_cast<unsigned char>(first_magic[i]);
-        second_form = second_form && byte == static_cast<unsigned char>(copy_magic[i]);
-        if (!first_form && !second_form)
+        this_form = this_form && byte == static_cast<unsigned char>(copy_magic[i]);
+        for (int form = 0; form < 2; form++)
+            older_form[form]
+                = older_form[form] && byte == static_cast<unsigned char>(older_magics[form][i]);
+        if (!this_form && !older_form[0] && !older_form[1])
             return header_foreign;
     }
+    if (!this_form)
+        return header_older;
     std::size_t bytes = magic_size;
     header.identified = false;
-    if (!read_name(reading, header, &bytes)
-        || (second_form && !read_identity(reading, header, &bytes)))
+    if (!read_name(reading, header, &bytes) || !read_identity(reading, header, &bytes))
         return header_cut;
     header.size = static_cast<long long>(bytes);
     return header_read;
@@ -331,6 +338,8 @@ void judge(
     header_result read = read_header(reading, header);
     if (read == header_foreign)
         return refuse(look, TEXT_COPY_NOT_A_ROLLBACK_COPY);
+    if (read == header_older)
+        return refuse(look, TEXT_COPY_OF_AN_OLDER_FORM);
     if (read == header_cut) {
         look.state = own ? copy_torn : copy_refused;
         look.refusal = TEXT_COPY_OF_ANOTHER_USER;

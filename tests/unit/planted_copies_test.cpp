@@ -132,16 +132,26 @@ const planted_case planted_cases[] = {
             return copy;
         },
         false, false, false},
+    // The older forms' check was a hash no longer computed: such a copy,
+    // whole or not, is neither used nor removed, and told.
     {"copy_of_the_first_form_without_identity",
         [](const std::string& copy) {
             std::string bytes = read_file(copy);
-            bytes.replace(bytes.find("copy 2\n"), 7, "copy 1\n");
+            bytes.replace(bytes.find("copy 3\n"), 7, "copy 1\n");
             std::size_t identity = bytes.find('\n', bytes.find('\n') + 1) + 1;
             bytes.erase(identity, bytes.find('\n', identity) + 1 - identity);
             write_file(copy, bytes);
             return copy;
         },
-        true, false, false},
+        false, true, true},
+    {"copy_of_the_second_form",
+        [](const std::string& copy) {
+            std::string bytes = read_file(copy);
+            bytes.replace(bytes.find("copy 3\n"), 7, "copy 2\n");
+            write_file(copy, bytes);
+            return copy;
+        },
+        false, true, true},
     {"not_the_programs",
         [](const std::string& copy) {
             write_file(copy, old_document);
