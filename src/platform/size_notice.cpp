@@ -43,16 +43,6 @@ void add_centred(size_notice_text& notice, int row, int rows, int columns, const
 
 // --- keys under it ----------------------------------------------------------
 
-// Drops the presses, noting an Esc among them.
-void drop_keys(const key_press* presses, int count)
-{
-    for (int i = 0; i < count; i++) {
-        const key_press& press = presses[i];
-        if (!press.typed_text && press.count == 1 && press.codes[0] == key_escape)
-            quit_pending = true;
-    }
-}
-
 bool take_quit()
 {
     bool pending = quit_pending;
@@ -102,31 +92,40 @@ void size_notice_show(screen_grid& grid, bool afresh, const size_notice_screen& 
     screen.paint(grid);
 }
 
-int size_notice_read_keys(key_press* out, int capacity, const size_notice_waits& waits)
+bool size_notice_wants_keys()
 {
-    if (!quit_pending) {
-        int count = waits.read_presses(out, capacity, -1);
-        if (!showing)
-            return count;
-        drop_keys(out, count);
-    }
+    return !quit_pending;
+}
+
+int size_notice_pass_keys(const key_press* presses, int count)
+{
+    if (!showing && !quit_pending)
+        return count;
+    size_notice_drop_keys(presses, count);
     return take_quit() ? platform_quit_request : 0;
 }
 
-void size_notice_sleep(int milliseconds, const size_notice_waits& waits)
+size_notice_sleep size_notice_begin_sleep(long long now_ms, int milliseconds)
 {
-    long long deadline = waits.now_ms() + milliseconds;
-    while (!quit_pending) {
-        long long remaining = deadline - waits.now_ms();
-        if (remaining <= 0)
-            break;
-        if (!showing) {
-            waits.rest(static_cast<int>(remaining));
-            continue;
-        }
-        // Keys typed at the notice are dropped now, and an Esc among them
-        // ends the sleep.
-        key_press presses[64];
-        drop_keys(presses, waits.read_presses(presses, 64, static_cast<int>(remaining)));
+    return size_notice_sleep{now_ms + milliseconds, false, 0};
+}
+
+bool size_notice_sleep_goes_on(size_notice_sleep& sleep, long long now_ms)
+{
+    long long remaining = sleep.deadline_ms - now_ms;
+    if (quit_pending || remaining <= 0)
+        return false;
+    sleep.reads_keys = showing;
+    sleep.timeout_ms = static_cast<int>(remaining);
+    return true;
+}
+
+// Drops the presses, noting an Esc among them.
+void size_notice_drop_keys(const key_press* presses, int count)
+{
+    for (int i = 0; i < count; i++) {
+        const key_press& press = presses[i];
+        if (!press.typed_text && press.count == 1 && press.codes[0] == key_escape)
+            quit_pending = true;
     }
 }

@@ -53,18 +53,30 @@ void size_notice_show(screen_grid& grid, bool afresh, const size_notice_screen& 
 
 // --- keys under it ----------------------------------------------------------
 
-struct size_notice_waits {
-    // Waits up to timeout_ms (-1: no limit) for key presses and stores up to
-    // `capacity` of them; 0 when the wait ended without one.
-    int (*read_presses)(key_press* out, int capacity, int timeout_ms);
-    // Waits up to timeout_ms without reading keys: they stay queued.
-    void (*rest)(int timeout_ms);
-    long long (*now_ms)();  // a clock that never goes back
-};
-
-// platform_read_keys and platform_sleep over a backend's waits: nothing the
-// user cannot see may act, so keys typed at the notice are dropped, and an
+// A backend reads and decodes its keys itself and hands them on through
+// these on their way to the program, so a key goes one way only. Nothing
+// the user cannot see may act: keys typed at the notice are dropped, and an
 // Esc among them is the request to quit, reported once (see
 // console_platform.h).
-int size_notice_read_keys(key_press* out, int capacity, const size_notice_waits& waits);
-void size_notice_sleep(int milliseconds, const size_notice_waits& waits);
+
+// Whether platform_read_keys is to read at all: false while a request to
+// quit waits to be reported.
+bool size_notice_wants_keys();
+// What platform_read_keys returns for the `count` presses it read into
+// `presses`: the count while the grid is shown; 0 for keys dropped at the
+// notice; platform_quit_request once an Esc was pressed there.
+int size_notice_pass_keys(const key_press* presses, int count);
+
+// A sleep of platform_sleep: while the grid is shown it rests, keys staying
+// queued; while the notice is, it reads keys and drops them, and an Esc
+// among them ends it (and every later sleep at once, until the next
+// platform_read_keys reports the request).
+struct size_notice_sleep {
+    long long deadline_ms;  // on the backend's clock, which never goes back
+    bool reads_keys;        // this step: read keys and drop them, or rest
+    int timeout_ms;         // how long this step may wait
+};
+size_notice_sleep size_notice_begin_sleep(long long now_ms, int milliseconds);
+// Whether the sleep goes on; if so, sets its next step.
+bool size_notice_sleep_goes_on(size_notice_sleep& sleep, long long now_ms);
+void size_notice_drop_keys(const key_press* presses, int count);

@@ -93,8 +93,6 @@ void rest(int timeout_ms)
     poll(&wake, 1, timeout_ms);
 }
 
-const size_notice_waits terminal_waits = {read_presses, rest, now_ms};
-
 }  // namespace
 
 void reset_key_input(text_encoding encoding)
@@ -104,14 +102,24 @@ void reset_key_input(text_encoding encoding)
 
 // --- the console's seam -----------------------------------------------------
 
+// The bytes are read and decoded here, and the presses handed on to the
+// size notice, which passes them or drops them: a key goes one way.
 int platform_read_keys(key_press* out, int capacity)
 {
-    return size_notice_read_keys(out, capacity, terminal_waits);
+    int count = size_notice_wants_keys() ? read_presses(out, capacity, -1) : 0;
+    return size_notice_pass_keys(out, count);
 }
 
 void platform_sleep(int milliseconds)
 {
-    size_notice_sleep(milliseconds, terminal_waits);
+    size_notice_sleep sleep = size_notice_begin_sleep(now_ms(), milliseconds);
+    while (size_notice_sleep_goes_on(sleep, now_ms())) {
+        key_press presses[64];
+        if (sleep.reads_keys)
+            size_notice_drop_keys(presses, read_presses(presses, 64, sleep.timeout_ms));
+        else
+            rest(sleep.timeout_ms);
+    }
     handle_signal_flags();
     web_opener_reap();
 }

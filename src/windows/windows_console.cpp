@@ -282,8 +282,6 @@ long long now_ms()
     return static_cast<long long>(GetTickCount64());
 }
 
-const size_notice_waits console_waits = {wait_presses, rest, now_ms};
-
 }  // namespace
 
 bool platform_is_interactive()
@@ -338,13 +336,23 @@ bool platform_can_show_chinese()
     return true;  // code page 936 is the console's while tasknote runs
 }
 
+// The console's records are read and made presses here, and handed on to
+// the size notice, which passes them or drops them: a key goes one way.
 int platform_read_keys(key_press* out, int capacity)
 {
-    return size_notice_read_keys(out, capacity, console_waits);
+    int count = size_notice_wants_keys() ? wait_presses(out, capacity, -1) : 0;
+    return size_notice_pass_keys(out, count);
 }
 
 void platform_sleep(int milliseconds)
 {
     end_if_requested();
-    size_notice_sleep(milliseconds, console_waits);
+    size_notice_sleep sleep = size_notice_begin_sleep(now_ms(), milliseconds);
+    while (size_notice_sleep_goes_on(sleep, now_ms())) {
+        key_press presses[64];
+        if (sleep.reads_keys)
+            size_notice_drop_keys(presses, wait_presses(presses, 64, sleep.timeout_ms));
+        else
+            rest(sleep.timeout_ms);
+    }
 }
