@@ -24,7 +24,8 @@
     "                     for an entry that cannot be opened\n"                                    \
     "  --check [DOC...]   read list.txt and every listed document (or the DOCs) as\n"              \
     "                     the program reads them; print FILE:LINE: reason for each\n"              \
-    "                     that does not read whole\n"                                              \
+    "                     that does not read whole, and FILE: conflict copy COPY\n"                \
+    "                     for each copy a sync tool left beside one\n"                             \
     "  --history DOC      the versions of a document that its saves replaced, kept\n"              \
     "                     in .tasknote-history (the last 20): number, tab, time,\n"                \
     "                     tab, rows; also its unsaved versions (the last 5),\n"                    \
