@@ -255,6 +255,78 @@ TEST_F(Merges, StretchesTooLongToMergeRowByRowKeepBothSides)
     EXPECT_TRUE(file_holds("ours", document_bytes(expected)));
 }
 
+// Random edits of random documents, rows often alike: whatever the edits,
+// a side that changed nothing gives the other side, two equal sides give
+// themselves, swapping the sides keeps the rows, and every result is a
+// document that reads whole.
+TEST_F(Merges, ASideThatChangedNothingGivesTheOtherAndEveryResultReadsWhole)
+{
+    std::mt19937 random(11);
+    auto some_row = [&random] {
+        const char* const words[] = {"a", "b", "c", "\xBF\xD5", "long-word"};
+        return std::string(words[random() % 5]) + " " + words[random() % 5] + " "
+            + words[random() % 5];
+    };
+    auto edited = [&](rows table) {
+        for (int edits = random() % 6; edits > 0; edits--) {
+            std::size_t at = table.empty() ? 0 : random() % (table.size() + 1);
+            switch (random() % 3) {
+            case 0:
+                table.insert(table.begin() + at, some_row());
+                break;
+            case 1:
+                if (at < table.size())
+                    table.erase(table.begin() + at);
+                break;
+            default:
+                if (at < table.size())
+                    table[at] = some_row();
+                break;
+            }
+        }
+        return table;
+    };
+    for (int round = 0; round < 150; round++) {
+        rows base;
+        for (int i = random() % 12; i > 0; i--)
+            base.push_back(some_row());
+        const rows changed = edited(base);
+        const rows other = edited(base);
+        const struct {
+            const rows& ours;
+            const rows& theirs;
+            const rows* result;
+        } cases[] = {
+            {base, changed, &changed},
+            {changed, base, &changed},
+            {changed, changed, &changed},
+            {changed, other, nullptr},
+        };
+        for (const auto& c : cases) {
+            write_file("base", document_bytes(base));
+            write_file("ours", document_bytes(c.ours));
+            write_file("theirs", document_bytes(c.theirs));
+            merge_report report = merge(merge_documents);
+            ASSERT_TRUE(report.result == merge_clean || report.result == merge_conflicts);
+            rows merged = document_rows("ours");
+            EXPECT_EQ(static_cast<long long>(merged.size()), report.rows);
+            if (c.result != nullptr) {
+                EXPECT_EQ(report.result, merge_clean) << "round " << round;
+                EXPECT_TRUE(file_holds("ours", document_bytes(*c.result))) << "round " << round;
+                continue;
+            }
+            // Which side is ours changes the order, never the rows.
+            write_file("ours", document_bytes(c.theirs));
+            write_file("theirs", document_bytes(c.ours));
+            merge(merge_documents);
+            rows swapped = document_rows("ours");
+            std::sort(merged.begin(), merged.end());
+            std::sort(swapped.begin(), swapped.end());
+            EXPECT_EQ(merged, swapped) << "round " << round;
+        }
+    }
+}
+
 // --- the alignment ---------------------------------------------------------------
 
 int longest_common(const std::vector<row_hash>& a, const std::vector<row_hash>& b)
