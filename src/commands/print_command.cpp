@@ -218,6 +218,14 @@ int print_command(const command_arguments& arguments)
     char file_name[argument_size];
     if (!operand(arguments, 0, file_name, sizeof file_name))
         return exit_usage;
+    // A file that does not open, or that an unfinished save holds, prints
+    // nothing: there is no row of it to trust.
+    file_reading opened;
+    look_at_document_file(file_name, opened);
+    if (opened.found && opened.problem != nullptr) {
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, opened.problem);
+        return exit_file_problem;
+    }
     print = print_state{arguments.format, file_reading{}, false, 0, {0, 0, 0}, false};
     file_reading& reading = print.reading;
     if (print.format == format_text) {

@@ -57,7 +57,7 @@ TEST(Options, SayWhatTheyMeet)
 // killed by strace at its cut of the file: the document is torn and its
 // rollback copy holds the old content. Until the program rolls it back,
 // --check, --print, --history and --restore say the document is held by an
-// unfinished save, and none of them touches it.
+// unfinished save, --print prints none of it, and none of them touches it.
 TEST(Options, SeeTheUnfinishedSaveOfAKilledRewrite)
 {
     if (!program_installed("strace"))
@@ -90,9 +90,35 @@ TEST(Options, SeeTheUnfinishedSaveOfAKilledRewrite)
         EXPECT_EQ(run.status, 1);
         std::string said = run.out + run.err;
         EXPECT_NE(said.find(copy), std::string::npos) << said;
+        if (arguments[0] == "--print") {
+            EXPECT_EQ(run.out, "") << "a torn document printed";
+        }
         EXPECT_EQ(notebook.read_file("doc"), torn);
         EXPECT_TRUE(std::filesystem::exists(notebook.path(copy)));
     }
+}
+
+// FAT through FUSE refuses ftruncate() with EPERM where a file grows:
+// strace makes every cut of a rewrite in place fail so. The restore fails,
+// and says what the system said, not that the user lacks permission.
+TEST(Options, AnEpermFromTheCutIsNoWantOfPermission)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace makes the cut of the file fail";
+    scratch_folder notebook;
+    const std::string old_document = "2\r\n0\r\nold\r\nrow\r\nhere\r\nsecond\r\nrow\r\nhere\r\n";
+    notebook.write_file("doc", old_document);
+    std::filesystem::create_hard_link(notebook.path("doc"), notebook.path("second-name"));
+    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
+    notebook.write_file(".tasknote-history/doc/version-1", "1\r\n0\r\nv\r\n1\r\n1\r\n");
+    option_run refused = run_with_options({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                              "inject=ftruncate:error=EPERM", TASKNOTE_BINARY},
+        {"--restore", "doc", "1"}, notebook.directory(),
+        {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.find("没有写入权限"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Operation not permitted"), std::string::npos) << refused.err;
+    EXPECT_EQ(notebook.read_file("doc").substr(0, 11), old_document.substr(0, 11));
 }
 
 // --- another program in the instant of a save ----------------------------------
