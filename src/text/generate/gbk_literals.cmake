@@ -4,7 +4,8 @@
 # project's own table of code page 936 (../gbk_table.inc, which gbk.cpp reads
 # too; where two pairs show the same character the first wins, as there).
 # Comments and the literals with a prefix (u8"", L"", u"", U"") stay as they
-# are: the compiler makes those UTF-8 or wide whatever its charset.
+# are: the compiler makes those UTF-8 or wide whatever its charset. A raw
+# string (R"(...)") that is not ASCII is refused: it takes no escapes.
 #
 # include()d: gbk_literals_of(CONTENT_VARIABLE) converts a text in place.
 # As a script, a source file whole:
@@ -123,7 +124,11 @@ macro(gbk_literals_of content_variable)
         string(LENGTH "${gbk_literals_found}" gbk_literals_length)
         math(EXPR gbk_literals_at "${gbk_literals_at} + ${gbk_literals_length}")
         string(SUBSTRING "${gbk_literals_rest}" ${gbk_literals_at} -1 gbk_literals_rest)
-        if(gbk_literals_found MATCHES "^[\"']")
+        if(gbk_literals_found MATCHES "^[\"']" AND gbk_literals_before MATCHES "R$")
+          # A raw string takes no escapes: its characters would stay UTF-8.
+          message(FATAL_ERROR "${gbk_literals_source}: R${gbk_literals_found} is a raw string; "
+            "a text that is not ASCII is an ordinary literal here, to be written in GBK")
+        elseif(gbk_literals_found MATCHES "^[\"']")
           gbk_literals_escape("${gbk_literals_found}" gbk_literals_pairs gbk_literals_found)
         endif()
         string(APPEND gbk_literals_line "${gbk_literals_before}${gbk_literals_found}")
