@@ -17,11 +17,24 @@ std::string whole_file(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// True when `variable` (NAME=value) sets a name that one of `overrides` sets:
+// the C library finds the first of two, so the inherited one must go.
+bool overridden(const char* variable, const std::vector<std::string>& overrides)
+{
+    for (const std::string& override : overrides) {
+        std::size_t name = override.find('=');
+        if (name != std::string::npos && std::strncmp(variable, override.c_str(), name + 1) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> environment_with(const std::vector<std::string>& overrides)
 {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; variable++)
-        if (std::strncmp(*variable, "LANG=", 5) != 0 && std::strncmp(*variable, "LC_", 3) != 0)
+        if (std::strncmp(*variable, "LANG=", 5) != 0 && std::strncmp(*variable, "LC_", 3) != 0
+            && !overridden(*variable, overrides))
             environment.push_back(*variable);
     environment.push_back("LANG=C.UTF-8");
     environment.insert(environment.end(), overrides.begin(), overrides.end());
