@@ -33,8 +33,8 @@ bool write_notebook(const std::string& directory, long large_rows)
     FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
     if (!list)
         return false;
-    std::fprintf(list, "5\r\n%s\r\nsmall\r\none\r\n%s\r\n%s\r\n", large_document,
-        linked_document, middle_document);
+    std::fprintf(list, "5\r\n%s\r\nsmall\r\none\r\n%s\r\n%s\r\n", large_document, linked_document,
+        middle_document);
     return std::fclose(list) == 0 && write_document(directory + "/" + large_document, large_rows)
         && write_document(directory + "/small", small_document_rows)
         && write_document(directory + "/one", 1) && write_linked_document(directory, large_rows)
@@ -212,9 +212,10 @@ void measure_tasknote(const save_settings& settings, save_figures& figures, sess
         save_timing* timing;
         std::string what;
     };
-    for (const other& each : {other{2, settings.small_rounds, &figures.small_save, "99 rows: Ctrl+S"},
-             other{3, settings.small_rounds, &figures.one_row_save, "1 row: Ctrl+S"},
-             other{4, settings.rounds, &figures.linked_save, rows + " hard-linked: Ctrl+S"}}) {
+    for (const other& each :
+        {other{2, settings.small_rounds, &figures.small_save, "99 rows: Ctrl+S"},
+            other{3, settings.small_rounds, &figures.one_row_save, "1 row: Ctrl+S"},
+            other{4, settings.rounds, &figures.linked_save, rows + " hard-linked: Ctrl+S"}}) {
         if (!step(run, std::string(1, ctrl_l), shows(scenario::bye_label), 300000)
             || !open_document(run, each.number, cursor)
             || !time_saves(run, ctrl_s, each.rounds, cursor, *each.timing, each.what))
@@ -222,8 +223,8 @@ void measure_tasknote(const save_settings& settings, save_figures& figures, sess
     }
     if (!step(run, std::string(1, ctrl_l), shows(scenario::bye_label), 300000)
         || !open_document(run, 5, cursor)
-        || !time_saves(run, ctrl_s, settings.small_rounds, cursor, figures.middle_save,
-            "1000 rows: Ctrl+S"))
+        || !time_saves(
+            run, ctrl_s, settings.small_rounds, cursor, figures.middle_save, "1000 rows: Ctrl+S"))
         return;
     time_saves(
         run, ctrl_d, settings.small_rounds, cursor, figures.middle_delete, "1000 rows: Ctrl+D");
@@ -287,8 +288,8 @@ void time_vim(const std::string& vim, const vim_file& file, save_timing& timing,
     const char* document = file.document;
     bool linked = document == linked_document;
     std::string error;
-    if (!pty_start(run.child, {vim, "-u", "NONE", document}, terminal_rows, terminal_columns,
-            error, [&](const std::string& directory) {
+    if (!pty_start(run.child, {vim, "-u", "NONE", document}, terminal_rows, terminal_columns, error,
+            [&](const std::string& directory) {
                 return linked ? write_linked_document(directory, file.rows)
                               : write_document(directory + "/" + document, file.rows);
             })) {
@@ -337,8 +338,8 @@ void measure_saves(
             pty_send(run.child, "\x1b");
         pty_finish(run.child, 5000);
     }
-    figures.long_list_bytes = static_cast<long long>(std::to_string(long_list_entries).size())
-        + 2 + 10LL * long_list_entries;
+    figures.long_list_bytes = static_cast<long long>(std::to_string(long_list_entries).size()) + 2
+        + 10LL * long_list_entries;
     measure_list_removal(settings, long_list_entries, figures.long_list_removal, failures);
     measure_list_removal(settings, 99, figures.short_list_removal, failures);
     figures.vim = find_program("vim");

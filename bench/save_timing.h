@@ -32,9 +32,9 @@ struct save_figures {
     long large_rows = 0;
     long long large_file_bytes = 0;
     save_timing large_save, large_delete, small_save, one_row_save;
-    save_timing linked_save;  // of the large document with a second name
+    save_timing linked_save;                 // of the large document with a second name
     save_timing middle_save, middle_delete;  // of a document of middle_document_rows
-    std::string vim;          // the vim that was run, empty when there is none
+    std::string vim;                         // the vim that was run, empty when there is none
     save_timing vim_write, vim_linked_write, vim_middle_write;
     long peak_rss_kb = -1;  // tasknote's, after the large document's saves
     // Removing the first entry of a list of long_list_entries names (Ctrl+D

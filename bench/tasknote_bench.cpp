@@ -15,11 +15,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "bench_documents.h"
 #include "bench_session.h"
 #include "command_timing.h"
 #include "merge_timing.h"
 #include "save_timing.h"
-#include "bench_documents.h"
 #include "screen_texts.h"
 
 #ifndef TASKNOTE_BINARY
@@ -670,17 +670,18 @@ static void print_saves_table(const save_figures& saves)
     const save_timing& middle = saves.middle_save;
     print_row(formatted("%ld rows: Ctrl+S", middle_document_rows), milliseconds_of(middle),
         compared ? "vim's :w" : "-",
-        compared ? verdict(middle.measured && vim_middle.measured,
-                       middle.median_ms <= vim_middle.median_ms)
+        compared ? verdict(
+            middle.measured && vim_middle.measured, middle.median_ms <= vim_middle.median_ms)
                  : "-",
         save_note(middle));
     double middle_bytes = static_cast<double>(document_bytes(middle_document_rows));
     const save_timing& middle_delete = saves.middle_delete;
     print_row(formatted("%ld rows: Ctrl+D", middle_document_rows), milliseconds_of(middle_delete),
-        "reads it once",
-        verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes), save_note(middle_delete));
+        "reads it once", verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes),
+        save_note(middle_delete));
     print_row(formatted("vim -u NONE, :w of %ld rows", middle_document_rows),
-        compared ? milliseconds_of(vim_middle) : "-", "", "", compared ? save_note(vim_middle) : "");
+        compared ? milliseconds_of(vim_middle) : "-", "", "",
+        compared ? save_note(vim_middle) : "");
     // Removing an entry of a long list: one read of list.txt and one write,
     // besides the one buffer (64 kB) read for the names the list shows again.
     const save_timing& removal = saves.long_list_removal;

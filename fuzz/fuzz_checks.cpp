@@ -42,8 +42,9 @@ void check_directory_holds(const char* const* file_names, int count)
     for (auto name = found.begin(); name != found.end();) {
         bool in_history = name->compare(0, versions.size(), versions) == 0;
         bool record = name->size() > current_record.size()
-            && name->compare(name->size() - current_record.size(), current_record.size(),
-                   current_record) == 0;
+            && name->compare(
+                   name->size() - current_record.size(), current_record.size(), current_record)
+                == 0;
         bool version = in_history
             && (name->find("/version-", versions.size()) != std::string::npos || record);
         name = version ? found.erase(name) : std::next(name);

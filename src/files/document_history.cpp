@@ -319,8 +319,8 @@ void write_record(const char* record, long long rows, const file_stamp& stamp)
     platform_file file;
     if (platform().create_new(record, &file).problem != file_fine)
         return;
-    bool written = platform().write_all(file, text, static_cast<std::size_t>(length)).problem
-        == file_fine;
+    bool written
+        = platform().write_all(file, text, static_cast<std::size_t>(length)).problem == file_fine;
     platform().close(file);
     if (!written)
         platform().remove(record);
@@ -429,8 +429,7 @@ void record_document_rows(const char* document_file, long long rows, const file_
 bool recorded_document_rows(const char* document_file, long long* rows, file_stamp* now)
 {
     char record[file_system_name_size];
-    return document_record(document_file, record)
-        && read_record(record, document_file, rows, now);
+    return document_record(document_file, record) && read_record(record, document_file, rows, now);
 }
 
 void drop_old_versions(const char* document_file)

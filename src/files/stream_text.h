@@ -29,8 +29,7 @@ void put_ascii(standard_stream stream, const char* ascii);
 void put_ascii(standard_stream stream, const char* ascii, std::size_t length);
 
 // The same for a literal, its length known where it is written.
-template <std::size_t size>
-void put_literal(standard_stream stream, const char (&ascii)[size])
+template <std::size_t size> void put_literal(standard_stream stream, const char (&ascii)[size])
 {
     put_ascii(stream, ascii, size - 1);
 }

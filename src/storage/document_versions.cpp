@@ -24,8 +24,8 @@ version_reading read_version(const document_version& version)
 {
     long long rows = 0;
     if (recorded_rows(version.file_name, &rows))
-        return version_reading{version.number, version.modified, rows, nullptr, 0,
-            version.file_name, version.unsaved};
+        return version_reading{
+            version.number, version.modified, rows, nullptr, 0, version.file_name, version.unsaved};
     file_reading reading{};
     rows_read = 0;
     read_document_rows(version.file_name, count_row, reading);

@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldLine,
         held_case{"lone CRs end lines too", "1\r0\ra\rb\rc\rextra", 6, 1},
         held_case{"an empty file", "", 1, 0},
         held_case{"words on one line after a long one", "1 0 a b " + std::string(500, 'c'), 1, 1},
-        held_case{"a remark of exactly 500 bytes", "1\r\n0\r\na\r\nb\r\n" + std::string(500, 'r'),
-            5, 1},
-        held_case{"a NUL byte in a description", std::string("1\r\n0\r\na\r\nb\0b\r\nc\r\n", 17),
-            4, 1},
+        held_case{
+            "a remark of exactly 500 bytes", "1\r\n0\r\na\r\nb\r\n" + std::string(500, 'r'), 5, 1},
+        held_case{
+            "a NUL byte in a description", std::string("1\r\n0\r\na\r\nb\0b\r\nc\r\n", 17), 4, 1},
         held_case{"a negative count", "-1\r\n0\r\n", 1, 0}));
 
 // What the survey finds of a document that reads whole is what a reading
