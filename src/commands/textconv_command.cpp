@@ -136,9 +136,10 @@ int textconv_command(const command_arguments& arguments)
     for (const char* at = file_name; *at != '\0'; at++)
         if (*at == '/' || *at == '\\')
             bare = at + 1;
-    // git hands over a copy named "XXXXXX_list.txt".
+    // git hands over the file itself or a copy named "XXXXXX_list.txt".
     std::size_t length = std::strlen(bare);
-    bool list = length >= 8 && equal_in_any_case(bare + length - 8, "list.txt");
+    bool list = equal_in_any_case(bare, "list.txt")
+        || (length > 9 && equal_in_any_case(bare + length - 9, "_list.txt"));
     if (list) {
         read_list_file_entries(file_name, show_entry, reading);
     } else {

@@ -242,6 +242,7 @@ TEST_F(GitNotebook, LogAndShowGoThroughNotesIgnoresAndHeldCommits)
     option_run log = notebook.git("a", {"log", "-p", "--no-color"});
     EXPECT_EQ(log.status, 0) << log.err;
     EXPECT_NE(log.out.find("+c\t3\tx"), std::string::npos) << log.out;
+    EXPECT_NE(log.out.find("\n+work\n"), std::string::npos) << log.out;  // list.txt's entry
     EXPECT_NE(log.out.find("+======="), std::string::npos) << log.out;
     EXPECT_NE(log.out.find("+more notes"), std::string::npos) << log.out;
     EXPECT_NE(log.out.find("+.tasknote-*"), std::string::npos) << log.out;
