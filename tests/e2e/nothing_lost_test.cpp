@@ -5,6 +5,7 @@
 // refused or failed save shows the box captioned 保存失败.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -523,6 +524,42 @@ TEST(NothingLost, JTwoCloseSavesWithTheWindowWidenedRefuseTheSecond)
         {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
             "inject=rename,renameat,renameat2:delay_enter=800000"}));
     two_close_saves_refuse_the_second(first, second, first.directory(), 20000);
+}
+
+// An outside editor that writes the document in the instant between a
+// save's check and its replace (strace holds the replace for 2 s): the
+// save goes through, the editor's text is kept as a version, and a box
+// names it.
+TEST(NothingLost, JAWriteInTheInstantOfASaveIsKeptAsAVersionAndTold)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace holds the save at its replace";
+    tmux_session tmux;
+    tmux.write_file("doc", crlf_lines({"1", "0", "old", "row", "here"}));
+    tmux.write_file("list.txt", list_of({"doc"}));
+    // Written long ago, as a document usually is: a write now shows.
+    fs::last_write_time(
+        tmux.path("doc"), fs::last_write_time(tmux.path("doc")) - std::chrono::hours(1));
+    ASSERT_NE(tmux.start_recorded(
+                  {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                      "inject=rename,renameat,renameat2:delay_enter=2000000", TASKNOTE_BINARY},
+                  {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
+        0);
+    ASSERT_TRUE(tmux.wait_for_text(bye_label));
+    ASSERT_TRUE(open_entry(tmux, "1"));
+    ASSERT_TRUE(change_first_name(tmux, "mine"));
+    tmux.press("C-s");
+    const std::string version = history_folder_name + "/doc/version-1";
+    ASSERT_TRUE(tmux.wait_for_file(version));  // kept right before the replace
+    const std::string theirs = crlf_lines({"1", "0", "theirs", "x", "y"});
+    tmux.write_file("doc", theirs);  // in place, as an editor that overwrites
+    ASSERT_TRUE(tmux.wait_for_text("另一个程序的修改"));
+    EXPECT_TRUE(tmux.wait_for_text("第 1 个旧版本"));
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.wait_until_gone("另一个程序的修改"));
+    EXPECT_EQ(tmux.read_file("doc"), crlf_lines({"1", "0", "mine", "row", "here"}));
+    EXPECT_EQ(tmux.read_file(version), theirs);
+    ASSERT_TRUE(quit_with_esc(tmux));
 }
 
 // l. A file system without locks (strace fails every lock with ENOLCK, as
