@@ -9,6 +9,9 @@
 
 enum cell_field { field_name, field_description, field_remark };
 
+// The fields as the options and --print's heads name them.
+constexpr const char* field_names[3] = {"name", "description", "remark"};
+
 constexpr unsigned int no_character = 0xFFFFFFFF;
 
 // The code point of the character at `text` (`left` bytes there, at least

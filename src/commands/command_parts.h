@@ -81,6 +81,11 @@ void print_found_row(const char* gbk_document, long long row, const char* name,
     const char* description, const char* remark);
 void end_found_rows();
 
+// "list.txt:LINE: NAME: problem" for an entry of the list that cannot be
+// opened.
+void put_entry_problem(
+    standard_stream stream, const char* entry_name, const char* problem, long long line);
+
 // For a command that reads each listed document once: true when `gbk_name`
 // was asked about since forget_seen() (of the first ones, as many as the
 // list has slots).

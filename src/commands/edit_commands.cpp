@@ -59,14 +59,21 @@ int row_operand(const command_arguments& arguments, int index, long long* row)
     return exit_success;
 }
 
+// The listed document of the first operand and the row of the second.
+int document_and_row(const command_arguments& arguments, value_operand& document, char* file_name,
+    document_edit& edit)
+{
+    int status = listed_document(arguments, document, file_name);
+    return status == exit_success ? row_operand(arguments, 1, &edit.row) : status;
+}
+
 int field_operand(const command_arguments& arguments, int index, int* field)
 {
-    static const char* const fields[] = {"name", "description", "remark"};
     char text[argument_size];
     if (!operand(arguments, index, text, sizeof text))
         return exit_usage;
     for (int k = 0; k < 3; k++)
-        if (std::strcmp(text, fields[k]) == 0) {
+        if (std::strcmp(text, field_names[k]) == 0) {
             *field = k;
             return exit_success;
         }
@@ -146,10 +153,9 @@ int add_command(const command_arguments& arguments)
     if (status != exit_success)
         return status;
     static value_operand cells[3];
-    static const char* const what[] = {"name", "description", "remark"};
     document_edit edit{edit_append, 0, 0, {"", "", ""}, nullptr, -1};
     for (int k = 0; k < 3 && k + 1 < arguments.operands; k++) {
-        if (!take_value(arguments, k + 1, k, what[k], cells[k]))
+        if (!take_value(arguments, k + 1, k, field_names[k], cells[k]))
             return exit_usage;
         edit.cells[k] = cells[k].gbk;
     }
@@ -167,16 +173,13 @@ int set_command(const command_arguments& arguments)
     value_operand document;
     char file_name[argument_size];
     document_edit edit{edit_set_cell, 0, 0, {"", "", ""}, nullptr, -1};
-    int status = listed_document(arguments, document, file_name);
-    if (status == exit_success)
-        status = row_operand(arguments, 1, &edit.row);
+    int status = document_and_row(arguments, document, file_name, edit);
     if (status == exit_success)
         status = field_operand(arguments, 2, &edit.field);
     if (status != exit_success)
         return status;
     static value_operand value;
-    static const char* const what[] = {"name", "description", "remark"};
-    if (!take_value(arguments, 3, edit.field, what[edit.field], value))
+    if (!take_value(arguments, 3, edit.field, field_names[edit.field], value))
         return exit_usage;
     edit.cells[edit.field] = value.gbk;
     edit_report report;
@@ -188,9 +191,7 @@ int delete_command(const command_arguments& arguments)
     value_operand document;
     char file_name[argument_size];
     document_edit edit{edit_delete_row, 0, 0, {"", "", ""}, nullptr, -1};
-    int status = listed_document(arguments, document, file_name);
-    if (status == exit_success)
-        status = row_operand(arguments, 1, &edit.row);
+    int status = document_and_row(arguments, document, file_name, edit);
     if (status != exit_success)
         return status;
     edit_report report;

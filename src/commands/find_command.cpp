@@ -87,11 +87,7 @@ void search_document(const char* gbk_name)
 void search_entry(int, const char* entry_name, const char* problem, long long line)
 {
     if (problem != nullptr) {
-        put_file_place(standard_error, list_file, named_by_file_name, line);
-        put_gbk(standard_error, entry_name, style_screen);
-        put_ascii(standard_error, ": ");
-        put_gbk(standard_error, problem, style_screen);
-        put_ascii(standard_error, "\n");
+        put_entry_problem(standard_error, entry_name, problem, line);
         search.failed = true;
         return;
     }

@@ -20,8 +20,6 @@ namespace {
 // A field's bytes as read (a value that needs more is too long anyway).
 constexpr std::size_t field_room = 4096;
 
-const char* const column_names[3] = {"name", "description", "remark"};
-
 // The input, a byte at a time, and what it has given so far.
 struct import_input {
     file_reader reader;
@@ -162,8 +160,8 @@ bool read_header()
         return false;
     }
     for (int k = 0; k < 3; k++)
-        if (in.lengths[k] != std::strlen(column_names[k]) || in.fields_read != 3
-            || std::memcmp(in.fields[k], column_names[k], in.lengths[k]) != 0) {
+        if (in.lengths[k] != std::strlen(field_names[k]) || in.fields_read != 3
+            || std::memcmp(in.fields[k], field_names[k], in.lengths[k]) != 0) {
             in.line = line;
             return refuse("is not the header line: name, description, remark");
         }
@@ -370,7 +368,7 @@ bool read_row_object()
         if ((member > 0 && !expect(',')) || !read_member_name())
             return false;
         int k = 0;
-        while (k < 3 && !member_is(column_names[k]))
+        while (k < 3 && !member_is(field_names[k]))
             k++;
         if (k == 3 || seen[k])
             return k == 3 ? unknown_member() : refuse("has a row with a member twice");
@@ -449,7 +447,7 @@ bool next_import_row(const char* cells[3])
             : cell_value_problem(text, length, charset, static_cast<cell_field>(k), in.gbk[k]);
         if (problem != nullptr) {
             char what[96];
-            std::snprintf(what, sizeof what, "%s (%s)", problem, column_names[k]);
+            std::snprintf(what, sizeof what, "%s (%s)", problem, field_names[k]);
             return refuse(what, in.fields[k], length > 64 ? 64 : length);
         }
         cells[k] = in.gbk[k];

@@ -41,12 +41,7 @@ int checked_count;
 void check_entry(int, const char* entry_name, const char* problem, long long line)
 {
     if (problem != nullptr) {
-        // Not a file the program can open: the line of list.txt says which.
-        put_file_place(standard_output, list_file, named_by_file_name, line);
-        put_gbk(standard_output, entry_name, style_screen);
-        put_ascii(standard_output, ": ");
-        put_gbk(standard_output, problem, style_screen);
-        put_ascii(standard_output, "\n");
+        put_entry_problem(standard_output, entry_name, problem, line);
         problems++;
         return;
     }
@@ -86,6 +81,17 @@ void check_copies_of_entry(int, const char* entry_name, const char* problem, lon
 }
 
 }  // namespace
+
+void put_entry_problem(
+    standard_stream stream, const char* entry_name, const char* problem, long long line)
+{
+    // Not a file the program can open: the line of list.txt says which.
+    put_file_place(stream, list_file, named_by_file_name, line);
+    put_gbk(stream, entry_name, style_screen);
+    put_ascii(stream, ": ");
+    put_gbk(stream, problem, style_screen);
+    put_ascii(stream, "\n");
+}
 
 bool seen_before(const char* gbk_name)
 {
