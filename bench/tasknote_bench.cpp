@@ -665,7 +665,7 @@ static void print_saves_table(const save_figures& saves)
     print_row("1 row: Ctrl+S, for comparison", milliseconds_of(saves.one_row_save), "", "",
         save_note(saves.one_row_save));
     // A document of 1000 rows: Ctrl+S no slower than vim's :w of it, and
-    // Ctrl+D reading the file at most once.
+    // Ctrl+D reading the file at most once besides the rows on screen.
     const save_timing& vim_middle = saves.vim_middle_write;
     const save_timing& middle = saves.middle_save;
     print_row(formatted("%ld rows: Ctrl+S", middle_document_rows), milliseconds_of(middle),
@@ -676,8 +676,10 @@ static void print_saves_table(const save_figures& saves)
         save_note(middle));
     double middle_bytes = static_cast<double>(document_bytes(middle_document_rows));
     const save_timing& middle_delete = saves.middle_delete;
+    // Once, and the tables' rows again (the first 8 kB at most) to show them.
     print_row(formatted("%ld rows: Ctrl+D", middle_document_rows), milliseconds_of(middle_delete),
-        "reads it once", verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes),
+        "reads it once",
+        verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes + 8192),
         save_note(middle_delete));
     print_row(formatted("vim -u NONE, :w of %ld rows", middle_document_rows),
         compared ? milliseconds_of(vim_middle) : "-", "", "",

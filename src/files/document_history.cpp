@@ -307,20 +307,28 @@ int record_text(long long rows, const file_stamp& stamp, char* out, std::size_t 
         stamp.index, stamp.size, stamp.modified_seconds, stamp.modified_nanoseconds);
 }
 
-// A record of `rows` for the file that has `stamp`. One that could not be
-// written whole is not there: the file is read instead.
+// A record of `rows` for the file that has `stamp`: a new file, or, where
+// one is there already (the document's, a plain file), that one written
+// over. One that could not be written whole is not there, or does not read
+// as a record: the file is read instead.
 void write_record(const char* record, long long rows, const file_stamp& stamp)
 {
     char text[160];
     int length = record_text(rows, stamp, text, sizeof text);
     if (!fits(length, sizeof text))
         return;
-    platform().remove(record);  // an older one, of another file
     platform_file file;
-    if (platform().create_new(record, &file).problem != file_fine)
-        return;
+    file_status status{};
+    bool over = false;
+    if (platform().create_new(record, &file).problem != file_fine) {
+        over = is_version_file(record, &status)
+            && platform().open_for_rewriting(record, &file).problem == file_fine;
+        if (!over)
+            return;
+    }
     bool written
-        = platform().write_all(file, text, static_cast<std::size_t>(length)).problem == file_fine;
+        = platform().write_all(file, text, static_cast<std::size_t>(length)).problem == file_fine
+        && (!over || platform().set_size(file, length).problem == file_fine);
     platform().close(file);
     if (!written)
         platform().remove(record);

@@ -92,7 +92,7 @@ bool refill(file_reader& reader)
     while (!reader.at_end) {
         std::size_t got = 0;
         file_outcome read
-            = platform_calls().read_some(reader.file, reader.buffer, sizeof reader.buffer, &got);
+            = platform_calls().read_some(reader.file, reader.buffer, reader.block, &got);
         if (read.problem == file_fine && got > 0) {
             reader.length = got;
             reader.position = 0;
@@ -158,6 +158,7 @@ void open_reader(file_reader& reader, const char* file_name)
 {
     reader.file = no_platform_file;
     reader.length = 0;
+    reader.block = sizeof reader.buffer;
     reader.position = 0;
     reader.at_end = true;
     reader.failed = false;

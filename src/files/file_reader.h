@@ -35,6 +35,8 @@ struct file_reader {
     platform_file file;  // no_platform_file when closed or never opened
     unsigned char buffer[65536];
     std::size_t length;      // bytes in buffer
+    std::size_t block;       // bytes a refill asks for: the buffer's size, or
+                             // fewer where only the file's first part is read
     std::size_t position;    // next byte to hand out
     bool at_end;             // the file has no more bytes
     bool failed;             // a read has failed

@@ -224,6 +224,8 @@ bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
     file_fingerprint content = before.content;
     if (reading.reader.opened.problem == file_fine) {
         bool proved = reader_proves_unchanged(reading.reader, before.content);
+        if (proved)
+            reading.reader.block = 4096;  // the tables' rows, not much more
         read_document(reading, true, &n, &themer);
         if (!proved)
             content = reader_fingerprint(reading.reader);
