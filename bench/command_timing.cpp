@@ -3,6 +3,7 @@
 #include "command_timing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -178,12 +179,16 @@ void measure_in(const std::string& directory, const command_settings& settings,
         run_pair(directory, history, {{tasknote, "--history", file}}, {{"cp", version, "copy"}});
     summarise(history, figures, failures);
 
-    // A text in one row of the document: what grep counts, --find prints.
+    // A text in one row of the document, the middle one of however many it
+    // has (a --find that finds nothing ends with status 1): what grep
+    // counts, --find prints.
     paired_runs find;
-    find.figure = {"--find job-0500000", "iconv -f GBK -t UTF-8 | grep -c", 2.0};
+    char sought[32];
+    std::snprintf(sought, sizeof sought, "job-%07ld", settings.rows / 2);
+    find.figure = {std::string("--find ") + sought, "iconv -f GBK -t UTF-8 | grep -c", 2.0};
     for (int round = 0; round < settings.rounds; round++)
-        run_pair(directory, find, {{tasknote, "--find", "job-0500000"}},
-            {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"grep", "-c", "job-0500000"}});
+        run_pair(directory, find, {{tasknote, "--find", sought}},
+            {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"grep", "-c", sought}});
     summarise(find, figures, failures);
 
     // Each --add makes the document one row longer: a row in 10^6 is nothing.
