@@ -447,6 +447,15 @@ bool operand(const command_arguments& arguments, int wanted, char* out, std::siz
     return false;
 }
 
+const char* bare_name(const char* path)
+{
+    const char* bare = path;
+    for (const char* at = path; *at != '\0'; at++)
+        if (*at == '/' || *at == '\\')
+            bare = at + 1;
+    return bare;
+}
+
 bool counting_number(const char* text, long long* number)
 {
     *number = 0;

@@ -100,5 +100,15 @@ void forget_seen();
 void put_save_warnings(const char* file_name, const char* replaced, const file_outcome& version,
     const file_outcome& unsynced, long long outside_change = 0);
 
+// The document list's file, as the options name it.
+constexpr char list_file[] = "list.txt";
+
+// The last part of a path: what follows its last slash or backslash.
+const char* bare_name(const char* path);
+
+// "list.txt:LINE: reason" on standard error, for a list that does not read
+// whole.
+void put_list_problem(long long line, const char* problem);
+
 // The help text of this build.
 extern const char help_text[];

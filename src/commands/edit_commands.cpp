@@ -13,8 +13,6 @@
 
 namespace {
 
-const char list_file[] = "list.txt";
-
 // Operand `index` as typed and as GBK, checked as a cell (or, for a
 // field below 0, as a document's name); false after the usage error.
 bool take_value(const command_arguments& arguments, int index, int field, const char* what,
@@ -113,8 +111,7 @@ int listed_document(const command_arguments& arguments, value_operand& document,
     read_list_entries(match_entry, list);
     if (!wanted.found) {
         if (list.problem != nullptr) {
-            put_file_problem(
-                standard_error, list_file, named_by_file_name, list.line, list.problem);
+            put_list_problem(list.line, list.problem);
             return exit_file_problem;
         }
         return usage_error(
@@ -198,14 +195,25 @@ int delete_command(const command_arguments& arguments)
     return run_edit(document, file_name, edit, report);
 }
 
-int new_command(const command_arguments& arguments)
+namespace {
+
+// The document --new or --unlist names, with list.txt read and allowed to
+// change: 0, or the status of the refusal, said.
+int list_change_operand(const command_arguments& arguments, value_operand& document)
 {
-    value_operand document;
     if (!take_value(arguments, 0, -1, "document", document))
         return exit_usage;
     read_list(nullptr);
-    if (!list_change_allowed())
-        return exit_file_problem;
+    return list_change_allowed() ? exit_success : exit_file_problem;
+}
+
+}  // namespace
+
+int new_command(const command_arguments& arguments)
+{
+    value_operand document;
+    if (int status = list_change_operand(arguments, document); status != exit_success)
+        return status;
     const char* notice = new_document_refusal(document.gbk);
     int refused = exit_usage;  // the name cannot be one
     if (notice == nullptr) {
@@ -224,11 +232,8 @@ int new_command(const command_arguments& arguments)
 int unlist_command(const command_arguments& arguments)
 {
     value_operand document;
-    if (!take_value(arguments, 0, -1, "document", document))
-        return exit_usage;
-    read_list(nullptr);
-    if (!list_change_allowed())
-        return exit_file_problem;
+    if (int status = list_change_operand(arguments, document); status != exit_success)
+        return status;
     for (int i = 1; i <= lists; i++)
         if (std::strcmp(list_name[i], document.gbk) == 0) {
             del_list[i] = 1;

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char list_file[] = "list.txt";
-
 // The search under way.
 struct search_state {
     char text[cell_room];  // GBK
@@ -132,8 +130,7 @@ int find_command(const command_arguments& arguments)
         file_reading list;
         read_list_entries(search_entry, list);
         if (list.problem != nullptr) {
-            put_file_problem(
-                standard_error, list_file, named_by_file_name, list.line, list.problem);
+            put_list_problem(list.line, list.problem);
             search.failed = true;
         }
     }

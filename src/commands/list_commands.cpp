@@ -11,8 +11,6 @@
 
 namespace {
 
-const char list_file[] = "list.txt";
-
 void list_entry(int number, const char* entry_name, const char* problem, long long)
 {
     put_number(standard_output, number);
@@ -82,6 +80,11 @@ void check_copies_of_entry(int, const char* entry_name, const char* problem, lon
 
 }  // namespace
 
+void put_list_problem(long long line, const char* problem)
+{
+    put_file_problem(standard_error, list_file, named_by_file_name, line, problem);
+}
+
 void put_entry_problem(
     standard_stream stream, const char* entry_name, const char* problem, long long line)
 {
@@ -114,7 +117,7 @@ int list_command(const command_arguments&)
     read_list_entries(list_entry, reading);
     if (reading.problem == nullptr)
         return exit_success;
-    put_file_problem(standard_error, list_file, named_by_file_name, reading.line, reading.problem);
+    put_list_problem(reading.line, reading.problem);
     return exit_file_problem;
 }
 

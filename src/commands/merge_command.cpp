@@ -14,17 +14,6 @@
 
 namespace {
 
-const char list_file[] = "list.txt";
-
-const char* bare_name(const char* path)
-{
-    const char* bare = path;
-    for (const char* at = path; *at != '\0'; at++)
-        if (*at == '/' || *at == '\\')
-            bare = at + 1;
-    return bare;
-}
-
 bool names_the_list(const char* path)
 {
     return equal_in_any_case(bare_name(path), list_file);

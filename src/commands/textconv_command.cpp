@@ -132,13 +132,10 @@ int textconv_command(const command_arguments& arguments)
     text_start(&utf8);  // what git shows is UTF-8 whatever the locale
     rows_shown = 0;
     file_reading reading{};
-    const char* bare = file_name;
-    for (const char* at = file_name; *at != '\0'; at++)
-        if (*at == '/' || *at == '\\')
-            bare = at + 1;
+    const char* bare = bare_name(file_name);
     // git hands over the file itself or a copy named "XXXXXX_list.txt".
     std::size_t length = std::strlen(bare);
-    bool list = equal_in_any_case(bare, "list.txt")
+    bool list = equal_in_any_case(bare, list_file)
         || (length > 9 && equal_in_any_case(bare + length - 9, "_list.txt"));
     if (list) {
         read_list_file_entries(file_name, show_entry, reading);
