@@ -10,6 +10,7 @@
 #include "edit_scenarios.h"
 #include "option_runs.h"
 #include "option_scenarios.h"
+#include "polling.h"
 #include "scenario_steps.h"
 #include "scratch_folder.h"
 #include "terminal_run.h"
@@ -53,6 +54,27 @@ TEST(Options, SayWhatTheyMeet)
 
 // --- a save killed in the middle of a rewrite in place -------------------------
 
+// A document with a second name, so that a save rewrites it in place, and
+// a version of it for --restore to put back.
+const std::string linked_document = "2\r\n0\r\nold\r\nrow\r\nhere\r\nsecond\r\nrow\r\nhere\r\n";
+
+void plant_linked_document(scratch_folder& notebook)
+{
+    notebook.write_file("doc", linked_document);
+    std::filesystem::create_hard_link(notebook.path("doc"), notebook.path("second-name"));
+    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
+    notebook.write_file(".tasknote-history/doc/version-1", "1\r\n0\r\nv\r\n1\r\n1\r\n");
+}
+
+// `--restore doc 1` with strace doing `injection` to its system calls.
+option_run restore_under_strace(const scratch_folder& notebook, const std::string& injection)
+{
+    return run_with_options(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", injection, TASKNOTE_BINARY},
+        {"--restore", "doc", "1"}, notebook.directory(),
+        {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+}
+
 // A --restore of a document with a second name (so rewritten in place) is
 // killed by strace at its cut of the file: the document is torn and its
 // rollback copy holds the old content. Until the program rolls it back,
@@ -63,19 +85,11 @@ TEST(Options, SeeTheUnfinishedSaveOfAKilledRewrite)
     if (!program_installed("strace"))
         GTEST_SKIP() << "strace kills the save in the middle of its rewrite";
     scratch_folder notebook;
-    const std::string old_document = "2\r\n0\r\nold\r\nrow\r\nhere\r\nsecond\r\nrow\r\nhere\r\n";
-    notebook.write_file("doc", old_document);
-    std::filesystem::create_hard_link(notebook.path("doc"), notebook.path("second-name"));
-    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
-    notebook.write_file(".tasknote-history/doc/version-1", "1\r\n0\r\nv\r\n1\r\n1\r\n");
-    option_run killed
-        = run_with_options({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                               "inject=ftruncate:signal=KILL:when=1", TASKNOTE_BINARY},
-            {"--restore", "doc", "1"}, notebook.directory(),
-            {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    plant_linked_document(notebook);
+    option_run killed = restore_under_strace(notebook, "inject=ftruncate:signal=KILL:when=1");
     ASSERT_NE(killed.status, 0) << killed.out << killed.err;
     const std::string torn = notebook.read_file("doc");
-    ASSERT_NE(torn, old_document) << "the kill came before the rewrite: " << killed.err;
+    ASSERT_NE(torn, linked_document) << "the kill came before the rewrite: " << killed.err;
     std::string copy;
     for (const auto& entry : std::filesystem::directory_iterator(notebook.directory()))
         if (entry.path().filename().string().rfind(".tasknote-copy-", 0) == 0)
@@ -106,19 +120,12 @@ TEST(Options, AnEpermFromTheCutIsNoWantOfPermission)
     if (!program_installed("strace"))
         GTEST_SKIP() << "strace makes the cut of the file fail";
     scratch_folder notebook;
-    const std::string old_document = "2\r\n0\r\nold\r\nrow\r\nhere\r\nsecond\r\nrow\r\nhere\r\n";
-    notebook.write_file("doc", old_document);
-    std::filesystem::create_hard_link(notebook.path("doc"), notebook.path("second-name"));
-    std::filesystem::create_directories(notebook.path(".tasknote-history/doc"));
-    notebook.write_file(".tasknote-history/doc/version-1", "1\r\n0\r\nv\r\n1\r\n1\r\n");
-    option_run refused = run_with_options({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                              "inject=ftruncate:error=EPERM", TASKNOTE_BINARY},
-        {"--restore", "doc", "1"}, notebook.directory(),
-        {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    plant_linked_document(notebook);
+    option_run refused = restore_under_strace(notebook, "inject=ftruncate:error=EPERM");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err.find("没有写入权限"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("Operation not permitted"), std::string::npos) << refused.err;
-    EXPECT_EQ(notebook.read_file("doc").substr(0, 11), old_document.substr(0, 11));
+    EXPECT_EQ(notebook.read_file("doc").substr(0, 11), linked_document.substr(0, 11));
 }
 
 // --- another program in the instant of a save ----------------------------------
@@ -131,7 +138,7 @@ TEST(Options, ARestoreKeepsWhatAnotherProgramPutInPlaceMeanwhile)
 {
     if (!program_installed("strace"))
         GTEST_SKIP() << "strace holds the save at its replace";
-    tmux_session notebook;
+    scratch_folder notebook;
     const std::string document = "1\r\n0\r\nnow\r\nrow\r\nhere\r\n";
     const std::string version = "1\r\n0\r\nv\r\n1\r\n1\r\n";
     const std::string theirs = "1\r\n0\r\ntheirs\r\nwritten\r\nmeanwhile\r\n";
@@ -147,15 +154,14 @@ TEST(Options, ARestoreKeepsWhatAnotherProgramPutInPlaceMeanwhile)
             {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     });
     // The version of the document is made right before the replace.
-    bool held = notebook.wait_until(
-        [&] { return notebook.file_exists(".tasknote-history/doc/version-2"); },
-        "the restore keeping the document as a version");
+    bool held = poll_until(
+        [&] { return notebook.file_exists(".tasknote-history/doc/version-2"); }, 10000);
     if (held) {
         notebook.write_file("theirs.tmp", theirs);
         std::filesystem::rename(notebook.path("theirs.tmp"), notebook.path("doc"));
     }
     restore.join();
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(held) << "the restore kept no version of the document: " << restored.err;
     EXPECT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(notebook.read_file("doc"), version);
     EXPECT_EQ(notebook.read_file(".tasknote-history/doc/version-2"), document);

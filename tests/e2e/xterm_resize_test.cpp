@@ -19,7 +19,8 @@
 #include "polling.h"
 #include "process_ending.h"
 #include "process_info.h"
-#include "tmux_session.h"
+#include "scratch_folder.h"
+#include "tmux_session.h"  // run_command, program_installed
 
 extern char** environ;
 
@@ -113,7 +114,7 @@ TEST(XtermResize, ASmallXtermIsAskedToGrowAndGivenItsSizeBackAtTheEnd)
                         "the window size request is not tried on a real xterm";
     virtual_display display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    tmux_session files;  // only for its working directory and file helpers
+    scratch_folder files;
     files.write_file("run.sh", xterm_shell);
 
     posix_spawn_file_actions_t actions;

@@ -44,7 +44,7 @@ TEST(WineOptions, InAnyOrderAndUsageErrors)
     options::options_in_any_order_and_usage_errors(tasknote_exe);
 }
 
-TEST(Options, SayWhatTheyMeet)
+TEST(WineOptions, SayWhatTheyMeet)
 {
     options::options_say_what_they_meet(tasknote_exe);
 }
