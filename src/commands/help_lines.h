@@ -61,16 +61,17 @@
     "  --delete DOC ROW   remove row ROW, as Ctrl+D does\n"                                        \
     "  --new DOC          create the document and list it, as Ctrl+N does\n"                       \
     "  --unlist DOC       remove DOC from the list; its file stays\n"                              \
-    "  --import DOC [FILE] replace the rows of DOC with those of FILE (standard\n"                 \
+    "  --import DOC [FILE]\n"                                                                      \
+    "                     replace the rows of DOC with those of FILE (standard\n"                  \
     "                     input without it) in tsv (the default), csv or json as\n"                \
     "                     --print --format writes them\n"                                          \
-    "                     Each is a save as Ctrl+S is: under the folder's lock,\n"                 \
-    "                     refused for a document that does not read whole or was\n"                \
-    "                     changed meanwhile, what it replaces kept as a version.\n"                \
-    "                     A value a cell cannot hold (a blank, a control character,\n"             \
-    "                     a character GBK lacks, too long) or a row DOC does not\n"                \
-    "                     have is refused with status 2, and nothing is written.\n"                \
-    "  --find TEXT [DOC...] the rows of the listed documents (or the DOCs) with a\n"               \
+    "  Each of these is a save as Ctrl+S is: under the folder's lock, refused for\n"               \
+    "  a document that does not read whole or was changed meanwhile, what it\n"                    \
+    "  replaces kept as a version. A value a cell cannot hold (a blank, a control\n"               \
+    "  character, a character GBK lacks, too long) or a row DOC does not have is\n"                \
+    "  refused with status 2, and nothing is written.\n"                                           \
+    "  --find TEXT [DOC...]\n"                                                                     \
+    "                     the rows of the listed documents (or the DOCs) with a\n"                 \
     "                     cell containing TEXT, as DOC, row and cells a line (or in\n"             \
     "                     --format); status 0 found, 1 none, 2 an error\n"                         \
     "  --ignore-case      --find ignores the case of ASCII letters\n"                              \
