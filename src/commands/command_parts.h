@@ -43,6 +43,11 @@ stream_charset argument_charset(const command_arguments& arguments);
 // ruled out before a command runs).
 bool operand(const command_arguments& arguments, int index, char* out, std::size_t size);
 
+// The first operand, which must name a document of this folder (or, where
+// `or_the_list`, list.txt): false, with the reason said, when it does not.
+bool document_operand(const command_arguments& arguments, char* file_name, std::size_t size,
+    bool or_the_list = false);
+
 // A number counted from 1 (a version, a row): digits only, no sign.
 bool counting_number(const char* text, long long* number);
 

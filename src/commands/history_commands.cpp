@@ -1,6 +1,7 @@
 // --history and --restore: the versions a document's saves kept, and one
 // of them put back as the document.
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "command_parts.h"
@@ -40,19 +41,6 @@ void list_version(const version_reading& version)
     put_ascii(standard_output, "\n");
 }
 
-// The document operand, which must name a document of this folder: false
-// (and the reason said) when it does not.
-bool document_operand(const command_arguments& arguments, char* file_name, std::size_t size)
-{
-    if (!operand(arguments, 0, file_name, size))
-        return false;
-    const char* problem = document_file_problem(file_name);
-    if (problem == nullptr)
-        return true;
-    put_file_problem(standard_error, file_name, named_by_file_name, 0, problem);
-    return false;
-}
-
 void put_restore_problem(const char* file_name, const restore_report& report)
 {
     char text[reason_size + 96];
@@ -77,6 +65,20 @@ void put_restore_problem(const char* file_name, const restore_report& report)
 }
 
 }  // namespace
+
+bool document_operand(
+    const command_arguments& arguments, char* file_name, std::size_t size, bool or_the_list)
+{
+    if (!operand(arguments, 0, file_name, size))
+        return false;
+    if (or_the_list && std::strcmp(file_name, list_file) == 0)
+        return true;
+    const char* problem = document_file_problem(file_name);
+    if (problem == nullptr)
+        return true;
+    put_file_problem(standard_error, file_name, named_by_file_name, 0, problem);
+    return false;
+}
 
 int history_command(const command_arguments& arguments)
 {

@@ -138,20 +138,6 @@ int fold_copy(const char* file_name, const char* copy)
     return status;
 }
 
-// The document operand: a document of this folder or list.txt.
-bool notebook_file(const command_arguments& arguments, char* file_name, std::size_t size)
-{
-    if (!operand(arguments, 0, file_name, size))
-        return false;
-    if (std::strcmp(file_name, list_file) == 0)
-        return true;
-    const char* problem = document_file_problem(file_name);
-    if (problem == nullptr)
-        return true;
-    put_file_problem(standard_error, file_name, named_by_file_name, 0, problem);
-    return false;
-}
-
 constexpr int most_copies = 64;
 char copies[most_copies][file_system_name_size];
 int copies_found;
@@ -169,7 +155,7 @@ int merge_command(const command_arguments& arguments)
     if (arguments.operands >= 3)
         return three_way_merge(arguments);
     char file_name[argument_size];
-    if (!notebook_file(arguments, file_name, sizeof file_name))
+    if (!document_operand(arguments, file_name, sizeof file_name, true))
         return exit_file_problem;
     if (arguments.operands == 2) {
         char copy[argument_size];
