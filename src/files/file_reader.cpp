@@ -87,8 +87,17 @@ const unsigned char* past_printable_bytes(const unsigned char* at, const unsigne
 
 // Fills the buffer from the file; false at the end. A read error counts as
 // the end of the file, as it does for a stream, and is noted.
+void hand_to_tap(file_reader& reader)
+{
+    if (reader.tap.take != nullptr && reader.length > reader.tapped)
+        reader.tap.take(
+            reader.tap.context, reader.buffer + reader.tapped, reader.length - reader.tapped);
+    reader.tapped = reader.length;
+}
+
 bool refill(file_reader& reader)
 {
+    hand_to_tap(reader);
     while (!reader.at_end) {
         std::size_t got = 0;
         file_outcome read
@@ -96,6 +105,7 @@ bool refill(file_reader& reader)
         if (read.problem == file_fine && got > 0) {
             reader.length = got;
             reader.position = 0;
+            reader.tapped = 0;
             if (reader.fingerprinting)
                 fingerprint_bytes(reader.taken, reader.buffer, reader.length);
             else
@@ -168,6 +178,8 @@ void open_reader(file_reader& reader, const char* file_name)
     reader.fingerprinting = true;
     reader.in_word = false;
     reader.lines_only = true;
+    reader.tap = reader_tap{nullptr, nullptr};
+    reader.tapped = 0;
     reader.opened = file_outcome{file_missing, 0};
     if (file_name == nullptr)
         return;
@@ -205,6 +217,18 @@ void reader_skip_to(file_reader& reader, long long offset)
     long long past = reader.taken.size - offset;  // bytes of the buffer at or after offset
     if (past > 0)
         reader.position = reader.length - static_cast<std::size_t>(past);
+}
+
+void tap_reader(file_reader& reader, const reader_tap& tap)
+{
+    reader.tap = tap;
+    reader.tapped = reader.position;
+}
+
+void untap_reader(file_reader& reader)
+{
+    hand_to_tap(reader);
+    reader.tap = reader_tap{nullptr, nullptr};
 }
 
 const unsigned char* file_read_block(file_reader& reader, std::size_t* length)

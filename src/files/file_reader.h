@@ -31,6 +31,13 @@ file_fingerprint empty_fingerprint();
 void fingerprint_bytes(file_fingerprint& print, const void* bytes, std::size_t length);
 content_digest fingerprint_digest(const file_fingerprint& print);
 
+// Where a reader hands a copy of the bytes it takes from the file, a
+// buffer's worth at a time (tap_reader()).
+struct reader_tap {
+    void (*take)(void* context, const unsigned char* bytes, std::size_t length);
+    void* context;
+};
+
 struct file_reader {
     platform_file file;  // no_platform_file when closed or never opened
     unsigned char buffer[65536];
@@ -48,6 +55,8 @@ struct file_reader {
     bool lines_only;         // every run of whitespace taken since this was
                              // last set was one CR LF
     bool word_had_nul;       // the last word file_read_word() read held a NUL byte
+    reader_tap tap;          // take null: no copy
+    std::size_t tapped;      // bytes of the buffer the tap has had
 };
 
 // A null name, a file that cannot be opened, or anything but a regular file
@@ -64,6 +73,13 @@ void open_reader_at(file_reader& reader, const char* file_name, long long offset
 // Moves the reader on to `offset` (nothing happens where it is there or
 // past it already), taking the bytes between without handing them out.
 void reader_skip_to(file_reader& reader, long long offset);
+
+// From the reader's position on, every byte it takes from the file goes to
+// `tap` too, in order, in blocks as large as the buffer, so that a file can
+// be checked and copied in one pass; untap_reader() hands over the rest of
+// the buffer and ends the copy. Close the reader only after that.
+void tap_reader(file_reader& reader, const reader_tap& tap);
+void untap_reader(file_reader& reader);
 
 // Integer extraction: an optional sign and decimal digits. No digits stores 0
 // and fails; beyond the 32-bit range stores the nearest limit and fails.

@@ -304,6 +304,11 @@ void begin_measure(file_replacement& save)
     save.failed = false;
 }
 
+void expect_content(file_replacement& save, const file_fingerprint& expected)
+{
+    save.expected = expected;
+}
+
 void leave_written_unhashed(file_replacement& save)
 {
     save.hashing_written = false;

@@ -73,6 +73,10 @@ void begin_measure(file_replacement& save);
 // with that many rows; -1 where it does not know).
 void keep_replaced_version(file_replacement& save, const char* document_file, long long rows = -1);
 
+// The content a save expects to replace, where it is known only once the
+// save has read it (begin_replacement() was given something to expect).
+void expect_content(file_replacement& save, const file_fingerprint& expected);
+
 // A save whose caller never compares `written` with another content
 // spares its hashing.
 void leave_written_unhashed(file_replacement& save);

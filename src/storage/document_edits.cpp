@@ -124,11 +124,79 @@ bool write_given_rows(file_replacement& save, const document_edit& edit, long lo
     return !failed;
 }
 
+// A row appended in one pass over the file: the survey that finds it whole
+// copies its rows into the save as it reads them, under the folder's lock.
+struct appending {
+    file_replacement* save;
+    char last;  // the last byte copied
+};
+
+void write_appended_header(void* context, int rows, int theme)
+{
+    file_replacement& save = *static_cast<appending*>(context)->save;
+    write_number_value(save, rows + 1);
+    write_number_value(save, theme);
+}
+
+void copy_appended_rows(void* context, const unsigned char* bytes, std::size_t length)
+{
+    appending& append = *static_cast<appending*>(context);
+    replacement_write(*append.save, reinterpret_cast<const char*>(bytes), length);
+    append.last = static_cast<char>(bytes[length - 1]);
+}
+
+// False, with nothing written, where the survey cannot tell the document
+// whole (a reading then says why, or finds it whole after all) or the save
+// cannot begin (which the other way tells); a save whose copy had begun is
+// given up.
+bool begin_append_in_one_pass(
+    file_replacement& save, const char* document_file, edit_report& report)
+{
+    file_fingerprint expected = empty_fingerprint();
+    begin_replacement(save, document_file, &expected);
+    if (!begin_copy_from_target(save)) {
+        abandon_replacement(save);
+        return false;  // the reading first: a held document is told as held
+    }
+    appending append{&save, '\n'};
+    const rows_copy copy{write_appended_header, copy_appended_rows, &append};
+    document_survey survey;
+    bool whole = survey_document(document_file, survey, &expected, &copy);
+    end_copy_from_target(save);
+    if (!whole) {
+        abandon_replacement(save);
+        return false;
+    }
+    if (append.last != '\n')
+        replacement_write(save, "\r\n");  // the file ended in the last word
+    expect_content(save, expected);
+    keep_replaced_version(save, document_file);
+    report.rows = survey.rows;
+    return true;
+}
+
 long long rows_after(const document_edit& edit, long long rows)
 {
     if (edit.kind == edit_append)
         return rows + 1;
     return edit.kind == edit_delete_row ? rows - 1 : rows;
+}
+
+// Puts the save in place and tells how it went.
+void finish_edit(file_replacement& save, edit_report& report)
+{
+    if (!finish_replacement(save)) {
+        report.result = edit_failed;
+        if (save.outcome.problem != file_fine)
+            failure_reason(save.outcome, report.reason);
+        else
+            std::snprintf(report.reason, sizeof report.reason, TEXT_READ_ERROR_NOTHING_WRITTEN);
+        return;
+    }
+    report.result = edit_done;
+    report.version_outcome = save.version_outcome;
+    report.unsynced = save.unsynced;
+    report.outside_change = save.outside_change;
 }
 
 }  // namespace
@@ -137,6 +205,14 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
 {
     report = edit_report{};
     roll_back_unfinished_rewrites_near(document_file);
+    if (edit.kind == edit_append) {
+        file_replacement appended;
+        if (begin_append_in_one_pass(appended, document_file, report)) {
+            write_row(appended, edit.cells);
+            finish_edit(appended, report);
+            return;
+        }
+    }
     file_fingerprint now;
     file_reading reading{};
     if (!read_rows(document_file, reading, report, now))
@@ -162,16 +238,5 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
         if (edit.kind == edit_append)
             write_row(save, edit.cells);
     }
-    if (!finish_replacement(save)) {
-        report.result = edit_failed;
-        if (save.outcome.problem != file_fine)
-            failure_reason(save.outcome, report.reason);
-        else
-            std::snprintf(report.reason, sizeof report.reason, TEXT_READ_ERROR_NOTHING_WRITTEN);
-        return;
-    }
-    report.result = edit_done;
-    report.version_outcome = save.version_outcome;
-    report.unsynced = save.unsynced;
-    report.outside_change = save.outside_change;
+    finish_edit(save, report);
 }

@@ -594,7 +594,8 @@ new_document_result create_document(const char* gbk_name)
     return new_document_failed;
 }
 
-bool survey_document(const char* file_name, document_survey& survey, file_fingerprint* content)
+bool survey_document(const char* file_name, document_survey& survey, file_fingerprint* content,
+    const rows_copy* copy)
 {
     survey = document_survey{};
     if (unfinished_save(file_name) != nullptr)
@@ -611,6 +612,11 @@ bool survey_document(const char* file_name, document_survey& survey, file_finger
         && !file_only_space_left(reader) && read_whole_number(reading, &count, "") && count >= 0
         && !file_only_space_left(reader) && read_whole_number(reading, &survey.theme, "");
     word_survey words{};
+    if (headed && copy != nullptr) {
+        file_only_space_left(reader);
+        copy->header(copy->context, count, survey.theme);
+        tap_reader(reader, reader_tap{copy->bytes, copy->context});
+    }
     if (headed)
         survey_words(reader, 3LL * count, words);
     // Whole as read_document() would find it: every counted row there with
@@ -619,6 +625,7 @@ bool survey_document(const char* file_name, document_survey& survey, file_finger
         && words.longest[0] < std::size_t{name_size} && words.longest[1] < std::size_t{text_size}
         && words.longest[2] < std::size_t{text_size} && !words.nul && file_only_space_left(reader)
         && !reader.read_error;
+    untap_reader(reader);  // all of a whole file is read: the last of it
     survey.rows = count;
     survey.printable = words.printable;
     for (int k = 0; k < 3; k++)

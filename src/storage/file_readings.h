@@ -6,6 +6,8 @@
 // nothing is written.
 #pragma once
 
+#include <cstddef>
+
 struct file_fingerprint;  // file_reader.h
 
 // What a reading found.
@@ -47,11 +49,22 @@ struct document_survey {
     bool printable;
 };
 
+// Where a survey copies the document's rows as it reads them: `header` is
+// given the row count and the theme once they are read, then `bytes`
+// every byte of the file from the first word after the theme to the end,
+// in large blocks. Only a survey that finds the file whole has copied all
+// of it; for any other the copy is to be thrown away.
+struct rows_copy {
+    void (*header)(void* context, int rows, int theme);
+    void (*bytes)(void* context, const unsigned char* bytes, std::size_t length);
+    void* context;
+};
+
 // Fills `survey`; true when the file reads whole. With `content`, also
 // the fingerprint of what was surveyed (file_reader.h), taken in the same
-// reading.
-bool survey_document(
-    const char* file_name, document_survey& survey, file_fingerprint* content = nullptr);
+// reading; with `copy`, the rows as they are read.
+bool survey_document(const char* file_name, document_survey& survey,
+    file_fingerprint* content = nullptr, const rows_copy* copy = nullptr);
 
 // The same for the document `gbk_name` of the list; a name that cannot be
 // a document's file is reported as its problem, with no line.

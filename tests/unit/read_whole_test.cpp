@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "document_edits.h"
 #include "faulty_file_platform.h"
 #include "file_reader.h"
+#include "file_readings.h"
 #include "file_situations.h"
 #include "put_word.h"
 #include "scratch_directory.h"
@@ -75,45 +78,112 @@ TEST_P(ReadWhole, DecidesWhetherASaveMayReplaceTheFile)
 
 const std::string bom = "\xef\xbb\xbf";
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
-    ::testing::Values(
-        whole_case{"CR LF rows", false, "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", false},
-        whole_case{"bare LF and extra whitespace", false, " 1\t3 \n\n a\vb\fc  ", false},
-        whole_case{"a count above the rows present", false, "3\n1\na b c\n", false},
-        whole_case{"the empty-document form", false, "0", false},
-        whole_case{"a count and no theme", false, "0 \r\n", false},
-        whole_case{"a theme outside 1 to 3", false, "0\r\n-7\r\n", false},
-        whole_case{"150 rows, 51 carried", false, rows_file(150, 150), false},
-        whole_case{"a count of 200 over 120 rows", false, rows_file(200, 120), false},
-        whole_case{"a name of 99 bytes", false, "1 0 " + std::string(99, 'n') + " t p", false},
-        whole_case{"a remark of 499 bytes", false, "1 0 n t " + std::string(499, 'p'), false},
-        whole_case{"rows after the counted ones", false, "1\r\n0\r\na b c\r\nd e f\r\n", true},
-        whole_case{"a count that is not a number", false, "x\r\n1\r\na b c\r\n", true},
-        whole_case{"a count glued to a word", false, "1abc 0 a b c", true},
-        whole_case{"a theme that is not a number", false, "1\r\nblue\r\na b c\r\n", true},
-        whole_case{"a theme beyond 32 bits", false, "0\r\n4294967296\r\n", true},
-        whole_case{"a count beyond 32 bits", false, "99999999999\r\n2\r\na b c\r\n", true},
-        whole_case{"a negative count", false, "-4\r\n1\r\na b c\r\n", true},
-        whole_case{"a UTF-8 byte order mark", false, bom + "1\r\n0\r\na b c\r\n", true},
-        whole_case{"an empty file", false, "", true},
-        whole_case{"only whitespace", false, " \r\n", true},
-        whole_case{"plain text", false, "shopping list, not a document", true},
-        whole_case{"numeric data", false, "10 20 30 40 50\n60 70\n", true},
-        whole_case{"a name of 100 bytes", false, "1 0 " + std::string(100, 'n') + " t p", true},
-        whole_case{
-            "a description of 500 bytes", false, "1 0 n " + std::string(500, 't') + " p", true},
-        whole_case{"a carried row with a long word", false,
-            rows_file(100, 99) + std::string(120, 'n') + " t p\r\n", true},
-        whole_case{"a NUL byte in a word", false, std::string("1 0 a\0b c d", 11), true},
-        whole_case{"a list", true, "2\r\nwork\r\nhome\r\n", false},
-        whole_case{"a list with a count above its names", true, "3\nwork\n", false},
-        whole_case{"a list of 120", true, names_file(120, 120), false},
-        whole_case{"a list with names after the counted ones", true, "1\r\na\r\nb\r\n", true},
-        whole_case{"a list whose count is not a number", true, "x\r\nwork\r\n", true},
-        whole_case{"a list with a byte order mark", true, bom + "1\r\nwork\r\n", true},
-        whole_case{"an empty list file", true, "", true},
-        whole_case{
-            "a list name of 100 bytes", true, "1\r\n" + std::string(100, 'a') + "\r\n", true}));
+const whole_case whole_cases[] = {
+    whole_case{"CR LF rows", false, "2\r\n1\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", false},
+    whole_case{"bare LF and extra whitespace", false, " 1\t3 \n\n a\vb\fc  ", false},
+    whole_case{"a count above the rows present", false, "3\n1\na b c\n", false},
+    whole_case{"the empty-document form", false, "0", false},
+    whole_case{"a count and no theme", false, "0 \r\n", false},
+    whole_case{"a theme outside 1 to 3", false, "0\r\n-7\r\n", false},
+    whole_case{"150 rows, 51 carried", false, rows_file(150, 150), false},
+    whole_case{"a count of 200 over 120 rows", false, rows_file(200, 120), false},
+    whole_case{"a name of 99 bytes", false, "1 0 " + std::string(99, 'n') + " t p", false},
+    whole_case{"a remark of 499 bytes", false, "1 0 n t " + std::string(499, 'p'), false},
+    whole_case{"rows after the counted ones", false, "1\r\n0\r\na b c\r\nd e f\r\n", true},
+    whole_case{"a count that is not a number", false, "x\r\n1\r\na b c\r\n", true},
+    whole_case{"a count glued to a word", false, "1abc 0 a b c", true},
+    whole_case{"a theme that is not a number", false, "1\r\nblue\r\na b c\r\n", true},
+    whole_case{"a theme beyond 32 bits", false, "0\r\n4294967296\r\n", true},
+    whole_case{"a count beyond 32 bits", false, "99999999999\r\n2\r\na b c\r\n", true},
+    whole_case{"a negative count", false, "-4\r\n1\r\na b c\r\n", true},
+    whole_case{"a UTF-8 byte order mark", false, bom + "1\r\n0\r\na b c\r\n", true},
+    whole_case{"an empty file", false, "", true},
+    whole_case{"only whitespace", false, " \r\n", true},
+    whole_case{"plain text", false, "shopping list, not a document", true},
+    whole_case{"numeric data", false, "10 20 30 40 50\n60 70\n", true},
+    whole_case{"a name of 100 bytes", false, "1 0 " + std::string(100, 'n') + " t p", true},
+    whole_case{"a description of 500 bytes", false, "1 0 n " + std::string(500, 't') + " p", true},
+    whole_case{"a carried row with a long word", false,
+        rows_file(100, 99) + std::string(120, 'n') + " t p\r\n", true},
+    whole_case{"a NUL byte in a word", false, std::string("1 0 a\0b c d", 11), true},
+    whole_case{"a long word past the first 64 kB", false,
+        rows_file(8001, 8000) + std::string(120, 'n') + " t p\r\n", true},
+    whole_case{"a list", true, "2\r\nwork\r\nhome\r\n", false},
+    whole_case{"a list with a count above its names", true, "3\nwork\n", false},
+    whole_case{"a list of 120", true, names_file(120, 120), false},
+    whole_case{"a list with names after the counted ones", true, "1\r\na\r\nb\r\n", true},
+    whole_case{"a list whose count is not a number", true, "x\r\nwork\r\n", true},
+    whole_case{"a list with a byte order mark", true, bom + "1\r\nwork\r\n", true},
+    whole_case{"an empty list file", true, "", true},
+    whole_case{"a list name of 100 bytes", true, "1\r\n" + std::string(100, 'a') + "\r\n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole, ::testing::ValuesIn(whole_cases));
+
+std::vector<whole_case> document_cases()
+{
+    std::vector<whole_case> documents;
+    for (const whole_case& c : whole_cases)
+        if (!c.list)
+            documents.push_back(c);
+    return documents;
+}
+
+std::vector<std::string> rows_read;
+
+void keep_row(const char* name, const char* description, const char* remark)
+{
+    rows_read.push_back(std::string(name) + " " + description + " " + remark);
+}
+
+void copy_nothing(void*, int, int)
+{
+}
+void copy_no_bytes(void*, const unsigned char*, std::size_t)
+{
+}
+
+const document_edit added_row{edit_append, 0, 0, {"added", "d", "r"}, nullptr, -1};
+
+class AddToDocument : public ScratchProgram, public ::testing::WithParamInterface<whole_case> { };
+
+// --add decides in the pass that copies the rows, by the survey, which
+// takes no file for whole that a reading holds (the reading decides where
+// the survey cannot): a held document is refused and left as it is, with
+// no temporary beside it; a whole one keeps its rows, the new one after them.
+TEST_P(AddToDocument, CopiesAWholeDocumentAndWritesNoHeldOne)
+{
+    const whole_case& c = GetParam();
+    write_file("doc", c.bytes);
+    rows_read.clear();
+    file_reading before;
+    read_document_rows("doc", keep_row, before);
+    ASSERT_EQ(before.problem != nullptr, c.held) << (before.problem ? before.problem : "whole");
+    document_survey survey;
+    const rows_copy copy{copy_nothing, copy_no_bytes, nullptr};
+    file_fingerprint content;
+    EXPECT_FALSE(survey_document("doc", survey, &content, &copy) && c.held);
+
+    edit_report report;
+    edit_document("doc", added_row, report);
+    if (c.held) {
+        EXPECT_EQ(report.result, edit_held);
+        EXPECT_TRUE(file_holds("doc", c.bytes));
+    } else {
+        ASSERT_EQ(report.result, edit_done) << report.reason;
+        std::vector<std::string> expected = rows_read;
+        expected.push_back("added d r");
+        rows_read.clear();
+        file_reading after;
+        read_document_rows("doc", keep_row, after);
+        EXPECT_EQ(after.problem, nullptr) << after.problem;
+        EXPECT_EQ(after.theme, before.theme);
+        EXPECT_EQ(rows_read, expected);
+    }
+    EXPECT_EQ(files_here(), std::set<std::string>{"doc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddToDocument, ::testing::ValuesIn(document_cases()));
 
 // A value that does not fit its cell whole says which value and why: too
 // long, or holding a NUL byte (which would end it early in the cell).
@@ -198,6 +268,15 @@ TEST_F(ScratchProgram, AFileWhoseReadingFailsIsHeld)
     EXPECT_EQ(end_list(0), list_not_written);
     EXPECT_EQ(read_file("doc"), document);
     EXPECT_EQ(read_file("list.txt"), list);
+
+    // An --add whose pass over the file meets a failing read writes nothing.
+    arm_file_faults(failing_read(2));
+    edit_report report;
+    edit_document("doc", added_row, report);
+    disarm_file_faults();
+    EXPECT_NE(report.result, edit_done);
+    EXPECT_TRUE(file_holds("doc", document));
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "list.txt"}));
 }
 
 }  // namespace
