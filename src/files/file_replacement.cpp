@@ -20,26 +20,24 @@ const file_platform& platform()
     return platform_calls();
 }
 
-// The target keeps its identity: the new content is written into the file
-// itself, behind a rollback copy of the old content. A failed rewrite puts
-// the old content back from it at once (over blocks the file already had,
-// so a full disk does not stop that); should even that fail, or the process
-// die, the copy stays, and the next open or save in the folder puts the old
-// content back. Removing the copy is the commit; the version a document's
-// save keeps of the old content is copied from it just before.
-file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bool keep)
+// A failed rewrite in place puts the old content back from its copy at
+// once (over blocks the file already had, so a full disk does not stop
+// that); should even that fail, the copy stays, and the next open or save
+// in the folder puts the old content back.
+void put_back_or_keep(rollback_copy& copy, const char* target)
 {
-    rollback_copy copy;
-    file_outcome outcome = write_rollback_copy(copy, save.final_target, save.written.size);
-    if (outcome.problem != file_fine)
-        return outcome;
-    outcome = overwrite_from(save.final_target, save.temporary, 0, -1);
-    if (outcome.problem != file_fine
-        && put_back_from_copy(copy, save.final_target).problem != file_fine) {
+    if (put_back_from_copy(copy, target).problem == file_fine)
+        remove_rollback_copy(copy);
+    else
         keep_rollback_copy(copy);
-        return outcome;
-    }
-    if (outcome.problem == file_fine && keep) {
+}
+
+// The end of a rewrite in place that went through: the version a
+// document's save keeps of the old content is copied from the rollback
+// copy, and then the copy is removed, which is the commit.
+void commit_rewrite(file_replacement& save, rollback_copy& copy, const file_status& old, bool keep)
+{
+    if (keep) {
         char version[file_system_name_size];
         version_source replaced{copy.name, copy.header_size, copy.content_size, &old, false};
         replaced.rows = save.version_rows;
@@ -47,9 +45,25 @@ file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bo
         if (save.version_outcome.problem == file_fine)
             drop_old_versions(save.version_of);
     }
-    file_outcome committed = remove_rollback_copy(copy);
-    if (outcome.problem == file_fine)
-        save.unsynced = committed;
+    save.unsynced = remove_rollback_copy(copy);
+}
+
+// The target keeps its identity: the new content is written into the file
+// itself from the temporary, behind a rollback copy of its old content
+// (rollback_copy.h). Should the process die, the next open or save in the
+// folder puts the old content back from the copy.
+file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bool keep)
+{
+    rollback_copy copy;
+    file_outcome outcome = write_rollback_copy(copy, save.final_target, save.written.size);
+    if (outcome.problem != file_fine)
+        return outcome;
+    outcome = overwrite_from(save.final_target, save.temporary, 0, -1);
+    if (outcome.problem != file_fine) {
+        put_back_or_keep(copy, save.final_target);
+        return outcome;
+    }
+    commit_rewrite(save, copy, old, keep);
     return outcome;
 }
 
@@ -236,10 +250,17 @@ file_outcome put_in_place(file_replacement& save)
     return outcome;
 }
 
+// Where the new content goes: the temporary, or the target itself while
+// it is rewritten in place at once.
+platform_file output_file(const file_replacement& save)
+{
+    return save.writing_in_place ? save.target_file : save.temporary_file;
+}
+
 void flush_buffer(file_replacement& save)
 {
     if (!save.failed && !save.measuring && save.used > 0) {
-        file_outcome outcome = platform().write_all(save.temporary_file, save.buffer, save.used);
+        file_outcome outcome = platform().write_all(output_file(save), save.buffer, save.used);
         if (outcome.problem != file_fine) {
             save.failed = true;
             save.outcome = outcome;
@@ -253,6 +274,95 @@ void fail(file_replacement& save, file_outcome outcome)
     if (!save.failed || save.outcome.problem == file_fine)
         save.outcome = outcome;
     save.failed = true;
+}
+
+// Whether the target is one put_in_place_locked() would rewrite in place,
+// with the lock held: there, it is a file of several names, which the user
+// may write, whose newest version is not itself. Its status goes into `old`.
+bool rewritten_in_place_anyway(file_replacement& save, file_status& old)
+{
+    char shared_version[file_system_name_size];
+    return platform().status_of(save.final_target, &old).problem == file_fine && old.links > 1
+        && (old.mode & 0222) != 0
+        && platform().check_writable(save.final_target).problem == file_fine
+        && !(save.version_of[0] != '\0'
+            && newest_version_is(save.version_of, save.final_target, shared_version));
+}
+
+// The rewrite in place begun before the rest of the new content is
+// written, so that it goes into the target at once rather than into a
+// temporary copied again: after the rollback copy, whose content must be
+// what the save expects (which makes it the check that the target is
+// unchanged), what was written so far goes from the temporary into the
+// target. The folder's lock is held from here to the end of the save.
+// False, with the save going on into its temporary, where the target is
+// not rewritten in place or the length of the new content is not known;
+// false and the save failed where the rewrite could not begin.
+bool begin_writing_in_place(file_replacement& save, long long new_size)
+{
+    if (new_size < 0 || !save.check_content || !save.expected.hashed)
+        return false;
+    roll_back_unfinished_rewrites(save.final_target);
+    file_status old;
+    if (!rewritten_in_place_anyway(save, old))
+        return false;
+    file_outcome outcome = write_rollback_copy(save.copy, save.final_target, new_size);
+    if (outcome.problem != file_fine) {
+        fail(save, outcome);
+        return false;
+    }
+    if (!same_content(save.copy.content, save.expected)) {
+        remove_rollback_copy(save.copy);
+        fail(save, file_outcome{file_changed, 0});
+        return false;
+    }
+    flush_buffer(save);
+    file_fingerprint so_far;
+    if (!save.failed)
+        outcome = platform().open_for_rewriting(save.final_target, &save.target_file);
+    if (!save.failed && outcome.problem == file_fine)
+        outcome = copy_part(save.temporary, 0, -1, save.target_file, &so_far);
+    if (save.failed || outcome.problem != file_fine) {
+        platform().close(save.target_file);
+        save.target_file = no_platform_file;
+        fail(save, outcome);
+        put_back_or_keep(save.copy, save.final_target);
+        return false;
+    }
+    save.writing_in_place = true;
+    save.rewritten_in_place = true;
+    save.declared_size = new_size;
+    save.replaced_modified = old.modified;
+    return true;
+}
+
+// The end of a rewrite begun at once: the cut to the new length and the
+// sync, then the version and the commit; on any failure (a length other
+// than the one declared, which the copy holds for a rollback, among them)
+// the old content goes back.
+void finish_writing_in_place(file_replacement& save)
+{
+    flush_buffer(save);
+    if (!save.failed && save.written.size != save.declared_size)
+        fail(save, file_outcome{file_failed, 0});
+    file_outcome outcome
+        = save.failed ? save.outcome : platform().set_size(save.target_file, save.written.size);
+    if (outcome.problem == file_fine)
+        outcome = platform().sync(save.target_file);
+    platform().close(save.target_file);
+    save.target_file = no_platform_file;
+    save.writing_in_place = false;
+    file_status old;
+    if (outcome.problem == file_fine)
+        outcome = platform().status_of(save.final_target, &old);
+    if (outcome.problem != file_fine) {
+        fail(save, outcome);
+        put_back_or_keep(save.copy, save.final_target);
+        return;
+    }
+    old.modified = save.replaced_modified;  // of the old content, which the version keeps
+    commit_rewrite(save, save.copy, old, save.version_of[0] != '\0');
+    save.written.stamp = stamp_now(save.final_target);
 }
 
 }  // namespace
@@ -274,6 +384,12 @@ void begin_replacement(
     save.outside_change = 0;
     save.checked = file_stamp{};
     save.copy_lock.file = no_platform_file;
+    save.writing_in_place = false;
+    save.target_file = no_platform_file;
+    save.copy = rollback_copy{};
+    save.copy.file = no_platform_file;
+    save.declared_size = -1;
+    save.replaced_modified = 0;
     save.measuring = false;
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
@@ -327,7 +443,7 @@ void replacement_write(file_replacement& save, const char* bytes, std::size_t le
         // A block as large as the buffer goes to the file as it is.
         flush_buffer(save);
         file_outcome outcome
-            = save.failed ? save.outcome : platform().write_all(save.temporary_file, bytes, length);
+            = save.failed ? save.outcome : platform().write_all(output_file(save), bytes, length);
         if (outcome.problem != file_fine)
             fail(save, outcome);
         return;
@@ -349,23 +465,43 @@ void replacement_write(file_replacement& save, const char* text)
     replacement_write(save, text, std::strlen(text));
 }
 
-bool begin_copy_from_target(file_replacement& save)
+bool begin_copy_from_target(file_replacement& save, long long new_size)
 {
     if (save.failed || save.measuring)
         return false;
     file_outcome outcome = take_notebook_lock(save.copy_lock, save.final_target);
     if (outcome.problem != file_fine)
         fail(save, outcome);
+    if (!save.failed)
+        begin_writing_in_place(save, new_size);
+    if (save.failed)
+        release_notebook_lock(save.copy_lock);  // the caller copies nothing and never ends it
     return !save.failed;
 }
 
 void end_copy_from_target(file_replacement& save)
 {
-    release_notebook_lock(save.copy_lock);
+    // A rewrite in place holds the lock to its end.
+    if (!save.writing_in_place)
+        release_notebook_lock(save.copy_lock);
+}
+
+const char* old_content_source(
+    const file_replacement& save, const char* file_name, long long* offset)
+{
+    *offset = save.writing_in_place ? save.copy.header_size : 0;
+    return save.writing_in_place ? save.copy.name : file_name;
 }
 
 void abandon_replacement(file_replacement& save)
 {
+    if (save.writing_in_place) {
+        platform().close(save.target_file);
+        save.target_file = no_platform_file;
+        save.writing_in_place = false;
+        put_back_or_keep(save.copy, save.final_target);
+        release_notebook_lock(save.copy_lock);
+    }
     if (save.temporary_file.handle != no_platform_file.handle) {
         platform().close(save.temporary_file);
         platform().remove(save.temporary);
@@ -378,16 +514,21 @@ bool finish_replacement(file_replacement& save)
 {
     if (save.temporary_file.handle < 0)
         return false;
-    flush_buffer(save);
-    if (!save.failed) {
-        file_outcome synced = platform().sync(save.temporary_file);
-        if (synced.problem != file_fine)
-            fail(save, synced);
-    }
-    if (!save.failed) {
-        file_outcome placed = put_in_place(save);
-        if (placed.problem != file_fine)
-            fail(save, placed);
+    if (save.writing_in_place) {
+        finish_writing_in_place(save);
+        release_notebook_lock(save.copy_lock);
+    } else {
+        flush_buffer(save);
+        if (!save.failed) {
+            file_outcome synced = platform().sync(save.temporary_file);
+            if (synced.problem != file_fine)
+                fail(save, synced);
+        }
+        if (!save.failed) {
+            file_outcome placed = put_in_place(save);
+            if (placed.problem != file_fine)
+                fail(save, placed);
+        }
     }
     // The lock goes with the close, once the temporary is in place or no
     // longer needed.

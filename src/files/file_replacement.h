@@ -19,6 +19,7 @@
 #include "file_outcome.h"
 #include "file_reader.h"
 #include "notebook_lock.h"
+#include "rollback_copy.h"
 
 struct file_replacement {
     platform_file temporary_file;              // no_platform_file when none
@@ -51,7 +52,17 @@ struct file_replacement {
     // not last a crash (the directory could not be synced).
     file_outcome unsynced;
     notebook_lock copy_lock;  // held while the save copies from its target
-    bool measuring;           // writes nothing: begin_measure()
+    // A target with several names, written in place at once from
+    // begin_copy_from_target() on (no temporary is copied into it then),
+    // behind its rollback copy: the target open for rewriting, the length
+    // the save declared it gives the file, and when the old content was
+    // last written.
+    bool writing_in_place;
+    platform_file target_file;
+    rollback_copy copy;
+    long long declared_size;
+    long long replaced_modified;
+    bool measuring;  // writes nothing: begin_measure()
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -88,9 +99,18 @@ void replacement_write(file_replacement& save, const char* text);
 // reads it, so that no other save in the folder replaces the file while it
 // is open here: Windows refuses to replace a file that is open. False, and
 // the save fails, when the lock cannot be had; end_copy_from_target() lets
-// it go.
-bool begin_copy_from_target(file_replacement& save);
+// it go. A caller that knows the length of the whole new content
+// (`new_size`, -1: not known) lets a target that is rewritten in place
+// anyway take the new content at once, behind its rollback copy, under
+// the lock held to the end of the save: no temporary is written and copied
+// again. The old content is then read from that copy.
+bool begin_copy_from_target(file_replacement& save, long long new_size = -1);
 void end_copy_from_target(file_replacement& save);
+// Where the save reads the old content of `file_name` while it copies from
+// it: that file, or the rollback copy of the target once the target is
+// being rewritten; *offset tells where the content begins there.
+const char* old_content_source(
+    const file_replacement& save, const char* file_name, long long* offset);
 // Flushes, syncs, checks and replaces. Returns true when the target now
 // holds the new content; false when it still holds the old one (or none),
 // with the reason in save.outcome. An existing target the user could not

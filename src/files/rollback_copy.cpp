@@ -82,6 +82,7 @@ file_outcome write_copy_content(rollback_copy& copy, const char* target, long lo
         outcome = platform().sync_directory(copy.name);
     copy.header_size = static_cast<long long>(magic_size + std::strlen(named));
     copy.content_size = content.size;
+    copy.content = content;
     return outcome;
 }
 

@@ -16,9 +16,10 @@
 
 struct rollback_copy {
     char name[file_system_name_size];
-    platform_file file;      // open and locked until the copy is removed
-    long long header_size;   // where the content begins in the copy
-    long long content_size;  // the old content's length
+    platform_file file;        // open and locked until the copy is removed
+    long long header_size;     // where the content begins in the copy
+    long long content_size;    // the old content's length
+    file_fingerprint content;  // of the old content, as it was copied
 };
 
 // Copies `length` bytes of `from` from `offset` on (all the rest with a

@@ -31,6 +31,7 @@ struct loaded_document {
     int carried_words;            // values past row 99, written back after the tables
     long long carried_offset;     // where in the file they begin
     bool carried_lines;           // there already one word and CR LF a line
+    bool ends_in_line_end;        // the file's last byte is LF
     long long rows;               // the rows of the file, when it reads whole
     char held[reason_size + 32];  // the "只读" line, "" when read whole
     bool in_editor;               // open in the editor, which has not been left
@@ -64,6 +65,7 @@ struct document_reading {
     int carried_words;
     long long carried_offset;  // where the rows past the tables begin
     bool carried_lines;        // one word and CR LF a line from there on
+    bool ends_in_line_end;     // the file's last byte is LF
     row_sink each_row;         // given every row read, when not null
     bool tables_only;          // the rest is known: stop after row 99
     long long known_from;      // where the known rows began
@@ -185,6 +187,8 @@ void read_document(document_reading& reading, bool into_tables, int* rows, int* 
     else if (!file_only_space_left(reader))
         hold(reading, TEXT_HELD_AFTER_THE_ROWS);
     reading.carried_lines = reader.lines_only;
+    // Read to its end: the buffer holds the file's last bytes.
+    reading.ends_in_line_end = reader.length > 0 && reader.buffer[reader.length - 1] == '\n';
 }
 
 // Why a file that exists cannot be read, as its "只读" line.
@@ -240,6 +244,7 @@ bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
     loaded.carried_words = before.carried_words - reading.moved_words;
     loaded.carried_offset = reading.carried_offset;
     loaded.carried_lines = before.carried_lines;
+    loaded.ends_in_line_end = before.ends_in_line_end;
     loaded.rows = before.rows;
     return true;
 }
@@ -256,6 +261,7 @@ void load_document()
     loaded.carried_words = 0;
     loaded.carried_offset = 0;
     loaded.carried_lines = false;
+    loaded.ends_in_line_end = false;
     loaded.rows = 0;
     loaded.held[0] = '\0';
     loaded.content = file_fingerprint{};
@@ -287,6 +293,7 @@ void load_document()
         loaded.carried_words = reading.carried_words;
         loaded.carried_offset = reading.carried_offset;
         loaded.carried_lines = reading.carried_lines;
+        loaded.ends_in_line_end = reading.ends_in_line_end;
         loaded.rows = reading.rows_present;
     }
 }
@@ -364,14 +371,27 @@ file_fingerprint measure_tables()
     return measure.written;
 }
 
+// The length of the carried words as write_carried_words() writes them,
+// where it is known without reading them: one to a line already, they are
+// copied as they are (with a CR LF where the file ended in the last word).
+long long carried_size()
+{
+    if (!loaded.carried_lines)
+        return -1;
+    return loaded.content.size - loaded.carried_offset + (loaded.ends_in_line_end ? 0 : 2);
+}
+
 // The carried words, copied in one pass from where they begin in the file
 // as it was last read or written (the save checks before it is put in place
-// that the file still holds that content): as they are where they are
-// already one to a line, otherwise a word at a time.
+// that the file still holds that content), or in the rollback copy of it
+// once it is being rewritten: as they are where they are already one to a
+// line, otherwise a word at a time.
 void write_carried_words(file_replacement& save, const char* file_name)
 {
+    long long content_at = 0;
+    const char* source = old_content_source(save, file_name, &content_at);
     file_reader reader;
-    open_reader_at(reader, file_name, loaded.carried_offset);
+    open_reader_at(reader, source, content_at + loaded.carried_offset);
     if (loaded.carried_lines) {
         long long left = loaded.content.size - loaded.carried_offset;
         char last = '\n';
@@ -526,7 +546,9 @@ bool end()
     write_table_values(save, carried);
     int rows = n + (carried + 2) / 3;  // as write_table_values counts them
     long long carried_offset = save.written.size;
-    if (carried > 0 && begin_copy_from_target(save)) {
+    long long carried_bytes = carried_size();
+    long long new_size = carried_bytes < 0 ? -1 : carried_offset + carried_bytes;
+    if (carried > 0 && begin_copy_from_target(save, new_size)) {
         write_carried_words(save, file_name);
         end_copy_from_target(save);
     }
@@ -544,6 +566,7 @@ bool end()
         loaded.content = save.written;
         loaded.carried_offset = carried_offset;
         loaded.carried_lines = true;
+        loaded.ends_in_line_end = true;  // every value ends in CR LF
         loaded.tables = measure_tables();
         loaded.rows = rows;
     }

@@ -56,6 +56,12 @@ struct save_path {
     bool first_save;     // of "doc": no version yet, nor a folder for them
     bool (*save)();      // true when it went through
     bool keeps_version;  // of "doc"
+    // "doc" has rows past the 99 the tables hold, which the save copies
+    // from the file (where it is rewritten in place, from its rollback
+    // copy, as it writes the file itself); its last row without a line end.
+    bool rows_past_the_tables = false;
+    bool last_line_open = false;
+    const char* changed_to = "changed";  // the first row's name after the save
 };
 
 const std::vector<std::string> watched = {"doc", "list.txt", "fresh"};
@@ -74,12 +80,24 @@ files_now files_as_they_are()
 
 // "doc" saved once (version 1 holds its first content, unless this is its
 // first save) and listed, and a change to it and to the list in the tables.
+std::string first_content(const save_path& path)
+{
+    if (!path.rows_past_the_tables)
+        return "1\r\n0\r\nfirst\r\nb\r\nc\r\n";
+    std::string content = "101\r\n0\r\nfirst\r\nb\r\nc\r\n";
+    for (int row = 2; row <= 101; row++)
+        content += "row" + std::to_string(row) + "\r\nb\r\nc\r\n";
+    if (path.last_line_open)
+        content.resize(content.size() - 2);
+    return content;
+}
+
 void lay_out(const save_path& path)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
         fs::remove_all(entry.path());
     reset_program_state();
-    write_file("doc", "1\r\n0\r\nfirst\r\nb\r\nc\r\n");
+    write_file("doc", first_content(path));
     lists = 1;
     put_word(list_name[1], sizeof list_name[1], "doc");
     ASSERT_EQ(end_list(0), list_written);
@@ -94,7 +112,7 @@ void lay_out(const save_path& path)
     }
     read_list(nullptr);
     open_document("doc");
-    std::strcpy(name[1], "changed");
+    std::strcpy(name[1], path.changed_to);
     lists = 2;
     put_word(list_name[2], sizeof list_name[2], "added");
 }
@@ -164,6 +182,11 @@ const save_path paths[] = {
     {"document_renamed_over_version_linked", false, false, false, document_save, true},
     {"document_renamed_over_version_copied", false, true, false, document_save, true},
     {"document_rewritten_in_place", true, false, false, document_save, true},
+    {"document_of_many_rows_rewritten_in_place", true, false, false, document_save, true, true},
+    {"document_of_many_rows_rewritten_shorter", true, false, false, document_save, true, true,
+        false, "s"},
+    {"document_of_many_rows_ending_in_a_word_rewritten", true, false, true, document_save, true,
+        true, true, "s"},
     {"document_first_version", false, false, true, document_save, true},
     {"restore_of_a_version", false, false, false, version_restore, true},
     {"list_renamed_over", false, false, false, list_write, false},
