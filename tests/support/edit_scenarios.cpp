@@ -12,6 +12,7 @@
 #include "gbk_text.h"
 #include "option_runs.h"
 #include "scenario_steps.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace edits {
@@ -19,31 +20,6 @@ namespace edits {
 namespace {
 
 namespace fs = std::filesystem;
-
-// GBK lines, each ended by CR LF as the program writes them.
-std::string gbk_lines(const std::vector<std::string>& utf8_lines)
-{
-    std::string bytes;
-    for (const std::string& line : utf8_lines)
-        bytes += to_gbk(line) + "\r\n";
-    return bytes;
-}
-
-// Every file and folder under `root` with its bytes and time of change.
-std::map<std::string, std::string> snapshot(const std::string& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string state
-            = std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
-        if (entry.is_regular_file()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            state.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        }
-        files[fs::relative(entry.path(), root).string()] = state;
-    }
-    return files;
-}
 
 int versions_of(tmux_session& notebook, const std::string& document)
 {
@@ -64,13 +40,13 @@ void each_refused_writing_nothing(
     const options::program& tasknote, tmux_session& notebook, const std::vector<refusal>& refusals)
 {
     for (const refusal& c : refusals) {
-        auto before = snapshot(notebook.directory());
+        auto before = folder_snapshot(notebook.directory());
         option_run refused = run_with_options(tasknote, c.arguments, notebook.directory());
         EXPECT_EQ(refused.status, c.status) << c.err_begins << "\n" << refused.err;
         EXPECT_EQ(refused.out, "") << c.err_begins;
         EXPECT_EQ(refused.err.rfind(c.err_begins, 0), 0u) << refused.err;
         EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << "one line: " << refused.err;
-        EXPECT_EQ(snapshot(notebook.directory()), before) << c.err_begins << " wrote";
+        EXPECT_EQ(folder_snapshot(notebook.directory()), before) << c.err_begins << " wrote";
     }
 }
 
@@ -206,7 +182,7 @@ void import_takes_back_what_print_wrote(const options::program& tasknote, const 
     for (int i = 1; i <= 60; i++)
         bad += "row" + std::to_string(i) + ",x,y\r\n";
     bad += "买 牛奶,x,y\r\n";
-    auto before = snapshot(folder);
+    auto before = folder_snapshot(folder);
     struct bad_input {
         std::string format;
         std::string input;
@@ -226,7 +202,7 @@ void import_takes_back_what_print_wrote(const options::program& tasknote, const 
             tasknote, {"--import", "--format=" + c.format, "家务"}, folder, c.input);
         EXPECT_EQ(refused.status, 2) << c.err_begins;
         EXPECT_EQ(refused.err.rfind(c.err_begins, 0), 0u) << refused.err;
-        EXPECT_EQ(snapshot(folder), before) << c.err_begins << " wrote";
+        EXPECT_EQ(folder_snapshot(folder), before) << c.err_begins << " wrote";
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "option_runs.h"
 #include "scenario_steps.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace history {
@@ -51,30 +52,15 @@ std::string history_line(tmux_session& notebook, int number, int rows,
     return std::to_string(number) + "\t" + time + "\t" + std::to_string(rows) + "\n";
 }
 
-// What a folder holds for the program: every path with its bytes (a
-// folder's as "/") and its modification time, without the harness's own
-// files (tmux's, the recorders' dot files, standard error's file).
+// What a folder holds for the program, without the harness's own files
+// (tmux's, the recorders' dot files, standard error's file).
 std::map<std::string, std::string> snapshot(const std::string& root)
 {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> held;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string relative = fs::relative(entry.path(), root).string();
+    return folder_snapshot(root, [](const std::string& relative) {
         bool ours = relative.rfind(".tasknote-", 0) == 0;
-        if ((relative[0] == '.' && !ours) || relative.rfind("tmux.", 0) == 0
-            || relative == errors_file)
-            continue;
-        struct stat status;
-        stat(entry.path().c_str(), &status);
-        std::string bytes = "/";
-        if (!entry.is_directory()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        }
-        held[relative] = bytes + " @" + std::to_string(status.st_mtim.tv_sec) + "."
-            + std::to_string(status.st_mtim.tv_nsec);
-    }
-    return held;
+        return (relative[0] == '.' && !ours) || relative.rfind("tmux.", 0) == 0
+            || relative == errors_file;
+    });
 }
 
 // The notebook's files, the versions with them, into another session's

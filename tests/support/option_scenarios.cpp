@@ -20,36 +20,14 @@ namespace fs = std::filesystem;
 
 // Every file under the directory with its bytes and time of change, so
 // that a run that writes, touches or adds anything shows.
-std::map<std::string, std::string> snapshot(scratch_folder& notebook)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(notebook.directory())) {
-        std::string name = entry.path().string();
-        std::string state
-            = std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
-        if (entry.is_regular_file())
-            state += notebook.read_file(fs::relative(entry.path(), notebook.directory()).string());
-        files[name] = state;
-    }
-    return files;
-}
-
 // Runs the options in the notebook and checks that they wrote nothing.
 option_run run(
     const program& tasknote, scratch_folder& notebook, const std::vector<std::string>& arguments)
 {
-    std::map<std::string, std::string> before = snapshot(notebook);
+    std::map<std::string, std::string> before = folder_snapshot(notebook.directory());
     option_run result = run_with_options(tasknote, arguments, notebook.directory());
-    EXPECT_EQ(snapshot(notebook), before) << "the options changed the notebook";
+    EXPECT_EQ(folder_snapshot(notebook.directory()), before) << "the options changed the notebook";
     return result;
-}
-
-std::string gbk_lines(const std::vector<std::string>& utf8_lines)
-{
-    std::string bytes;
-    for (const std::string& line : utf8_lines)
-        bytes += to_gbk(line) + "\r\n";
-    return bytes;
 }
 
 // 家务, theme 3: a quote and a comma, 空 cells, a bar, and characters

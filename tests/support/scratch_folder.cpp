@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -62,4 +63,26 @@ bool scratch_folder::file_exists(const std::string& name)
 {
     struct stat status;
     return stat(path(name).c_str(), &status) == 0;
+}
+
+std::map<std::string, std::string> folder_snapshot(
+    const std::string& root, const std::function<bool(const std::string& relative)>& skipped)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> held;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string relative = fs::relative(entry.path(), root).string();
+        if (skipped && skipped(relative))
+            continue;
+        struct stat status;
+        stat(entry.path().c_str(), &status);
+        std::string bytes = "/";
+        if (!entry.is_directory()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        held[relative] = bytes + " @" + std::to_string(status.st_mtim.tv_sec) + "."
+            + std::to_string(status.st_mtim.tv_nsec);
+    }
+    return held;
 }

@@ -4,6 +4,8 @@
 // since a tmux socket may live in it.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 
 class scratch_folder {
@@ -23,3 +25,10 @@ public:
 private:
     std::string directory_;
 };
+
+// What a folder holds: every path below `root` with its bytes (a folder's
+// as "/") and its time of change to the nanosecond, leaving out the paths
+// `skipped` names (a harness's own files), to compare before and after a
+// run that must write nothing.
+std::map<std::string, std::string> folder_snapshot(const std::string& root,
+    const std::function<bool(const std::string& relative)>& skipped = nullptr);

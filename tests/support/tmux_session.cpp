@@ -621,3 +621,11 @@ std::string crlf_lines(const std::vector<std::string>& lines)
         text += line + "\r\n";
     return text;
 }
+
+std::string gbk_lines(const std::vector<std::string>& utf8_lines)
+{
+    std::string bytes;
+    for (const std::string& line : utf8_lines)
+        bytes += to_gbk(line) + "\r\n";
+    return bytes;
+}

@@ -146,3 +146,5 @@ bool program_installed(const std::string& program);
 std::string to_gbk(const std::string& utf8);
 // Lines joined with CR LF, the last one ended too, as the program writes files.
 std::string crlf_lines(const std::vector<std::string>& lines);
+// UTF-8 lines as GBK, joined with CR LF in the same way.
+std::string gbk_lines(const std::vector<std::string>& utf8_lines);
