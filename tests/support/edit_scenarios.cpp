@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int versions_of(tmux_session& notebook, const std::string& document)
+int versions_of(scratch_folder& notebook, const std::string& document)
 {
     fs::path folder = notebook.path(".tasknote-history/" + document);
     if (!fs::is_directory(folder))
@@ -36,8 +36,8 @@ struct refusal {
     std::string err_begins;
 };
 
-void each_refused_writing_nothing(
-    const options::program& tasknote, tmux_session& notebook, const std::vector<refusal>& refusals)
+void each_refused_writing_nothing(const options::program& tasknote, scratch_folder& notebook,
+    const std::vector<refusal>& refusals)
 {
     for (const refusal& c : refusals) {
         auto before = folder_snapshot(notebook.directory());
@@ -54,7 +54,7 @@ void each_refused_writing_nothing(
 
 void writes_from_the_shell_and_refusals_write_nothing(const options::program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     const std::string folder = notebook.directory();
     auto run = [&](const std::vector<std::string>& arguments) {
         option_run result = run_with_options(tasknote, arguments, folder);
@@ -133,7 +133,7 @@ void writes_from_the_shell_and_refusals_write_nothing(const options::program& ta
 
 void import_takes_back_what_print_wrote(const options::program& tasknote, const path_form& path)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     const std::string folder = notebook.directory();
     std::vector<std::string> lines = {"120", "2", "扫地", "客厅,\"厨房\"", "空", "write|亅乗", "空",
         "明天", "空", "tab-free", "quote\"d"};
@@ -229,7 +229,7 @@ void add_while_the_program_has_the_document_open(
 
 void find_across_documents(const options::program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     const std::string folder = notebook.directory();
     notebook.write_file("list.txt", gbk_lines({"4", "work", "家务", "held", "work"}));
     notebook.write_file(
@@ -271,7 +271,7 @@ void find_across_documents(const options::program& tasknote)
 
 void options_work_in_the_folder_of_c(const options::program& tasknote, const path_form& path)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     const std::string parent = notebook.directory();
     fs::create_directories(notebook.path("a/tasks"));
     option_run run

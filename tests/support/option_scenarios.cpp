@@ -317,7 +317,7 @@ namespace options {
 
 void options_say_what_they_meet(const program& tasknote)
 {
-    tmux_session notebook;
+    scratch_folder notebook;
     notebook.write_file("doc", gbk_lines({"1", "0", "扫地", "客厅", "空"}));
     notebook.write_file("list.txt", gbk_lines({"2", "listed", "doc"}));
     fs::create_directory(fs::path(notebook.directory()) / "work");
