@@ -50,7 +50,13 @@ TEST(TasknoteTerminal, TheSplashGrowsItsBarWhileTheDotsRun)
             int step = static_cast<int>(columns / 2);
             EXPECT_GE(step, 1);
             EXPECT_EQ(screen[9], bar_row(step));
-            EXPECT_EQ(screen[10], dots_row(step));
+            // A look may fall between the two rows of one paint (the
+            // terminal takes the bytes in whatever pieces it reads them):
+            // the bar already at its step, the dots still at the last one.
+            // What the program sent shows every step whole below.
+            if (screen[10] != dots_row(step)) {
+                EXPECT_EQ(screen[10], dots_row(step - 1));
+            }
             if (steps_seen.empty() || steps_seen.back() != step)
                 steps_seen.push_back(step);
             return false;
