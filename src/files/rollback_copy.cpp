@@ -7,6 +7,7 @@
 #include "file_notices.h"
 #include "file_platform.h"
 #include "file_reader.h"
+#include "first_form_copies.h"
 #include "notebook_lock.h"
 #include "program_texts.h"
 
@@ -15,10 +16,11 @@ namespace {
 // The copy: this line, then "<length> <name>\n" naming the file in its
 // folder, "<volume> <index> <new size>\n" telling which file that was and
 // how long the rewrite makes it, the old content, and the trailer. Copies
-// of the first two forms (the second had the same header) were checked
-// with a hash of their own that this program no longer computes: it cannot
-// tell such a copy whole, so it leaves one alone and says so, never taking
-// it for a torn copy and removing what may be a file's only old content.
+// of the first form, which earlier versions of the program wrote, name the
+// file without its identity and carry the check of first_form_copies.h in
+// their trailer: they are still put back. The second form had a short
+// life between the two and never reached a folder of a released version:
+// it is left alone and told, never taken for a torn copy and removed.
 const char copy_magic[] = "tasknote rollback copy 3\n";
 const char* const older_magics[] = {"tasknote rollback copy 1\n", "tasknote rollback copy 2\n"};
 constexpr std::size_t magic_size = sizeof copy_magic - 1;
@@ -103,7 +105,8 @@ struct copy_header {
     unsigned long long volume;
     unsigned long long index;
     long long new_size;
-    long long size;  // in bytes, where the content begins
+    long long size;   // in bytes, where the content begins
+    bool first_form;  // its trailer holds the first form's check
 };
 
 enum header_result { header_cut, header_foreign, header_older, header_read };
@@ -212,38 +215,59 @@ header_result read_header(copy_reading& reading, copy_header& header)
         if (!this_form && !older_form[0] && !older_form[1])
             return header_foreign;
     }
-    if (!this_form)
+    if (!this_form && !older_form[0])
         return header_older;
     std::size_t bytes = magic_size;
     header.identified = false;
-    if (!read_name(reading, header, &bytes) || !read_identity(reading, header, &bytes))
+    header.first_form = !this_form;
+    if (!read_name(reading, header, &bytes)
+        || (!header.first_form && !read_identity(reading, header, &bytes)))
         return header_cut;
     header.size = static_cast<long long>(bytes);
     return header_read;
 }
 
-// Whether the rest is the content and a trailer that matches it.
-bool content_matches_trailer(copy_reading& reading, long long* content_size)
+std::size_t trailer_size_of(bool first_form)
 {
-    // The last trailer_size bytes read are held back from the fingerprint.
-    unsigned char window[sizeof reading.buffer + trailer_size];
+    return first_form ? first_form_trailer_size : trailer_size;
+}
+
+// Whether the rest is the content and a trailer that matches it, in the
+// copy's form.
+bool content_matches_trailer(copy_reading& reading, bool first_form, long long* content_size)
+{
+    const std::size_t trailer_length = trailer_size_of(first_form);
+    // The last trailer bytes read are held back from the check.
+    static_assert(first_form_trailer_size >= trailer_size, "the window holds either trailer");
+    unsigned char window[sizeof reading.buffer + first_form_trailer_size];
     std::size_t kept = 0;
-    file_fingerprint content = empty_fingerprint();
+    file_fingerprint print = empty_fingerprint();
+    first_form_print first_print = first_form_start();
     while (refill(reading)) {
         std::size_t length = reading.length - reading.position;
         std::memcpy(window + kept, reading.buffer + reading.position, length);
         reading.position = reading.length;
         kept += length;
-        if (kept > trailer_size) {
-            fingerprint_bytes(content, window, kept - trailer_size);
-            std::memmove(window, window + kept - trailer_size, trailer_size);
-            kept = trailer_size;
+        if (kept > trailer_length) {
+            if (first_form)
+                first_form_add(first_print, window, kept - trailer_length);
+            else
+                fingerprint_bytes(print, window, kept - trailer_length);
+            std::memmove(window, window + kept - trailer_length, trailer_length);
+            kept = trailer_length;
         }
     }
-    char trailer[trailer_size + 1];
-    format_trailer(content, trailer);
-    *content_size = content.size;
-    return kept == trailer_size && std::memcmp(window, trailer, trailer_size) == 0;
+    char trailer[first_form_trailer_size + 1];
+    if (first_form) {
+        first_form_trailer(first_print, trailer);
+        *content_size = first_print.size;
+    } else {
+        char this_form[trailer_size + 1];
+        format_trailer(print, this_form);
+        std::memcpy(trailer, this_form, sizeof this_form);
+        *content_size = print.size;
+    }
+    return kept == trailer_length && std::memcmp(window, trailer, trailer_length) == 0;
 }
 
 // --- judging a copy ---------------------------------------------------------------
@@ -349,7 +373,8 @@ void judge(
     if (!find_target(look, copy_name, header, copy_stamp, own))
         return;
     look.header_size = header.size;
-    long long content = copy_stamp.size - header.size - static_cast<long long>(trailer_size);
+    long long content = copy_stamp.size - header.size
+        - static_cast<long long>(trailer_size_of(header.first_form));
     if (content < 0) {
         look.state = copy_torn;
         return;
@@ -359,7 +384,9 @@ void judge(
     long long now = look.target_stamp.size;
     if (content > now && !(header.identified && now == header.new_size))
         return refuse(look, TEXT_COPY_TOO_LARGE);
-    look.state = content_matches_trailer(reading, &look.content_size) ? copy_whole : copy_torn;
+    look.state = content_matches_trailer(reading, header.first_form, &look.content_size)
+        ? copy_whole
+        : copy_torn;
 }
 
 copy_look look_at_copy(const char* copy_name)

@@ -112,6 +112,18 @@ void PrintTo(const planted_case& c, std::ostream* out)
     *out << c.what;
 }
 
+// A copy of the first form naming what `copy` names, holding `content`
+// and the trailer that form gives old_document.
+std::string first_form_copy(const std::string& copy, const std::string& content)
+{
+    std::string bytes = read_file(copy);
+    std::size_t name_start = bytes.find('\n') + 1;
+    std::string name_line = bytes.substr(name_start, bytes.find('\n', name_start) + 1 - name_start);
+    return "tasknote rollback copy 1\n" + name_line + content
+        + "\ntasknote copy end 00000000000000000044 4cd6927eb13120c6 0cafb2db3057c7f9 "
+          "000000000a0de5ce\n";
+}
+
 // Made anew (a rename that changes only the letter case may keep the old
 // name where names compare without regard to case).
 std::string renamed(const std::string& copy, const std::string& new_name)
@@ -132,18 +144,25 @@ const planted_case planted_cases[] = {
             return copy;
         },
         false, false, false},
-    // The older forms' check was a hash no longer computed: such a copy,
-    // whole or not, is neither used nor removed, and told.
-    {"copy_of_the_first_form_without_identity",
+    // A copy of the first form, as earlier versions wrote it: the name
+    // without the file's identity, and a trailer whose check (made apart
+    // from the program, of old_document's 44 bytes) is of that form.
+    {"copy_of_the_first_form",
         [](const std::string& copy) {
-            std::string bytes = read_file(copy);
-            bytes.replace(bytes.find("copy 3\n"), 7, "copy 1\n");
-            std::size_t identity = bytes.find('\n', bytes.find('\n') + 1) + 1;
-            bytes.erase(identity, bytes.find('\n', identity) + 1 - identity);
-            write_file(copy, bytes);
+            write_file(copy, first_form_copy(copy, old_document));
             return copy;
         },
-        false, true, true},
+        true, false, false},
+    {"copy_of_the_first_form_whose_content_is_not_its_trailers",
+        [](const std::string& copy) {
+            std::string other = old_document;
+            other[other.size() - 3] = '6';
+            write_file(copy, first_form_copy(copy, other));
+            return copy;
+        },
+        false, false, false},
+    // The second form's check is no longer made: such a copy, whole or
+    // not, is neither used nor removed, and told.
     {"copy_of_the_second_form",
         [](const std::string& copy) {
             std::string bytes = read_file(copy);
