@@ -85,6 +85,132 @@ const unsigned char* past_printable_bytes(const unsigned char* at, const unsigne
     return at;
 }
 
+// What each of 64 bytes is, byte i at bit i: whitespace, NUL, and not
+// printable ASCII (0x21 to 0x7E; whitespace and NUL among them).
+struct byte_classes {
+    std::uint64_t space;
+    std::uint64_t nul;
+    std::uint64_t unprintable;
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time, as the compiler's vectors do them.
+using sixteen_bytes = unsigned char __attribute__((vector_size(16)));
+using sixteen_marks = char __attribute__((vector_size(16)));
+
+std::uint64_t marked(sixteen_marks marks)
+{
+    return static_cast<std::uint16_t>(__builtin_ia32_pmovmskb128(marks));
+}
+
+byte_classes classify_64(const unsigned char* at)
+{
+    byte_classes classes{0, 0, 0};
+    for (int part = 0; part < 4; part++) {
+        sixteen_bytes bytes;
+        std::memcpy(&bytes, at + 16 * part, sizeof bytes);
+        auto space = (sixteen_bytes(bytes - 0x09) <= 0x0D - 0x09) | (bytes == 0x20);
+        auto printable = sixteen_bytes(bytes - 0x21) <= 0x7E - 0x21;
+        int shift = 16 * part;
+        classes.space |= marked(sixteen_marks(space)) << shift;
+        classes.nul |= marked(sixteen_marks(bytes == 0)) << shift;
+        classes.unprintable |= marked(sixteen_marks(~printable)) << shift;
+    }
+    return classes;
+}
+#else
+byte_classes classify_64(const unsigned char* at)
+{
+    byte_classes classes{0, 0, 0};
+    for (int i = 0; i < 64; i++) {
+        std::uint64_t bit = std::uint64_t{1} << i;
+        if (stream_space(at[i]))
+            classes.space |= bit;
+        if (at[i] == 0)
+            classes.nul |= bit;
+        if (at[i] <= 0x20 || at[i] >= 0x7F)
+            classes.unprintable |= bit;
+    }
+    return classes;
+}
+#endif
+
+// The place of the lowest bit set in `bits` (not 0).
+unsigned lowest_bit(std::uint64_t bits)
+{
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    unsigned place = 0;
+    for (; (bits & 1) == 0; bits >>= 1)
+        place++;
+    return place;
+#endif
+}
+
+// A survey's words, the one under way `length` bytes long when `in_word`.
+struct survey_run {
+    word_survey& survey;
+    long long most;
+    bool in_word;
+    std::size_t length;
+};
+
+void end_word(survey_run& run)
+{
+    std::size_t& longest = run.survey.longest[run.survey.words % 3];
+    if (run.length > longest)
+        longest = run.length;
+    run.survey.words++;
+    run.in_word = false;
+}
+
+// Surveys 64 bytes at a time from `at` while as many are left: the word
+// boundaries of a block from one mask of its whitespace. True, with `at`
+// there, at the start of the word past `most`.
+bool survey_blocks(survey_run& run, const unsigned char*& at, const unsigned char* end)
+{
+    for (; end - at >= 64; at += 64) {
+        byte_classes bytes = classify_64(at);
+        std::uint64_t surveyed = ~std::uint64_t{0};
+        unsigned i = 0;
+        bool stopped = false;
+        while (i < 64) {
+            if (run.in_word) {
+                std::uint64_t spaces = bytes.space >> i << i;
+                if (spaces == 0) {
+                    run.length += 64 - i;
+                    break;
+                }
+                unsigned word_end = lowest_bit(spaces);
+                run.length += word_end - i;
+                end_word(run);
+                i = word_end;
+            }
+            std::uint64_t words = ~bytes.space >> i << i;
+            if (words == 0)
+                break;
+            i = lowest_bit(words);
+            if (run.survey.words == run.most) {
+                surveyed = i == 0 ? 0 : ~std::uint64_t{0} >> (64 - i);
+                stopped = true;
+                break;
+            }
+            run.in_word = true;
+            run.length = 0;
+        }
+        if ((bytes.unprintable & ~bytes.space & surveyed) != 0)
+            run.survey.printable = false;
+        if ((bytes.nul & surveyed) != 0)
+            run.survey.nul = true;
+        if (stopped) {
+            at += i;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Fills the buffer from the file; false at the end. A read error counts as
 // the end of the file, as it does for a stream, and is noted.
 void hand_to_tap(file_reader& reader)
@@ -361,49 +487,44 @@ bool file_read_word(file_reader& reader, char* cell, std::size_t size, bool* who
 void survey_words(file_reader& reader, long long most, word_survey& survey)
 {
     survey = word_survey{0, {0, 0, 0}, true, false};
-    std::size_t length = 0;  // of the word under way
-    bool in_word = false;
-    auto word_ends = [&] {
-        std::size_t& longest = survey.longest[survey.words % 3];
-        if (length > longest)
-            longest = length;
-        survey.words++;
-        in_word = false;
-    };
+    survey_run run{survey, most, false, 0};
     while (!reader.failed && (reader.position < reader.length || refill(reader))) {
         const unsigned char* at = reader.buffer + reader.position;
         const unsigned char* end = reader.buffer + reader.length;
+        if (survey_blocks(run, at, end)) {
+            reader.position = static_cast<std::size_t>(at - reader.buffer);
+            return;  // before the word past `most`
+        }
+        // The buffer's last bytes, fewer than a block.
         while (at < end) {
-            if (!in_word) {
-                if (end - at > 2 && at[0] == '\r' && at[1] == '\n')
-                    at += 2;  // the usual line end
+            if (!run.in_word) {
                 while (at < end && stream_space(*at))
                     at++;
                 if (at == end || survey.words == most)
                     break;
-                in_word = true;
-                length = 0;
+                run.in_word = true;
+                run.length = 0;
             }
             const unsigned char* start = at;
             at = past_printable_bytes(at, end);
-            length += static_cast<std::size_t>(at - start);
+            run.length += static_cast<std::size_t>(at - start);
             if (at == end)
                 break;
             if (stream_space(*at)) {
-                word_ends();
+                end_word(run);
                 continue;
             }
             survey.printable = false;
             survey.nul = survey.nul || *at == 0;
-            length++;
+            run.length++;
             at++;
         }
         reader.position = static_cast<std::size_t>(at - reader.buffer);
         if (at < end)
             return;  // before the word past `most`
     }
-    if (in_word)
-        word_ends();
+    if (run.in_word)
+        end_word(run);
 }
 
 bool file_at_word_end(file_reader& reader)

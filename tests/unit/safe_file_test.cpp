@@ -224,30 +224,35 @@ TEST_F(FileLayer, EveryByteValueEndsAWordOrBelongsToItAsAStreamTakesIt)
     EXPECT_FALSE(file_read_word(reader, cell, sizeof cell));
     close_reader(reader);
 
-    word_survey expected_survey{0, {0, 0, 0}, true, false};
-    for (const std::string& word : expected) {
-        std::size_t& longest = expected_survey.longest[expected_survey.words++ % 3];
-        longest = std::max(longest, word.size());
-        for (char byte : word) {
-            unsigned char value = static_cast<unsigned char>(byte);
-            expected_survey.printable = expected_survey.printable && value > 0x20 && value < 0x7F;
-            expected_survey.nul = expected_survey.nul || value == 0;
+    // Stopped before any word, the survey tells of the words before it alone.
+    const long long all = static_cast<long long>(expected.size());
+    for (long long most : {0LL, 10LL, 301LL, 2000LL, all / 2, all}) {
+        SCOPED_TRACE(most);
+        word_survey expected_survey{0, {0, 0, 0}, true, false};
+        for (long long i = 0; i < most; i++) {
+            const std::string& word = expected[static_cast<std::size_t>(i)];
+            std::size_t& longest = expected_survey.longest[expected_survey.words++ % 3];
+            longest = std::max(longest, word.size());
+            for (char byte : word) {
+                unsigned char value = static_cast<unsigned char>(byte);
+                expected_survey.printable
+                    = expected_survey.printable && value > 0x20 && value < 0x7F;
+                expected_survey.nul = expected_survey.nul || value == 0;
+            }
         }
-    }
-    for (long long most : {10LL, static_cast<long long>(expected.size())}) {
         open_reader(reader, "bytes");
         word_survey survey;
         survey_words(reader, most, survey);
-        if (most == 10) {
-            EXPECT_EQ(survey.words, 10);
+        EXPECT_EQ(survey.words, expected_survey.words);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(survey.longest[k], expected_survey.longest[k]) << k;
+        EXPECT_EQ(survey.printable, expected_survey.printable);
+        EXPECT_EQ(survey.nul, expected_survey.nul);
+        if (most < all) {
+            const std::string& next = expected[static_cast<std::size_t>(most)];
             ASSERT_TRUE(file_read_word(reader, cell, sizeof cell));
-            EXPECT_EQ(std::string(cell), expected[10].substr(0, expected[10].find('\0')));
+            EXPECT_EQ(std::string(cell), next.substr(0, next.find('\0')));
         } else {
-            EXPECT_EQ(survey.words, expected_survey.words);
-            for (int k = 0; k < 3; k++)
-                EXPECT_EQ(survey.longest[k], expected_survey.longest[k]) << k;
-            EXPECT_EQ(survey.printable, expected_survey.printable);
-            EXPECT_EQ(survey.nul, expected_survey.nul);
             EXPECT_TRUE(file_only_space_left(reader));
         }
         close_reader(reader);
