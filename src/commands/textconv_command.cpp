@@ -141,7 +141,7 @@ int textconv_command(const command_arguments& arguments)
         read_list_file_entries(file_name, show_entry, reading);
     } else {
         read_document_rows(file_name, nullptr, reading);
-        if (reading.problem == nullptr) {
+        if (reading.found && reading.problem == nullptr) {
             char theme[32];
             std::snprintf(theme, sizeof theme, "(theme %d)\n", reading.theme);
             put_ascii(standard_output, theme);

@@ -274,6 +274,36 @@ TEST_F(GitNotebook, AutocrlfLeavesTheBytesAndSetupRunsTwice)
     EXPECT_FALSE(outside.file_exists(".gitattributes"));
 }
 
+// What git's text conversion shows of each kind of file it may hand over:
+// always status 0, nothing on standard error, and the text in UTF-8.
+TEST(Textconv, EveryFileAsText)
+{
+    scratch_folder folder;
+    const struct {
+        const char* what;
+        std::string name, bytes, shown;
+    } cases[] = {
+        {"a document", "work", document({"a 1 x", "扫地 客厅 空"}, 3),
+            "(theme 3)\na\t1\tx\n扫地\t客厅\t\n"},
+        {"the list", "list.txt", list_of({"work", "家务"}), "work\n家务\n"},
+        {"git's copy of the list", "XXXXXX_list.txt", list_of({"work"}), "work\n"},
+        {"GBK notes", "notes", to_gbk("买牛奶\r\n") + "plain\n", "买牛奶\nplain\n"},
+        {"UTF-8 notes", "readme", "买牛奶\n", "买牛奶\n"},
+        {"a missing file", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = c.name.empty() ? "missing" : c.name;
+        if (!c.name.empty())
+            folder.write_file(name, c.bytes);
+        option_run shown = run_with_options(
+            {TASKNOTE_BINARY}, {"--textconv", name}, folder.directory(), {"LC_ALL=zh_CN.GBK"});
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_EQ(shown.err, "");
+        EXPECT_EQ(shown.out, c.shown);
+    }
+}
+
 // --- sync folders -------------------------------------------------------------------
 
 TEST(SyncFolder, EachToolsConflictCopyIsFoldedInAndKeptAsAVersion)
