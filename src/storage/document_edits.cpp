@@ -154,6 +154,7 @@ bool begin_append_in_one_pass(
 {
     file_fingerprint expected = empty_fingerprint();
     begin_replacement(save, document_file, &expected);
+    leave_written_unhashed(save);  // nothing compares it: the program reads the file again
     if (!begin_copy_from_target(save)) {
         abandon_replacement(save);
         return false;  // the reading first: a held document is told as held
@@ -225,6 +226,7 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
     long long rows = edit.kind == edit_replace_rows ? edit.row : rows_after(edit, report.rows);
     file_replacement save;
     begin_replacement(save, document_file, &now);
+    leave_written_unhashed(save);
     keep_replaced_version(save, document_file);
     write_number_value(save, static_cast<int>(rows));
     write_number_value(
