@@ -35,6 +35,7 @@ struct line_file {
     std::size_t length;
     bool found;
     bool too_large;
+    file_outcome unread;  // why the file could not be read whole, file_fine when it was
 };
 
 line_file current;
@@ -56,6 +57,12 @@ void read_line_file(const char* file_name)
         std::memcpy(current.bytes + current.length, block, got);
         current.length += got;
     }
+    // A file read only in part is never written back shorter.
+    current.unread = file_outcome{file_fine, 0};
+    if (reader.read_error)
+        current.unread = file_outcome{file_unverified, 0};
+    else if (reader.opened.problem != file_fine && reader.opened.problem != file_missing)
+        current.unread = reader.opened;
     close_reader(reader);
     current.bytes[current.length] = '\0';
 }
@@ -85,6 +92,12 @@ bool add_lines(const char* file_name, const char* const* lines, int count)
     if (current.too_large) {
         put_file_problem(
             standard_error, file_name, named_by_file_name, 0, TEXT_SETUP_FILE_TOO_LARGE);
+        return false;
+    }
+    if (current.unread.problem != file_fine) {
+        char reason[reason_size];
+        failure_reason(current.unread, reason);
+        put_file_problem(standard_error, file_name, named_by_file_name, 0, reason);
         return false;
     }
     int missing = 0;

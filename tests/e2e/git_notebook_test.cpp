@@ -274,6 +274,27 @@ TEST_F(GitNotebook, AutocrlfLeavesTheBytesAndSetupRunsTwice)
     EXPECT_FALSE(outside.file_exists(".gitattributes"));
 }
 
+// A .gitattributes whose reading fails (strace fails the first read of it)
+// is left as it was, the failure said, never written back with the lines
+// alone.
+TEST_F(GitNotebook, ASetupThatCannotReadAFileLeavesIt)
+{
+    if (!program_installed("strace"))
+        GTEST_SKIP() << "strace fails the read of the file";
+    scratch_folder clone;
+    ASSERT_EQ(
+        run_with_options({"/usr/bin/env", "git"}, {"init", "-q", "."}, clone.directory()).status,
+        0);
+    clone.write_file(".gitattributes", "*.md diff\n");
+    option_run setup = run_with_options(
+        {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", ".gitattributes", "-e", "trace=read",
+            "-e", "inject=read:error=EIO:when=1", TASKNOTE_BINARY},
+        {"--git-setup"}, clone.directory(), {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(setup.status, 1) << setup.out << setup.err;
+    EXPECT_NE(setup.err.find("tasknote: .gitattributes: "), std::string::npos) << setup.err;
+    EXPECT_EQ(clone.read_file(".gitattributes"), "*.md diff\n");
+}
+
 // What git's text conversion shows of each kind of file it may hand over:
 // always status 0, nothing on standard error, and the text in UTF-8.
 TEST(Textconv, EveryFileAsText)
