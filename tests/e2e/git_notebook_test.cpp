@@ -248,7 +248,7 @@ TEST_F(GitNotebook, LogAndShowGoThroughNotesIgnoresAndHeldCommits)
     EXPECT_NE(log.out.find("+.tasknote-*"), std::string::npos) << log.out;
     option_run show = notebook.git("a", {"show", "--no-color", "HEAD~1"});
     EXPECT_EQ(show.status, 0) << show.err;
-    EXPECT_NE(show.out.find("tasknote"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("+~~~ tasknote：读到第 "), std::string::npos) << show.out;
 }
 
 TEST_F(GitNotebook, AutocrlfLeavesTheBytesAndSetupRunsTwice)
