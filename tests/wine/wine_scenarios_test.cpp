@@ -173,7 +173,9 @@ TEST(Wine, AfterAThemeChangeTheConsoleBufferIsTheGridCellForCell)
     tmux.write_file("work", "1\r\n0\r\n\xC2\xF2\r\nrow\r\nhere\r\n");  // mai, "buy"
     const std::string report = windows_path(TASKNOTE_CONSOLE_REPORT);
     tmux.write_file("report.bat",
-        crlf_lines({"@echo off", ":wait", "if not exist go goto wait", report + " report.txt"}));
+        // Written whole under another name first: the test reads it once it is there.
+        crlf_lines({"@echo off", ":wait", "if not exist go goto wait", report + " report.part",
+            "ren report.part report.txt"}));
     tmux.write_file("run.bat",
         crlf_lines({"@echo off", "start /b cmd /c report.bat", windows_path(TASKNOTE_EXE)}));
     ASSERT_TRUE(start_at_list_under_shell(tmux, run_bat) && open_entry(tmux, "1"));
