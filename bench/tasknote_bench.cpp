@@ -18,9 +18,11 @@
 #include "bench_documents.h"
 #include "bench_session.h"
 #include "command_timing.h"
+#include "document_repaints.h"
 #include "merge_timing.h"
 #include "save_timing.h"
 #include "screen_texts.h"
+#include "screen_traffic.h"
 
 #ifndef TASKNOTE_BINARY
 #define TASKNOTE_BINARY "tasknote"
@@ -48,16 +50,6 @@ struct idle_figure {
     long bytes = 0;  // written to the terminal while idle
 };
 
-struct traffic_figure {
-    std::string name;
-    bool measured = false;
-    long bytes = 0;
-    int cells_changed = 0;
-    long diff_estimate = 0;        // what sending only the changed cells would take
-    std::vector<long> parts = {};  // bytes of each step, for a figure of several steps
-    long floor = 0;                // for a full repaint: screen_paint_floor of the result
-};
-
 // Typing at a prompt until it has scrolled: the bytes against their floor
 // (typing_floor_bytes).
 struct typing_figure {
@@ -75,6 +67,9 @@ struct latency_figure {
     double bytes_per_move = 0;
 };
 
+// Every full repaint the benchmark measures, at most this over its floor.
+const double repaint_goal = 1.03;
+
 struct results {
     double splash_ms = -1;       // start to the first "Loading"
     double list_screen_ms = -1;  // start to the document list
@@ -82,6 +77,7 @@ struct results {
     std::vector<traffic_figure> traffic;
     traffic_figure plain_repaint{"full repaint, no theme (resize back)"};
     traffic_figure full_repaint{"full repaint, Github theme (resize back)"};
+    document_repaints documents;  // the editor showing 20 rows, and 99 full rows
     typing_figure typing;
     save_figures saves;
     command_figures commands;
@@ -101,31 +97,6 @@ struct results {
 struct bench_run : session {
     results* report = nullptr;
 };
-
-// Sends keys, waits for the screen the test expects and then for quiet, and
-// adds the traffic to `figure`.
-static bool traffic_step(bench_run& run, const std::string& keys, const screen_test& expected,
-    traffic_figure& figure, int quiet_ms = 150)
-{
-    catch_up(run);
-    screen_model before = run.terminal.screen();
-    std::size_t offset = run.child.output.size();
-    pty_send(run.child, keys);
-    bool shown = wait_for_screen(run, expected, 5000);
-    pty_wait_quiet(run.child, quiet_ms, 5000);
-    catch_up(run);
-    record_step(run, figure.name, offset);
-    long bytes = static_cast<long>(run.child.output.size() - offset);
-    figure.bytes += bytes;
-    figure.parts.push_back(bytes);
-    const screen_model& after = run.terminal.screen();
-    figure.cells_changed += screen_cells_changed(before, after);
-    figure.diff_estimate += screen_update_bytes_needed(before, after);
-    figure.measured = shown;
-    if (!shown)
-        failed(run, figure.name + ": the expected screen never came");
-    return shown;
-}
 
 static void measure_idle(bench_run& run, double seconds, idle_figure& figure)
 {
@@ -356,23 +327,6 @@ static void measure_moves(bench_run& run, cursor_walk& walk, const options& sett
     measure_pty_floor(settings.moves, report.pty_floor);
 }
 
-// A whole repaint: shrink the terminal, which replaces the screen with a
-// notice, then give it its size back.
-static bool measure_full_repaint(bench_run& run, traffic_figure& figure)
-{
-    pty_resize(run.child, terminal_rows - 1, terminal_columns);
-    pty_wait_quiet(run.child, 300, 5000);
-    pty_resize(run.child, terminal_rows, terminal_columns);
-    if (!traffic_step(run, "", editor_frame_shown, figure, 300))
-        return false;
-    figure.floor = screen_paint_floor(run.terminal.screen());
-    if (figure.bytes == 0) {
-        failed(run, "no repaint after the terminal got its size back");
-        return false;
-    }
-    return true;
-}
-
 // The floor of typing at a prompt: one byte for each character typed (all
 // ASCII here), and for each one that fills the last column of a row the
 // cursor moved to the start of the next row, CR LF, two bytes, which on the
@@ -571,8 +525,10 @@ static void print_floor_table(const results& report)
 {
     print_line(formatted("\n%-42s %7s %7s %8s  %-6s", "Bytes against their floor", "bytes", "floor",
         "ratio", "goal"));
-    for (const traffic_figure* figure : {&report.plain_repaint, &report.full_repaint})
-        print_floor_row(figure->name, figure->measured, figure->bytes, figure->floor, 1.05, "");
+    for (const traffic_figure* figure : {&report.plain_repaint, &report.full_repaint,
+             &report.documents.twenty_rows, &report.documents.full_rows})
+        print_floor_row(
+            figure->name, figure->measured, figure->bytes, figure->floor, repaint_goal, "");
     const typing_figure& typing = report.typing;
     print_floor_row(formatted("%d characters typed at a prompt", typing.characters),
         typing.measured, typing.bytes, typing.floor, 1.1,
@@ -761,8 +717,8 @@ static void print_screens_tables(const results& report, const options& settings)
             single ? "(goal: under 40 bytes)" : parts_of(figure));
     }
     std::printf("  for comparison:\n");
-    for (const traffic_figure* figure :
-        {&report.first_paint, &report.plain_repaint, &report.full_repaint})
+    for (const traffic_figure* figure : {&report.first_paint, &report.plain_repaint,
+             &report.full_repaint, &report.documents.twenty_rows, &report.documents.full_rows})
         print_traffic_row(*figure, figure->measured ? "" : "failed", "");
     print_line(formatted("  %-40s %6s %6s %9ld", "the editor on a blank screen", "-", "-",
         report.blank_to_editor_estimate));
@@ -888,9 +844,11 @@ static void print_json(const results& report, const options& settings)
         print_traffic_json(figure, false);
     print_traffic_json(report.first_paint, false);
     print_traffic_json(report.plain_repaint, false);
-    print_traffic_json(report.full_repaint, true);
-    std::printf(
-        "  ],\n  \"blank_to_editor_diff_estimate\": %ld,\n", report.blank_to_editor_estimate);
+    print_traffic_json(report.full_repaint, false);
+    print_traffic_json(report.documents.twenty_rows, false);
+    print_traffic_json(report.documents.full_rows, true);
+    std::printf("  ],\n  \"blank_to_editor_diff_estimate\": %ld,\n  \"repaint_goal\": %.2f,\n",
+        report.blank_to_editor_estimate, repaint_goal);
     const typing_figure& typing = report.typing;
     std::printf("  \"typing\": {\"measured\": %s, \"characters\": %d, \"scrolls\": %d, "
                 "\"bytes\": %ld, \"floor\": %ld},\n",
@@ -951,9 +909,9 @@ static void usage(FILE* stream)
         "                      [--large-rows N] [--save-rounds N] [--json] [--record FILE]\n"
         "                      [--only screens|saves|commands|merge]\n"
         "Runs tasknote on a 120 x 30 pseudo-terminal and reports idle CPU time, the\n"
-        "bytes each kind of key sends to the terminal (a full repaint and typing at a\n"
-        "prompt against their floor), key-to-screen latency, the time of a save (a large\n"
-        "document next to vim's :w), start-up time and peak memory.\n"
+        "bytes each kind of key sends to the terminal (full repaints of four screens and\n"
+        "typing at a prompt against their floor), key-to-screen latency, the time of a\n"
+        "save (a large document next to vim's :w), start-up time and peak memory.\n"
         "  --binary PATH     the tasknote to measure (default %s)\n"
         "  --idle-seconds S  how long to sit idle on each screen (default 30)\n"
         "  --moves N         cursor moves timed for the latency (default 1000)\n"
@@ -1029,6 +987,8 @@ int main(int argc, char** argv)
         measure_screens(run, walk, settings);
     }
     finish(run);
+    if (part("screens"))
+        measure_document_repaints(settings.binary, run.record, report.documents, report.failures);
     save_settings saving;
     saving.binary = settings.binary;
     saving.large_rows = settings.large_rows;
