@@ -517,7 +517,7 @@ static void print_floor_row(const std::string& label, bool measured, long bytes,
     double goal, const std::string& note)
 {
     double ratio = floor > 0 ? static_cast<double>(bytes) / static_cast<double>(floor) : 0;
-    print_line(formatted("  %-40s %7ld %7ld %6.2f x  %4.2f x  %-7s %s", label.c_str(), bytes, floor,
+    print_line(formatted("  %-40s %7ld %7ld %6.3f x  %4.2f x  %-7s %s", label.c_str(), bytes, floor,
         ratio, goal, verdict(measured && floor > 0, ratio <= goal), note.c_str()));
 }
 
