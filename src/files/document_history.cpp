@@ -265,14 +265,12 @@ file_outcome make_versions_folder(const char* document_file, char (&folder)[file
 }
 
 // The number of the next version of either kind (`prefix`, and `suffix`
-// after the number): one more than the newest one's, or, where that name
-// is taken (by what is not a version) or past the form, one more than an
-// older one's that is free.
-bool next_version_name(const char* document_file, const char* folder, const char* prefix,
+// after the number) among the versions `list` holds: one more than the
+// newest one's, or, where that name is taken (by what is not a version) or
+// past the form, one more than an older one's that is free.
+bool next_version_name(const version_list& list, const char* folder, const char* prefix,
     const char* suffix, char (&version)[file_system_name_size], long long* chosen)
 {
-    version_list list;
-    list_versions(document_file, list);
     for (int newer = list.count; newer >= 0; newer--) {
         long long number = newer > 0 ? list.versions[newer - 1].number + 1 : 1;
         for (int tries = 0; tries < kept_versions && number < unfollowable; tries++, number++) {
@@ -334,6 +332,31 @@ void write_record(const char* record, long long rows, const file_stamp& stamp)
         platform().remove(record);
 }
 
+// Where the versions `list` holds are as many saved ones as stay, the
+// oldest goes once `version` is kept: its record, a plain file, takes the
+// new version's name to be written over, so that a save neither makes a
+// file for the record nor removes one (a file made and one removed cost a
+// save more than the few bytes written). Until it is written over it is
+// of another file, which its stamp tells.
+void take_record_of_oldest(const version_list& list, const char* version)
+{
+    int saved = 0;
+    const document_version* oldest = nullptr;
+    for (int i = 0; i < list.count; i++) {
+        if (list.versions[i].unsaved)
+            continue;
+        saved++;
+        if (oldest == nullptr)
+            oldest = &list.versions[i];
+    }
+    char old_record[file_system_name_size];
+    char record[file_system_name_size];
+    file_status status{};
+    if (saved == kept_versions && record_name(oldest->file_name, old_record)
+        && record_name(version, record) && is_version_file(old_record, &status))
+        platform().replace(old_record, record);
+}
+
 // The rows `record` holds for `file_name`, when it is still the file the
 // record was made of (its stamp now in *now).
 bool read_record(const char* record, const char* file_name, long long* rows, file_stamp* now)
@@ -388,7 +411,9 @@ file_outcome keep_version(
         return outcome;
     char version[file_system_name_size];
     long long number = 0;
-    if (!next_version_name(document_file, folder, version_prefix, "", version, &number))
+    version_list list;
+    list_versions(document_file, list);
+    if (!next_version_name(list, folder, version_prefix, "", version, &number))
         return file_outcome{file_taken, 0};
     platform().clear_leftovers(version);  // of a copy a killed save left
     bool whole = source.offset == 0 && source.length < 0;
@@ -401,8 +426,10 @@ file_outcome keep_version(
         outcome = platform().sync_directory(version);
     if (outcome.problem == file_fine) {
         std::snprintf(kept, sizeof kept, "%s", version);
-        if (source.rows >= 0)
+        if (source.rows >= 0) {
+            take_record_of_oldest(list, version);
             record_version_rows(version, source.rows);
+        }
     }
     return outcome;
 }
@@ -459,8 +486,11 @@ bool next_unsaved_version(
     const char* document_file, char (&name)[file_system_name_size], long long* number)
 {
     char folder[file_system_name_size];
-    return make_versions_folder(document_file, folder).problem == file_fine
-        && next_version_name(document_file, folder, unsaved_prefix, untold_suffix, name, number);
+    version_list list;
+    if (make_versions_folder(document_file, folder).problem != file_fine)
+        return false;
+    list_versions(document_file, list);
+    return next_version_name(list, folder, unsaved_prefix, untold_suffix, name, number);
 }
 
 void mark_version_told(const document_version& version)

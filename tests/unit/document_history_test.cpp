@@ -593,6 +593,26 @@ TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
     EXPECT_EQ(rows, 150);
 }
 
+// Once the newest 20 are full, a save takes the record of the version it
+// pushes out for the one it keeps: each of them still tells its own rows,
+// and no record of a version gone stays.
+TEST_F(History, TheRecordsOfAFullHistoryTellEachVersionsOwnRows)
+{
+    for (int rows = 1; rows <= kept_versions + 3; rows++) {
+        write_file("doc", rows_document(rows));
+        load_and_name_row("n0");
+        ASSERT_TRUE(end());  // keeps the `rows` rows it replaces
+    }
+    EXPECT_EQ(version_numbers(), numbers_from(4, kept_versions + 3));
+    for (long long number = 4; number <= kept_versions + 3; number++) {
+        long long rows = 0;
+        ASSERT_TRUE(recorded_rows(version_file(number).c_str(), &rows)) << "version " << number;
+        EXPECT_EQ(rows, number) << "version " << number;
+    }
+    for (int gone = 1; gone <= 3; gone++)
+        EXPECT_FALSE(fs::exists(version_file(gone) + ".rows")) << "version " << gone;
+}
+
 TEST_F(History, ARestoreWithoutVersionsSaysSo)
 {
     write_file("doc", document_with("r0"));
