@@ -26,7 +26,7 @@ tasknote_layer(platform FOLDERS platform
   STANDARD cstddef cstdio cstring)
 tasknote_layer(terminal PLATFORM FOLDERS terminal
   USES platform grid text
-  STANDARD cerrno clocale csignal cstddef cstdio cstdlib cstring ctime cwchar initializer_list
+  STANDARD cerrno climits clocale csignal cstddef cstdio cstdlib cstring ctime cwchar initializer_list
   SYSTEM curses.h fcntl.h langinfo.h poll.h spawn.h sys/ioctl.h sys/types.h sys/wait.h term.h
     termios.h unistd.h)
 tasknote_layer(windows PLATFORM FOLDERS windows

@@ -1,5 +1,6 @@
-// The terminal backend. ncursesw keeps the terminal's picture of the screen
-// grid and sends only what differs (terminal_screen.cpp); input bytes are
+// The terminal backend. The painter keeps the terminal's picture of the
+// screen grid and sends only what differs (terminal_painter.cpp), ncursesw
+// enters and leaves the terminal and keeps its modes; input bytes are
 // read straight from the terminal with poll() and read() and turned into
 // keys by the key decoder (terminal_input.cpp), so curses' own key reading
 // is never used. Here: taking the terminal over and giving it back.
@@ -21,6 +22,7 @@
 #include "ending_action.h"
 #include "screen_grid.h"
 #include "terminal_input.h"
+#include "terminal_painter.h"
 #include "terminal_screen.h"
 #include "terminal_signals.h"
 // Last: term.h defines names such as `lines` and `columns` as macros.
@@ -166,8 +168,10 @@ void restore_terminal()
         return;
     opened = false;
     std::fflush(stdout);
-    if (!isendwin())
+    if (!isendwin()) {
+        painter_leave();
         endwin();
+    }
     write_all(STDOUT_FILENO, modify_other_keys_off);
     ask_for_size_at_start();
 }
@@ -230,7 +234,7 @@ void platform_open()
     ask_for_screen_size();
     prepare_fatal_restore();
     write_all(STDOUT_FILENO, modify_other_keys_on);
+    painter_open();
+    enter_screen();
     apply_colours();
-    wnoutrefresh(stdscr);
-    doupdate();
 }

@@ -13,6 +13,7 @@
 #include "screen_grid.h"
 #include "size_notice.h"
 #include "terminal.h"
+#include "terminal_painter.h"
 
 namespace {
 
@@ -88,88 +89,33 @@ bool light_background(int curses_colour)
 screen_grid* shown_grid;     // the last grid shown, repainted after a resize
 int wanted_background = -1;  // Windows digits; negative: the terminal's own colours
 int wanted_foreground = 7;
+terminal_look grid_look = {-1, -1, 0};  // what the wanted colours come to on this terminal
+bool look_changed;                      // every row to be painted in it
 
 // --- screen -----------------------------------------------------------------
 
-void paint_row(const screen_grid& grid, int row)
-{
-    wchar_t characters[screen_columns + 1];
-    int count = terminal_row_characters(grid, row, characters);
-    // Blanking the row first means no character is ever written over half
-    // of a wide one, which would put curses a column out of step with the
-    // terminal. Only the difference reaches the terminal.
-    wmove(stdscr, row, 0);
-    wclrtoeol(stdscr);
-    // At the bottom-right corner curses draws the last character but
-    // reports an error; the row is complete either way.
-    waddnwstr(stdscr, characters, count);
-}
-
-bool usable(const char* capability)
-{
-    return capability != nullptr && capability != reinterpret_cast<char*>(-1);
-}
-
-// Scrolls the terminal's rows of the grid up as the grid scrolled, and
-// curses' picture of the terminal (curscr) with them, so that curses then
-// sends only the rows that differ; its own search for moved lines misses
-// rows that are alike. The lines scrolled in are blank in the colours of
-// pair 0, as the picture has them. Where the terminal cannot scroll
-// the grid's rows alone, curses repaints them.
-void scroll_terminal(int lines)
-{
-    const char* index = tigetstr("ind");
-    const char* region = tigetstr("csr");
-    bool whole_terminal = LINES == screen_rows;
-    if (lines >= screen_rows || !usable(index) || (!whole_terminal && !usable(region)))
-        return;
-    // Without back-colour erase the terminal fills the lines it scrolls in
-    // with its own colours, not the theme's, which curses takes for blank.
-    if (wanted_background >= 0 && tigetflag("bce") <= 0)
-        return;
-    vidattr(A_NORMAL);
-    int row = 0;
-    int column = 0;
-    getyx(curscr, row, column);
-    if (!whole_terminal) {
-        putp(tparm(region, 0, screen_rows - 1));
-        row = column = -1;  // where the region put the cursor is the terminal's choice
-    }
-    // Index on the bottom row scrolls and keeps the column: the cursor stays
-    // under the text it was after.
-    int stay = column >= 0 && column < screen_columns ? column : 0;
-    mvcur(row, column, screen_rows - 1, stay);
-    for (int i = 0; i < lines; i++)
-        putp(index);
-    if (!whole_terminal) {
-        putp(tparm(region, 0, LINES - 1));
-        mvcur(-1, -1, screen_rows - 1, stay);
-    }
-    scrollok(curscr, TRUE);
-    wsetscrreg(curscr, 0, screen_rows - 1);
-    wscrl(curscr, lines);
-    scrollok(curscr, FALSE);
-}
-
 void paint_grid(screen_grid& grid)
 {
-    if (grid.scrolled > 0)
-        scroll_terminal(grid.scrolled);
-    grid.scrolled = 0;
+    bool every_row = look_changed;
+    look_changed = false;
     for (int row = 0; row < screen_rows; row++) {
-        if (grid.row_changed[row])
-            paint_row(grid, row);
+        if (every_row || grid.row_changed[row]) {
+            wchar_t characters[screen_columns + 1];
+            int count = terminal_row_characters(grid, row, characters);
+            painter_want_row(row, characters, count, grid_look);
+        }
         grid.row_changed[row] = false;
     }
-    wmove(stdscr, grid.row, grid.column);
-    wnoutrefresh(stdscr);
-    doupdate();
+    int scrolled = grid.scrolled;
+    grid.scrolled = 0;
+    painter_paint(scrolled, grid.row, grid.column);
 }
 
-// The notice's GBK lines as the wide characters curses draws.
+// The notice's GBK lines as wide characters, laid out on the terminal as it
+// is: it is never kept in the painter's picture of the grid.
 void show_size_notice()
 {
-    werase(stdscr);
+    painter_erase(grid_look);
     size_notice_text notice = size_notice_lay_out(
         LINES, COLS, platform_can_show_chinese(), {TEXT_WINDOW_TERMINAL, "terminal"});
     for (int i = 0; i < notice.count; i++) {
@@ -183,10 +129,9 @@ void show_size_notice()
                 trail = static_cast<unsigned char>(line.text[++at]);
             wide[count++] = static_cast<wchar_t>(gbk_to_unicode(lead, trail));
         }
-        mvwaddnwstr(stdscr, line.row, line.column, wide, count);
+        painter_write_at(line.row, line.column, wide, count, grid_look);
     }
-    wnoutrefresh(stdscr);
-    doupdate();
+    painter_flush();
 }
 
 bool terminal_too_small()
@@ -196,7 +141,7 @@ bool terminal_too_small()
 
 void blank_screen()
 {
-    werase(stdscr);
+    painter_blank();
 }
 
 const size_notice_screen terminal_screen
@@ -276,35 +221,52 @@ void apply_colours()
 {
     int colours = has_colors() ? COLORS : 0;
     curses_look look = curses_look_for(wanted_background, wanted_foreground, colours);
-    // The theme's colours are those of pair 0, which curses takes for the
-    // terminal's own: a clear then leaves every cell in them as far as curses
-    // knows, so that a repaint sends each cell once and erases nothing twice.
-    if (colours > 0 && look.terminal_default)
-        assume_default_colors(-1, -1);
-    else if (colours > 0)
-        assume_default_colors(look.foreground, look.background);
-    chtype attributes = COLOR_PAIR(0);
+    unsigned char attributes = 0;
     if (look.bold)
-        attributes |= A_BOLD;
+        attributes |= look_bold;
     if (look.reverse)
-        attributes |= A_REVERSE;
-    // The background recolours every cell on the screen at once, text
-    // already shown included, and is the colour of everything written later.
-    wbkgd(stdscr, ' ' | attributes);
+        attributes |= look_reverse;
+    grid_look = terminal_look{
+        static_cast<short>(look.foreground), static_cast<short>(look.background), attributes};
+    look_changed = true;
 }
 
-void repaint_everything()
+// Curses' own update, with nothing of the grid ever given to it, only
+// enters: the alternate screen, the modes, and an erase.
+void enter_screen()
+{
+    wnoutrefresh(stdscr);
+    doupdate();
+    painter_assume_erased();
+}
+
+namespace {
+
+// Curses keeps LINES and COLS, and the size its ending leaves the cursor
+// at the bottom of.
+void follow_terminal_size()
 {
     struct winsize size = {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
-    if (shown_grid) {
+}
+
+}  // namespace
+
+void repaint_everything()
+{
+    follow_terminal_size();
+    painter_forget();
+    if (shown_grid)
         size_notice_show(*shown_grid, true, terminal_screen);
-    } else {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+}
+
+void repaint_after_stop()
+{
+    enter_screen();
+    follow_terminal_size();
+    if (shown_grid)
+        size_notice_show(*shown_grid, true, terminal_screen);
 }
 
 // --- the console's seam -----------------------------------------------------

@@ -1,19 +1,26 @@
-// The screen grid painted on the terminal through curses, in the theme's
-// colours; platform_show, platform_set_colours and platform_message_box are
-// here.
+// The screen grid painted on the terminal by the painter (terminal_painter.h),
+// in the theme's colours; platform_show, platform_set_colours and
+// platform_message_box are here.
 #pragma once
 
 #include <cwchar>
 
 #include "screen_grid.h"
 
-// The colours asked for, on the whole screen at once.
+// The colours asked for, on the whole screen at the next paint.
 void apply_colours();
 
+// Curses takes the terminal (at the start, and after a stop): its alternate
+// screen and modes, the screen erased.
+void enter_screen();
+
 // Draws everything afresh at the terminal's size now: after a resize (some
-// terminals reflow the text) and after a stop (anything may have been
-// written meanwhile).
+// terminals reflow the text).
 void repaint_everything();
+
+// After a stop, when anything may have been written meanwhile: the
+// terminal taken again and everything drawn on it.
+void repaint_after_stop();
 
 // --- a row's characters ---------------------------------------------------------
 // Turns one row of the screen grid into the wide characters the terminal

@@ -14,7 +14,9 @@
 
 #include "ending_action.h"
 #include "terminal.h"
+#include "terminal_painter.h"
 #include "terminal_screen.h"
+#include "terminal_sequences.h"
 
 namespace {
 
@@ -102,18 +104,11 @@ std::size_t fatal_restore_length;
 
 void append_fatal_restore(const char* text)
 {
-    // terminfo padding ("$<5>") means nothing to a terminal; leave it out.
-    for (const char* p = text; *p; p++) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = std::strchr(p, '>');
-            if (end) {
-                p = end;
-                continue;
-            }
-        }
-        if (fatal_restore_length < sizeof fatal_restore)
-            fatal_restore[fatal_restore_length++] = *p;
-    }
+    // terminfo padding ("$<5>") means nothing to a terminal; it is left out.
+    int room = static_cast<int>(sizeof fatal_restore - fatal_restore_length);
+    int length = copy_without_padding(text, fatal_restore + fatal_restore_length, room);
+    if (length > 0)
+        fatal_restore_length += static_cast<std::size_t>(length);
 }
 
 void append_capability(const char* name)
@@ -143,6 +138,7 @@ void stop_for_a_while()
 {
     if (terminal_is_open()) {
         std::fflush(stdout);
+        painter_leave();
         endwin();
         write_all(STDOUT_FILENO, modify_other_keys_off);
     }
@@ -151,7 +147,7 @@ void stop_for_a_while()
 
 // After any stop the shell has had the terminal and set it its own way
 // (cooked, echoing), and anything may be on the screen. Leaving curses and
-// updating again sends its whole set-up once more: raw mode, the alternate
+// entering again sends its whole set-up once more: raw mode, the alternate
 // screen; then the keyboard mode and the screen itself.
 void take_the_terminal_back()
 {
@@ -159,10 +155,11 @@ void take_the_terminal_back()
         return;
     if (!isendwin()) {
         std::fflush(stdout);
+        painter_leave();
         endwin();
     }
     write_all(STDOUT_FILENO, modify_other_keys_on);
-    repaint_everything();  // its update takes curses out of endwin
+    repaint_after_stop();
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ TEST(TasknoteTerminal, TheSplashGrowsItsBarWhileTheDotsRun)
         ASSERT_NE(end, std::string::npos);
         tmux_session replay;
         replay.write_file("sent", sent.substr(0, end));
-        ASSERT_TRUE(replay.start({"cat", replay.path("sent"), "-"}));
+        // Written as the program's own output modes have it: a line feed
+        // goes straight down, not to the start of the next row too.
+        ASSERT_TRUE(replay.start(
+            {"/bin/sh", "-c", "stty -onlcr && exec cat \"$0\" -", replay.path("sent")}));
         EXPECT_TRUE(replay.wait_for_row(9, bar_row(step)));
         if (step < 10) {
             EXPECT_TRUE(replay.wait_for_row(10, dots_row(step)));
