@@ -620,23 +620,27 @@ static void print_saves_table(const save_figures& saves)
         "reads 0 B", verdict(small.measured, small.bytes_read < 1), save_note(small));
     print_row("1 row: Ctrl+S, for comparison", milliseconds_of(saves.one_row_save), "", "",
         save_note(saves.one_row_save));
-    // A document of 1000 rows: Ctrl+S no slower than vim's :w of it, and
-    // Ctrl+D reading the file at most once besides the rows on screen.
+    // A document of 1000 rows: Ctrl+S and Ctrl+D no slower than vim's :w of
+    // it, and Ctrl+D reading the file at most once besides the rows on screen.
     const save_timing& vim_middle = saves.vim_middle_write;
-    const save_timing& middle = saves.middle_save;
-    print_row(formatted("%ld rows: Ctrl+S", middle_document_rows), milliseconds_of(middle),
-        compared ? "vim's :w" : "-",
-        compared ? verdict(
-            middle.measured && vim_middle.measured, middle.median_ms <= vim_middle.median_ms)
-                 : "-",
-        save_note(middle));
-    double middle_bytes = static_cast<double>(document_bytes(middle_document_rows));
     const save_timing& middle_delete = saves.middle_delete;
+    for (auto [name, timing] :
+        {std::pair<const char*, const save_timing*>{"Ctrl+S", &saves.middle_save},
+            {"Ctrl+D", &middle_delete}}) {
+        print_row(formatted("%ld rows: %s", middle_document_rows, name), milliseconds_of(*timing),
+            compared ? "vim's :w" : "-",
+            compared ? verdict(
+                timing->measured && vim_middle.measured, timing->median_ms <= vim_middle.median_ms)
+                     : "-",
+            save_note(*timing));
+    }
+    double middle_bytes = static_cast<double>(document_bytes(middle_document_rows));
     // Once, and the tables' rows again (the first 8 kB at most) to show them.
-    print_row(formatted("%ld rows: Ctrl+D", middle_document_rows), milliseconds_of(middle_delete),
-        "reads it once",
+    print_row(formatted("%ld rows: Ctrl+D, bytes read", middle_document_rows),
+        middle_delete.measured ? in_bytes(middle_delete.bytes_read) : "-", "reads it once",
         verdict(middle_delete.measured, middle_delete.bytes_read <= middle_bytes + 8192),
-        save_note(middle_delete));
+        formatted("goal at most %s (the file and the first 8 kB again)",
+            in_bytes(middle_bytes + 8192).c_str()));
     print_row(formatted("vim -u NONE, :w of %ld rows", middle_document_rows),
         compared ? milliseconds_of(vim_middle) : "-", "", "",
         compared ? save_note(vim_middle) : "");
