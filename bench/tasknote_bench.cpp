@@ -569,7 +569,9 @@ static std::string milliseconds_of(const save_timing& timing)
 
 // The same document with a second name, rewritten in place: no slower than
 // vim's :w of such a file, and each byte of it read and written at most
-// twice (the rollback copy and the rewrite; the version is the copy).
+// twice (the rollback copy and the rewrite; the version is the copy),
+// besides the few hundred bytes of the rewrite's journal and the rows
+// records that the save writes beside it.
 static void print_linked_saves(const save_figures& saves)
 {
     const save_timing& linked = saves.linked_save;
@@ -581,13 +583,16 @@ static void print_linked_saves(const save_figures& saves)
         compared ? formatted("%.2f x vim's %.1f ms (goal at most 1.00 x)", ratio, vim.median_ms)
                  : std::string("vim is not installed: no comparison"));
     double twice = 2.0 * static_cast<double>(saves.large_file_bytes);
+    constexpr double records = 4096;
     print_row(formatted("%ld rows hard-linked: bytes a save", saves.large_rows),
         linked.measured ? in_bytes(linked.bytes_read) + " / " + in_bytes(linked.bytes_written)
                         : "-",
         "each <= 2 x",
         verdict(linked.measured,
-            linked.measured && linked.bytes_read <= twice && linked.bytes_written <= twice),
-        formatted("read / written, goal at most %s each", in_bytes(twice).c_str()));
+            linked.measured && linked.bytes_read <= twice + records
+                && linked.bytes_written <= twice + records),
+        formatted(
+            "read / written, goal at most %s each and 4 kB of records", in_bytes(twice).c_str()));
     if (!saves.vim.empty())
         print_row("vim -u NONE, :w of the hard-linked file", milliseconds_of(vim), "", "",
             save_note(vim));

@@ -253,17 +253,6 @@ file_outcome make_lasting_folder(const char* name)
     return outcome;
 }
 
-// The versions folder of the document, made where it is missing.
-file_outcome make_versions_folder(const char* document_file, char (&folder)[file_system_name_size])
-{
-    if (!versions_folder(document_file, folder, sizeof folder))
-        return file_outcome{file_missing, 0};
-    file_outcome outcome = make_lasting_folder(history_folder);
-    if (outcome.problem == file_fine)
-        outcome = make_lasting_folder(folder);
-    return outcome;
-}
-
 // The number of the next version of either kind (`prefix`, and `suffix`
 // after the number) among the versions `list` holds: one more than the
 // newest one's, or, where that name is taken (by what is not a version) or
@@ -392,6 +381,16 @@ bool versions_folder(const char* document_file, char* out, std::size_t out_size)
     if (std::strchr(document_file, '/') != nullptr)
         return false;
     return fits(std::snprintf(out, out_size, "%s/%s", history_folder, document_file), out_size);
+}
+
+file_outcome make_versions_folder(const char* document_file, char (&folder)[file_system_name_size])
+{
+    if (!versions_folder(document_file, folder, sizeof folder))
+        return file_outcome{file_missing, 0};
+    file_outcome outcome = make_lasting_folder(history_folder);
+    if (outcome.problem == file_fine)
+        outcome = make_lasting_folder(folder);
+    return outcome;
 }
 
 void list_versions(const char* document_file, version_list& list)

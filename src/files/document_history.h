@@ -52,6 +52,9 @@ struct version_list {
 // the working directory (no folder part). False when the name does not fit.
 bool versions_folder(const char* document_file, char* out, std::size_t out_size);
 
+// The same folder made where it is missing, its name made to last.
+file_outcome make_versions_folder(const char* document_file, char (&folder)[file_system_name_size]);
+
 // The versions of `document_file` there are.
 void list_versions(const char* document_file, version_list& list);
 

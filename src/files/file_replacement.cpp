@@ -32,14 +32,31 @@ void put_back_or_keep(rollback_copy& copy, const char* target)
         keep_rollback_copy(copy);
 }
 
+// The rollback copy of the target, before it is rewritten in place: a
+// journal where the old content can become the version a document's save
+// keeps (the target is the document itself, no symbolic link leads to
+// it), whose content then needs no copy of its own.
+file_outcome write_copy_of_target(
+    file_replacement& save, rollback_copy& copy, long long new_size, long long modified, bool keep)
+{
+    // Where the versions folder has no room (or cannot be made), the
+    // copy lies beside the target, and the version is what it can be.
+    if (keep && std::strcmp(save.final_target, save.version_of) == 0
+        && write_rollback_journal(copy, save.final_target, new_size, modified).problem == file_fine)
+        return file_outcome{file_fine, 0};
+    return write_rollback_copy(copy, save.final_target, new_size);
+}
+
 // The end of a rewrite in place that went through: the version a
-// document's save keeps of the old content is copied from the rollback
-// copy, and then the copy is removed, which is the commit.
+// document's save keeps of the old content is made from the rollback
+// copy (a second name of a journal's content, a copy of a copy's), and
+// then the copy is removed, which is the commit.
 void commit_rewrite(file_replacement& save, rollback_copy& copy, const file_status& old, bool keep)
 {
     if (keep) {
         char version[file_system_name_size];
-        version_source replaced{copy.name, copy.header_size, copy.content_size, &old, false};
+        version_source replaced{copy.content_file, copy.content_offset,
+            copy.journal ? -1 : copy.content_size, &old, copy.journal};
         replaced.rows = save.version_rows;
         save.version_outcome = keep_version(save.version_of, replaced, version);
         if (save.version_outcome.problem == file_fine)
@@ -55,7 +72,7 @@ void commit_rewrite(file_replacement& save, rollback_copy& copy, const file_stat
 file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bool keep)
 {
     rollback_copy copy;
-    file_outcome outcome = write_rollback_copy(copy, save.final_target, save.written.size);
+    file_outcome outcome = write_copy_of_target(save, copy, save.written.size, old.modified, keep);
     if (outcome.problem != file_fine)
         return outcome;
     outcome = overwrite_from(save.final_target, save.temporary, 0, -1);
@@ -306,7 +323,8 @@ bool begin_writing_in_place(file_replacement& save, long long new_size)
     file_status old;
     if (!rewritten_in_place_anyway(save, old))
         return false;
-    file_outcome outcome = write_rollback_copy(save.copy, save.final_target, new_size);
+    file_outcome outcome
+        = write_copy_of_target(save, save.copy, new_size, old.modified, save.version_of[0] != '\0');
     if (outcome.problem != file_fine) {
         fail(save, outcome);
         return false;
@@ -316,20 +334,25 @@ bool begin_writing_in_place(file_replacement& save, long long new_size)
         fail(save, file_outcome{file_changed, 0});
         return false;
     }
-    flush_buffer(save);
+    // What went into the temporary so far is copied into the target; what
+    // the buffer holds goes there straight.
+    bool flushed = save.written.size > static_cast<long long>(save.used);
+    outcome = platform().open_for_rewriting(save.final_target, &save.target_file);
     file_fingerprint so_far;
-    if (!save.failed)
-        outcome = platform().open_for_rewriting(save.final_target, &save.target_file);
-    if (!save.failed && outcome.problem == file_fine)
+    if (outcome.problem == file_fine && flushed)
         outcome = copy_part(save.temporary, 0, -1, save.target_file, &so_far);
+    if (outcome.problem == file_fine) {
+        save.writing_in_place = true;
+        flush_buffer(save);
+    }
     if (save.failed || outcome.problem != file_fine) {
         platform().close(save.target_file);
         save.target_file = no_platform_file;
+        save.writing_in_place = false;
         fail(save, outcome);
         put_back_or_keep(save.copy, save.final_target);
         return false;
     }
-    save.writing_in_place = true;
     save.rewritten_in_place = true;
     save.declared_size = new_size;
     save.replaced_modified = old.modified;
@@ -489,8 +512,8 @@ void end_copy_from_target(file_replacement& save)
 const char* old_content_source(
     const file_replacement& save, const char* file_name, long long* offset)
 {
-    *offset = save.writing_in_place ? save.copy.header_size : 0;
-    return save.writing_in_place ? save.copy.name : file_name;
+    *offset = save.writing_in_place ? save.copy.content_offset : 0;
+    return save.writing_in_place ? save.copy.content_file : file_name;
 }
 
 void abandon_replacement(file_replacement& save)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "document_history.h"
 #include "file_notices.h"
 #include "file_platform.h"
 #include "file_reader.h"
@@ -20,10 +21,14 @@ namespace {
 // file without its identity and carry the check of first_form_copies.h in
 // their trailer: they are still put back. The second form had a short
 // life between the two and never reached a folder of a released version:
-// it is left alone and told, never taken for a torn copy and removed.
+// it is left alone and told, never taken for a torn copy and removed. A
+// journal (the fourth form) has the same header, then "<volume> <index>\n"
+// telling which file holds the content, and the trailer.
 const char copy_magic[] = "tasknote rollback copy 3\n";
+const char journal_magic[] = "tasknote rollback copy 4\n";
 const char* const older_magics[] = {"tasknote rollback copy 1\n", "tasknote rollback copy 2\n"};
 constexpr std::size_t magic_size = sizeof copy_magic - 1;
+static_assert(sizeof journal_magic == sizeof copy_magic, "every form's magic line is as long");
 // "\ntasknote copy end " and the content's length (20 digits) and
 // XXH3-128 hash (32 hex digits), each after a space, then "\n".
 constexpr std::size_t trailer_size = 19 + 20 + 1 + 32 + 1;
@@ -33,11 +38,15 @@ const file_platform& platform()
     return platform_calls();
 }
 
+void trailer_text(long long size, const content_digest& digest, char (&out)[trailer_size + 1])
+{
+    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx%016llx\n", size,
+        digest.high, digest.low);
+}
+
 void format_trailer(const file_fingerprint& content, char (&out)[trailer_size + 1])
 {
-    content_digest digest = fingerprint_digest(content);
-    std::snprintf(out, sizeof out, "\ntasknote copy end %020lld %016llx%016llx\n", content.size,
-        digest.high, digest.low);
+    trailer_text(content.size, fingerprint_digest(content), out);
 }
 
 // Where the name of a temporary made beside `beside` begins: the directory
@@ -56,7 +65,10 @@ file_outcome write_text(platform_file file, const char* text)
     return platform().write_all(file, text, std::strlen(text));
 }
 
-file_outcome write_copy_content(rollback_copy& copy, const char* target, long long new_size)
+// The header after the magic line: the name of `target` in the folder of
+// the copy, which file that is, and how long the rewrite makes it.
+file_outcome header_lines(const rollback_copy& copy, const char* target, long long new_size,
+    char (&out)[file_system_name_size + 96])
 {
     std::size_t directory = directory_part(copy.name);
     if (std::strncmp(target, copy.name, directory) != 0 || target[directory] == '\0')
@@ -64,9 +76,22 @@ file_outcome write_copy_content(rollback_copy& copy, const char* target, long lo
     const char* name_in_folder = target + directory;
     file_stamp identity;
     file_outcome outcome = stamp_of_name(target, &identity);
-    char named[file_system_name_size + 96];
-    std::snprintf(named, sizeof named, "%zu %s\n%llu %llu %lld\n", std::strlen(name_in_folder),
+    std::snprintf(out, sizeof out, "%zu %s\n%llu %llu %lld\n", std::strlen(name_in_folder),
         name_in_folder, identity.volume, identity.index, new_size);
+    return outcome;
+}
+
+// The copy made to last: its bytes, then its name in the folder.
+file_outcome sync_copy(const rollback_copy& copy)
+{
+    file_outcome outcome = platform().sync(copy.file);
+    return outcome.problem == file_fine ? platform().sync_directory(copy.name) : outcome;
+}
+
+file_outcome write_copy_content(rollback_copy& copy, const char* target, long long new_size)
+{
+    char named[file_system_name_size + 96];
+    file_outcome outcome = header_lines(copy, target, new_size, named);
     if (outcome.problem == file_fine)
         outcome = write_text(copy.file, copy_magic);
     if (outcome.problem == file_fine)
@@ -79,12 +104,120 @@ file_outcome write_copy_content(rollback_copy& copy, const char* target, long lo
     if (outcome.problem == file_fine)
         outcome = write_text(copy.file, trailer);
     if (outcome.problem == file_fine)
-        outcome = platform().sync(copy.file);
-    if (outcome.problem == file_fine)
-        outcome = platform().sync_directory(copy.name);
-    copy.header_size = static_cast<long long>(magic_size + std::strlen(named));
+        outcome = sync_copy(copy);
+    std::snprintf(copy.content_file, sizeof copy.content_file, "%s", copy.name);
+    copy.content_offset = static_cast<long long>(magic_size + std::strlen(named));
     copy.content_size = content.size;
     copy.content = content;
+    return outcome;
+}
+
+// The file of a journal's content: the journal's own name in the versions
+// folder of the file it names, both in the folder of the journal.
+bool journal_content_name(
+    const char* journal, const char* name_in_folder, char (&out)[file_system_name_size])
+{
+    std::size_t directory = directory_part(journal);
+    int length = std::snprintf(out, sizeof out, "%.*s%s/%s/%s", static_cast<int>(directory),
+        journal, history_folder, name_in_folder, journal + directory);
+    return length >= 0 && static_cast<std::size_t>(length) < sizeof out;
+}
+
+// Whoever may write the file may be the one to put it back after a crash:
+// the copy (and a journal's content) gets the file's group and mode where
+// it can (its owner stays the one who saves, who keeps reading and writing
+// it).
+void share_with_the_files_users(platform_file file, const char* name, const char* target)
+{
+    file_status of_target;
+    file_status of_copy;
+    if (platform().status_of(target, &of_target).problem != file_fine
+        || platform().status_of(name, &of_copy).problem != file_fine)
+        return;
+    file_status wanted = of_target;
+    wanted.owner = of_copy.owner;
+    wanted.mode = (of_target.mode & 0777) | 0600;
+    if (!platform().take_attributes(file, &wanted)) {
+        wanted.group = of_copy.group;  // not one of the file's group: the mode alone
+        platform().take_attributes(file, &wanted);
+    }
+}
+
+// A journal's content file that no journal names any more (its save was
+// killed before the journal was whole, or after its commit): removed. The
+// folder's lock is held, and every journal that could be rolled back has
+// been, so that one still there is one whose content must stay.
+void clear_unnamed_content(const char* content_file, void*)
+{
+    const char* bare = content_file + directory_part(content_file);
+    if (has_temporary_form(bare, kept_copy_prefix) && !platform().name_taken(bare))
+        platform().remove(content_file);
+}
+
+// The content file made, the document's old content in it, with its
+// attributes and time of writing, synced with its directory entry; open
+// in content_file, where it is closed.
+file_outcome write_journal_content(
+    rollback_copy& copy, const char* document_file, long long modified)
+{
+    char folder[file_system_name_size];
+    file_outcome outcome = make_versions_folder(document_file, folder);
+    if (outcome.problem != file_fine)
+        return outcome;
+    char folder_file[file_system_name_size];
+    int length = std::snprintf(folder_file, sizeof folder_file, "%s/-", folder);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof folder_file)
+        return file_outcome{file_failed, 0};
+    platform().each_name(folder_file, kept_copy_prefix, clear_unnamed_content, nullptr);
+    platform_file file;
+    outcome = platform().create_temporary(
+        folder_file, kept_copy_prefix, copy.content_file, sizeof copy.content_file, &file);
+    if (outcome.problem != file_fine)
+        return outcome;
+    share_with_the_files_users(file, copy.content_file, document_file);
+    outcome = copy_part(document_file, 0, -1, file, &copy.content);
+    if (outcome.problem == file_fine)
+        outcome = platform().set_modified(file, modified);
+    if (outcome.problem == file_fine)
+        outcome = platform().sync(file);
+    platform().close(file);
+    if (outcome.problem == file_fine)
+        outcome = platform().sync_directory(copy.content_file);
+    copy.content_offset = 0;
+    copy.content_size = copy.content.size;
+    return outcome;
+}
+
+// The journal beside the document, under the bare name of its content
+// file, created exclusively and locked, then written and synced.
+file_outcome write_journal(rollback_copy& copy, const char* document_file, long long new_size)
+{
+    std::snprintf(
+        copy.name, sizeof copy.name, "%s", copy.content_file + directory_part(copy.content_file));
+    file_outcome outcome = platform().create_new(copy.name, &copy.file);
+    if (outcome.problem != file_fine) {
+        copy.name[0] = '\0';  // another's: never removed
+        return outcome;
+    }
+    outcome = platform().lock(copy.file, true);
+    if (outcome.problem == file_no_locks)
+        outcome = file_outcome{file_fine, 0};
+    share_with_the_files_users(copy.file, copy.name, document_file);
+    char named[file_system_name_size + 96];
+    if (outcome.problem == file_fine)
+        outcome = header_lines(copy, document_file, new_size, named);
+    file_stamp of_content{};
+    if (outcome.problem == file_fine)
+        outcome = stamp_of_name(copy.content_file, &of_content);
+    char trailer[trailer_size + 1];
+    format_trailer(copy.content, trailer);
+    char text[sizeof journal_magic + sizeof named + 48 + sizeof trailer];
+    int length = std::snprintf(text, sizeof text, "%s%s%llu %llu\n%s", journal_magic, named,
+        of_content.volume, of_content.index, trailer);
+    if (outcome.problem == file_fine)
+        outcome = platform().write_all(copy.file, text, static_cast<std::size_t>(length));
+    if (outcome.problem == file_fine)
+        outcome = sync_copy(copy);
     return outcome;
 }
 
@@ -107,6 +240,9 @@ struct copy_header {
     long long new_size;
     long long size;   // in bytes, where the content begins
     bool first_form;  // its trailer holds the first form's check
+    bool journal;     // the content is in a file of its own, which this names
+    unsigned long long content_volume;
+    unsigned long long content_index;
 };
 
 enum header_result { header_cut, header_foreign, header_older, header_read };
@@ -203,25 +339,33 @@ bool read_identity(copy_reading& reading, copy_header& header, std::size_t* byte
 header_result read_header(copy_reading& reading, copy_header& header)
 {
     unsigned char byte = 0;
-    bool this_form = true;
-    bool older_form[2] = {true, true};
+    // The forms a copy may still be: the first, the second, this one, a journal.
+    const char* const magics[4] = {older_magics[0], older_magics[1], copy_magic, journal_magic};
+    bool may_be[4] = {true, true, true, true};
     for (std::size_t i = 0; i < magic_size; i++) {
         if (!next_byte(reading, &byte))
             return header_cut;
-        this_form = this_form && byte == static_cast<unsigned char>(copy_magic[i]);
-        for (int form = 0; form < 2; form++)
-            older_form[form]
-                = older_form[form] && byte == static_cast<unsigned char>(older_magics[form][i]);
-        if (!this_form && !older_form[0] && !older_form[1])
+        bool any = false;
+        for (int form = 0; form < 4; form++) {
+            may_be[form] = may_be[form] && byte == static_cast<unsigned char>(magics[form][i]);
+            any = any || may_be[form];
+        }
+        if (!any)
             return header_foreign;
     }
-    if (!this_form && !older_form[0])
+    if (may_be[1])
         return header_older;
     std::size_t bytes = magic_size;
     header.identified = false;
-    header.first_form = !this_form;
+    header.first_form = may_be[0];
+    header.journal = may_be[3];
+    bool negative = false;
     if (!read_name(reading, header, &bytes)
-        || (!header.first_form && !read_identity(reading, header, &bytes)))
+        || (!header.first_form && !read_identity(reading, header, &bytes))
+        || (header.journal
+            && (!read_decimal(reading, 20, false, ' ', &header.content_volume, &negative, &bytes)
+                || !read_decimal(
+                    reading, 20, false, '\n', &header.content_index, &negative, &bytes))))
         return header_cut;
     header.size = static_cast<long long>(bytes);
     return header_read;
@@ -284,8 +428,10 @@ struct copy_look {
     const char* refusal;  // GBK
     char target[file_system_name_size];
     file_stamp target_stamp;  // as the look found the target
-    long long header_size;
+    char content_file[file_system_name_size];
+    long long content_offset;
     long long content_size;
+    bool journal;
 };
 
 // The program's own files (in any letter case, as Windows names them) are
@@ -350,6 +496,69 @@ bool find_target(copy_look& look, const char* copy_name, const copy_header& head
     return true;
 }
 
+// The rest of a journal is its trailer: the content's length and digest.
+bool read_trailer(copy_reading& reading, long long* size, content_digest* digest)
+{
+    char trailer[trailer_size + 1];
+    for (std::size_t i = 0; i < trailer_size; i++)
+        if (!next_byte(reading, reinterpret_cast<unsigned char*>(&trailer[i])))
+            return false;
+    trailer[trailer_size] = '\0';
+    unsigned char more = 0;
+    char again[trailer_size + 1];
+    if (next_byte(reading, &more)
+        || std::sscanf(trailer, "\ntasknote copy end %20lld %16llx%16llx", size, &digest->high,
+               &digest->low)
+            != 3)
+        return false;
+    trailer_text(*size, *digest, again);
+    return std::strcmp(trailer, again) == 0;
+}
+
+// Whether the file open in `reading` holds `size` bytes of that digest.
+bool holds(copy_reading& reading, long long size, const content_digest& digest)
+{
+    file_fingerprint print = empty_fingerprint();
+    for (; refill(reading); reading.position = reading.length)
+        fingerprint_bytes(
+            print, reading.buffer + reading.position, reading.length - reading.position);
+    content_digest found = fingerprint_digest(print);
+    return print.size == size && found.high == digest.high && found.low == digest.low;
+}
+
+// A journal whose trailer is whole was written after its content file was
+// synced: that file must be there, the user's file it names, holding what
+// the trailer tells, or the journal is not used.
+void judge_journal(copy_look& look, copy_reading& reading, const char* copy_name,
+    const file_stamp& copy_stamp, const copy_header& header)
+{
+    look.journal = journal_content_name(copy_name, header.name_in_folder, look.content_file);
+    long long size = 0;
+    content_digest digest{};
+    if (!look.journal || !read_trailer(reading, &size, &digest)) {
+        look.state = copy_torn;
+        return;
+    }
+    long long now = look.target_stamp.size;
+    if (size > now && now != header.new_size)
+        return refuse(look, TEXT_COPY_TOO_LARGE);
+    copy_reading content{};
+    file_stamp stamp{};
+    file_stamp made{};
+    made.volume = header.content_volume;
+    made.index = header.content_index;
+    bool whole = platform().open_for_reading(look.content_file, &content.file).problem == file_fine
+        && platform().still_named(look.content_file, content.file)
+        && platform().stamp_of(content.file, &stamp).problem == file_fine && same_file(stamp, made)
+        && stamp.owner == copy_stamp.owner && stamp.size == size && holds(content, size, digest);
+    platform().close(content.file);
+    if (!whole)
+        return refuse(look, TEXT_COPY_CONTENT_NOT_ITS);
+    look.content_offset = 0;
+    look.content_size = size;
+    look.state = copy_whole;
+}
+
 // Judges the copy open in `reading`, cheapest checks first: only a copy
 // that passes all the others is read to its end.
 void judge(
@@ -372,7 +581,10 @@ void judge(
     }
     if (!find_target(look, copy_name, header, copy_stamp, own))
         return;
-    look.header_size = header.size;
+    if (header.journal)
+        return judge_journal(look, reading, copy_name, copy_stamp, header);
+    std::snprintf(look.content_file, sizeof look.content_file, "%s", copy_name);
+    look.content_offset = header.size;
     long long content = copy_stamp.size - header.size
         - static_cast<long long>(trailer_size_of(header.first_form));
     if (content < 0) {
@@ -436,7 +648,8 @@ file_outcome put_back_where_found(const rollback_copy& copy, const copy_look& lo
             || !same_file(now, look.target_stamp)))
         outcome = file_outcome{file_changed, 0};
     if (outcome.problem == file_fine)
-        outcome = overwrite_open_file(file, copy.name, copy.header_size, copy.content_size);
+        outcome
+            = overwrite_open_file(file, copy.content_file, copy.content_offset, copy.content_size);
     platform().close(file);
     return outcome;
 }
@@ -463,11 +676,16 @@ void roll_back(const char* copy_name, void*)
         platform().close(copy.file);
         return;
     }
+    std::snprintf(copy.content_file, sizeof copy.content_file, "%s", look.content_file);
+    file_stamp of_content{};
+    copy.journal = look.journal
+        && stamp_of_name(copy.content_file, &of_content).problem == file_fine
+        && of_content.owner == platform().running_user();
     if (look.state == copy_torn) {
         remove_rollback_copy(copy);
         return;
     }
-    copy.header_size = look.header_size;
+    copy.content_offset = look.content_offset;
     copy.content_size = look.content_size;
     file_outcome put_back = put_back_where_found(copy, look);
     if (put_back.problem == file_fine) {
@@ -498,25 +716,6 @@ void find_copy_of(const char* copy_name, void* context)
     }
 }
 
-// Whoever may write the file may be the one to put it back after a crash:
-// the copy gets the file's group and mode where it can (its owner stays
-// the one who saves, who keeps reading and writing it).
-void share_with_the_files_users(const rollback_copy& copy, const char* target)
-{
-    file_status of_target;
-    file_status of_copy;
-    if (platform().status_of(target, &of_target).problem != file_fine
-        || platform().status_of(copy.name, &of_copy).problem != file_fine)
-        return;
-    file_status wanted = of_target;
-    wanted.owner = of_copy.owner;
-    wanted.mode = (of_target.mode & 0777) | 0600;
-    if (!platform().take_attributes(copy.file, &wanted)) {
-        wanted.group = of_copy.group;  // not one of the file's group: the mode alone
-        platform().take_attributes(copy.file, &wanted);
-    }
-}
-
 }  // namespace
 
 file_outcome copy_part(const char* from, long long offset, long long length, platform_file to,
@@ -527,7 +726,8 @@ file_outcome copy_part(const char* from, long long offset, long long length, pla
     if (outcome.problem != file_fine)
         return outcome;
     *copied = empty_fingerprint();
-    unsigned char buffer[4096];
+    // As large as a reader's buffer: a copy of a large file makes few calls.
+    unsigned char buffer[65536];
     long long position = 0;
     while (length < 0 || position < offset + length) {
         std::size_t got = 0;
@@ -558,18 +758,43 @@ file_outcome copy_part(const char* from, long long offset, long long length, pla
 
 file_outcome write_rollback_copy(rollback_copy& copy, const char* target, long long new_size)
 {
-    copy.header_size = 0;
+    copy.content_file[0] = '\0';
+    copy.content_offset = 0;
     copy.content_size = 0;
+    copy.journal = false;
     file_outcome outcome = create_locked_temporary(
         target, kept_copy_prefix, copy.name, sizeof copy.name, &copy.file);
     if (outcome.problem != file_fine)
         return outcome;
-    share_with_the_files_users(copy, target);
+    share_with_the_files_users(copy.file, copy.name, target);
     outcome = write_copy_content(copy, target, new_size);
     if (outcome.problem != file_fine) {
         platform().close(copy.file);
         copy.file = no_platform_file;
         platform().remove(copy.name);
+    }
+    return outcome;
+}
+
+file_outcome write_rollback_journal(
+    rollback_copy& copy, const char* document_file, long long new_size, long long modified)
+{
+    copy.name[0] = '\0';
+    copy.file = no_platform_file;
+    copy.content_file[0] = '\0';
+    copy.content_offset = 0;
+    copy.content_size = 0;
+    copy.journal = true;
+    file_outcome outcome = write_journal_content(copy, document_file, modified);
+    if (outcome.problem == file_fine)
+        outcome = write_journal(copy, document_file, new_size);
+    if (outcome.problem != file_fine) {
+        platform().close(copy.file);
+        copy.file = no_platform_file;
+        if (copy.name[0] != '\0')
+            platform().remove(copy.name);
+        if (copy.content_file[0] != '\0')
+            platform().remove(copy.content_file);
     }
     return outcome;
 }
@@ -600,7 +825,7 @@ file_outcome overwrite_from(
 
 file_outcome put_back_from_copy(const rollback_copy& copy, const char* target)
 {
-    return overwrite_from(target, copy.name, copy.header_size, copy.content_size);
+    return overwrite_from(target, copy.content_file, copy.content_offset, copy.content_size);
 }
 
 file_outcome remove_rollback_copy(rollback_copy& copy)
@@ -608,7 +833,10 @@ file_outcome remove_rollback_copy(rollback_copy& copy)
     platform().close(copy.file);
     copy.file = no_platform_file;
     platform().remove(copy.name);
-    return platform().sync_directory(copy.name);
+    file_outcome synced = platform().sync_directory(copy.name);
+    if (copy.journal)
+        platform().remove(copy.content_file);
+    return synced;
 }
 
 void keep_rollback_copy(rollback_copy& copy)

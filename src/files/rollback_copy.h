@@ -17,9 +17,13 @@
 struct rollback_copy {
     char name[file_system_name_size];
     platform_file file;        // open and locked until the copy is removed
-    long long header_size;     // where the content begins in the copy
     long long content_size;    // the old content's length
     file_fingerprint content;  // of the old content, as it was copied
+    // Where the old content is: in the copy itself after its header, or,
+    // where the copy is a journal, all of a file of its own.
+    char content_file[file_system_name_size];
+    long long content_offset;
+    bool journal;
 };
 
 // Copies `length` bytes of `from` from `offset` on (all the rest with a
@@ -33,6 +37,21 @@ file_outcome copy_part(const char* from, long long offset, long long length, pla
 // length the rewrite gives the file (-1: not known).
 file_outcome write_rollback_copy(rollback_copy& copy, const char* target, long long new_size = -1);
 
+// The same for a document of the working directory whose old content a
+// save keeps as its newest version: the copy is a journal, and the old
+// content a file of its own in the document's versions folder
+// (document_history.h), with the document's mode, group and `modified`,
+// so that it can become the version by a second name instead of being
+// copied again. Before the first byte of the document changes, that file
+// and its directory entry are synced, then the journal beside the
+// document: its header as a copy's, the identity of the content's file,
+// and the trailer with the content's length and fingerprint. Its name is
+// the journal's own name in that folder, so that a content file no
+// journal names (of a save killed before its journal was whole) is known
+// as a leftover and cleared by the next such save of the document.
+file_outcome write_rollback_journal(
+    rollback_copy& copy, const char* document_file, long long new_size, long long modified);
+
 // Writes `length` bytes of `source` from `offset` on (all the rest with a
 // negative length) over `target` from its first byte, cuts `target` to
 // them and syncs it: the rewrite in place, of the new content or the old.
@@ -45,8 +64,10 @@ file_outcome overwrite_open_file(
 // Writes the old content back over `target` in place and syncs it.
 file_outcome put_back_from_copy(const rollback_copy& copy, const char* target);
 
-// The commit: removes the copy and syncs the directory. The outcome is
-// that of the sync (the copy may come back after a crash if it failed).
+// The commit: removes the copy and syncs the directory, then a journal's
+// content file (which a version may keep under a second name). The
+// outcome is that of the sync (the copy may come back after a crash if it
+// failed).
 file_outcome remove_rollback_copy(rollback_copy& copy);
 
 // Leaves the copy where it is (a failed put-back): the next open or save in

@@ -72,9 +72,19 @@ void close(platform_file file)
     under->close(file);
 }
 
+// A rollback journal is made within the save under way.
+bool is_journal(const char* name)
+{
+    const char* slash = std::strrchr(name, '/');
+    return std::strncmp(
+               slash != nullptr ? slash + 1 : name, kept_copy_prefix, std::strlen(kept_copy_prefix))
+        == 0;
+}
+
 file_outcome create_new(const char* name, platform_file* file)
 {
-    start_save();
+    if (!is_journal(name))
+        start_save();
     if (crashed || faults.fail_create)
         return injected(file_no_permission);
     file_outcome outcome = under->create_new(name, file);

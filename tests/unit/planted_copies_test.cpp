@@ -304,6 +304,120 @@ TEST_F(PlantedCopies, TheOptionsSeeAnUnfinishedSaveAndRollNothingBack)
     EXPECT_EQ(read_file("doc"), old_document);
 }
 
+// ===== journals =====================================================================
+
+// A rewrite that keeps the old content as a version writes it into a file
+// of the versions folder and, beside the document, a journal naming it.
+// Only a whole journal whose file is the one it was written with, holding
+// what its trailer tells, puts the document back; a journal cut short
+// goes with its file (the document was never touched); any other is left
+// alone with its file, and told.
+struct journal_case {
+    const char* what;
+    std::function<void(const std::string& journal, const std::string& content)> plant;
+    bool puts_back;
+    bool stays;  // the journal is left where it is, and its file with it
+};
+
+void PrintTo(const journal_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+void cut_last_byte(const std::string& file)
+{
+    std::string bytes = read_file(file);
+    write_file(file, bytes.substr(0, bytes.size() - 1));
+}
+
+const journal_case journal_cases[] = {
+    {"whole", [](const std::string&, const std::string&) {}, true, false},
+    {"cut_short", [](const std::string& journal, const std::string&) { cut_last_byte(journal); },
+        false, false},
+    {"its_file_changed",
+        [](const std::string&, const std::string& content) {
+            std::string bytes = read_file(content);
+            bytes[0] = '9';
+            write_file(content, bytes);
+        },
+        false, true},
+    {"its_file_cut_short",
+        [](const std::string&, const std::string& content) { cut_last_byte(content); }, false,
+        true},
+    {"its_file_replaced_by_the_same_bytes",
+        [](const std::string&, const std::string& content) {
+            write_file(content + "-new", read_file(content));
+            fs::rename(content + "-new", content);
+        },
+        false, true},
+    {"its_file_gone", [](const std::string&, const std::string& content) { fs::remove(content); },
+        false, true},
+};
+
+class PlantedJournals : public ScratchProgram,
+                        public ::testing::WithParamInterface<journal_case> { };
+
+TEST_P(PlantedJournals, OnlyAWholeJournalOfItsOwnFileIsUsed)
+{
+    write_file("doc", old_document);
+    rollback_copy journal;
+    ASSERT_EQ(write_rollback_journal(
+                  journal, "doc", static_cast<long long>(torn_document.size()), 1000000000)
+                  .problem,
+        file_fine);
+    keep_rollback_copy(journal);  // as a killed rewrite leaves it
+    std::string content = journal.content_file;
+    EXPECT_EQ(read_file(content), old_document);
+    EXPECT_EQ(content.substr(content.rfind('/') + 1), journal.name) << "named as its journal";
+    write_file("doc", torn_document);
+    GetParam().plant(journal.name, content);
+    bool content_there = fs::exists(content);
+    std::string content_before = content_there ? read_file(content) : "";
+    notices_taken();
+
+    roll_back_unfinished_rewrites_near("doc");
+    std::vector<file_notice> told = notices_taken();
+
+    EXPECT_EQ(read_file("doc"), GetParam().puts_back ? old_document : torn_document);
+    EXPECT_EQ(fs::exists(journal.name), GetParam().stays);
+    EXPECT_EQ(fs::exists(content), GetParam().stays && content_there);
+    if (GetParam().stays && content_there) {
+        EXPECT_EQ(read_file(content), content_before);
+    }
+    EXPECT_EQ(told_as_rolled_back(told), GetParam().puts_back);
+    if (GetParam().stays) {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, notice_copy_left_alone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedJournals, ::testing::ValuesIn(journal_cases),
+    [](const ::testing::TestParamInfo<journal_case>& info) { return info.param.what; });
+
+// A journal's file that no journal names (its save was killed before the
+// journal was whole) is cleared by the next rewrite of the document; one
+// whose journal is still there stays.
+TEST_F(PlantedJournals, AFileNoJournalNamesIsClearedByTheNextRewrite)
+{
+    write_file("doc", old_document);
+    long long size = static_cast<long long>(old_document.size());
+    rollback_copy unnamed;
+    rollback_copy named;
+    ASSERT_EQ(write_rollback_journal(unnamed, "doc", size, 0).problem, file_fine);
+    ASSERT_EQ(write_rollback_journal(named, "doc", size, 0).problem, file_fine);
+    keep_rollback_copy(unnamed);
+    keep_rollback_copy(named);
+    fs::remove(unnamed.name);
+
+    rollback_copy next;
+    ASSERT_EQ(write_rollback_journal(next, "doc", size, 0).problem, file_fine);
+    EXPECT_FALSE(fs::exists(unnamed.content_file));
+    EXPECT_TRUE(fs::exists(named.content_file));
+    remove_rollback_copy(next);
+    EXPECT_FALSE(fs::exists(next.name));
+    EXPECT_FALSE(fs::exists(next.content_file));
+}
+
 // ===== other users =================================================================
 
 #ifndef _WIN32

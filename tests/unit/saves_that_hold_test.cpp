@@ -10,6 +10,7 @@
 // makes a save that had to wait check the file again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,13 +36,27 @@ namespace fs = std::filesystem;
 
 const std::string old_document = "2\r\n1\r\n工作\r\n写报告\r\n空\r\nshop\r\n买牛奶\r\n周五\r\n";
 
+// Every row of the tables full: a document that takes more than one of
+// the file layer's 64 KB copies, so that a crash between them leaves the
+// document rewritten in part.
+void set_full_rows()
+{
+    set_long_rows();
+    std::string full(text_size - 1, 'x');
+    for (int i = 1; i <= max_rows; i++) {
+        std::snprintf(name[i], sizeof name[i], "row%d", i);
+        put_word(thing[i], sizeof thing[i], full.c_str());
+        put_word(ps[i], sizeof ps[i], full.c_str());
+    }
+}
+
 // "doc" holds the old document under a second name too: a rename would
 // part the names, so a save rewrites it in place.
 class RewriteInPlace : public ScratchProgram {
 protected:
     void arrange() override
     {
-        set_long_rows();
+        set_full_rows();
         put_word(txtname, sizeof txtname, "fresh");
         ASSERT_TRUE(end());
         new_document = read_file("fresh");
@@ -59,7 +74,7 @@ protected:
         forget_files();
         put_word(txtname, sizeof txtname, "doc");
         init_txt(1);
-        set_long_rows();
+        set_full_rows();
     }
 
     std::string new_document;
@@ -120,13 +135,17 @@ TEST_F(RewriteInPlace, ACrashAtEveryWriteIsRolledBackAtTheNextOpen)
 // the documents of its folder.
 TEST_F(RewriteInPlace, AStartRollsBackADocumentWhoseRewriteWasCut)
 {
-    start_over();
-    file_faults faults;
-    faults.crash_at_write = 9;  // after the first write over the document
-    arm_file_faults(faults);
-    EXPECT_FALSE(end());
-    disarm_file_faults();
-    ASSERT_NE(read_file("doc"), old_document);
+    // The first crash that leaves the document touched.
+    long write = 0;
+    do {
+        ASSERT_LT(++write, 100) << "no crash touched the document";
+        start_over();
+        file_faults faults;
+        faults.crash_at_write = write;
+        arm_file_faults(faults);
+        EXPECT_FALSE(end());
+        disarm_file_faults();
+    } while (read_file("doc") == old_document);
     forget_files();
     read_list(nullptr);
     EXPECT_EQ(read_file("doc"), old_document);
@@ -135,21 +154,32 @@ TEST_F(RewriteInPlace, AStartRollsBackADocumentWhoseRewriteWasCut)
 
 // A rewrite that fails puts the old content back at once: right after the
 // failed save the document is whole and no copy is left.
+long last_write;  // the highest number a write had in the save
+
 TEST_F(RewriteInPlace, AFailedRewritePutsTheOldContentBackAtOnce)
 {
-    for (long write = 4;; write++) {
+    long failed_saves = 0;
+    for (long write = 1;; write++) {
         SCOPED_TRACE("write " + std::to_string(write) + " fails");
         start_over();
-        arm_file_faults(failing_write(write));
+        file_faults faults = failing_write(write);
+        last_write = 0;
+        faults.before_write = [](long number) { last_write = std::max(last_write, number); };
+        arm_file_faults(faults);
         bool saved = end();
         disarm_file_faults();
-        if (saved) {  // past the rewrite's last write
-            EXPECT_GT(write, 9);
+        if (saved && last_write < write)  // past the rewrite's last write
             break;
-        }
+        // A copy that could not be written where the version goes lies
+        // beside the document instead, and the save goes on.
+        if (saved)
+            continue;
+        failed_saves++;
         EXPECT_TRUE(read_file("doc") == old_document) << "the document is not the old one";
         EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
     }
+    // The temporary's writes and the rewrite's, three each.
+    EXPECT_GE(failed_saves, 6);
 }
 
 // Copies found beside a document: only a whole one of the program's is
