@@ -136,16 +136,18 @@ TEST_F(RewriteInPlace, ACrashAtEveryWriteIsRolledBackAtTheNextOpen)
 TEST_F(RewriteInPlace, AStartRollsBackADocumentWhoseRewriteWasCut)
 {
     // The first crash that leaves the document touched.
-    long write = 0;
-    do {
-        ASSERT_LT(++write, 100) << "no crash touched the document";
+    for (long write = 1;; write++) {
+        ASSERT_LT(write, 100) << "no crash touched the document";
         start_over();
         file_faults faults;
         faults.crash_at_write = write;
         arm_file_faults(faults);
         EXPECT_FALSE(end());
         disarm_file_faults();
-    } while (read_file("doc") == old_document);
+        if (read_file("doc") != old_document)
+            break;
+        roll_back_unfinished_rewrites_near("doc");  // what this crash left
+    }
     forget_files();
     read_list(nullptr);
     EXPECT_EQ(read_file("doc"), old_document);
