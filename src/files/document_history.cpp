@@ -287,21 +287,29 @@ bool stamp_of_file(const char* name, file_stamp* stamp)
 }
 
 // One line: the rows, then the file's identity, size and time of its last
-// write, and a last word that tells the line is whole.
-int record_text(long long rows, const file_stamp& stamp, char* out, std::size_t size)
+// write, and a last word that tells the line is whole. The document's
+// record (`changes`) also has the time of the file's last change of any
+// kind, which no program can set, and says whether its stamp proved (a
+// change after it shows in that time): only such a record can vouch for
+// the file's content.
+int record_text(long long rows, const file_stamp& stamp, bool changes, char* out, std::size_t size)
 {
-    return std::snprintf(out, size, "%lld %llu %llu %lld %lld %ld rows\r\n", rows, stamp.volume,
-        stamp.index, stamp.size, stamp.modified_seconds, stamp.modified_nanoseconds);
+    if (!changes)
+        return std::snprintf(out, size, "%lld %llu %llu %lld %lld %ld rows\r\n", rows, stamp.volume,
+            stamp.index, stamp.size, stamp.modified_seconds, stamp.modified_nanoseconds);
+    return std::snprintf(out, size, "%lld %llu %llu %lld %lld %ld %lld %ld %s\r\n", rows,
+        stamp.volume, stamp.index, stamp.size, stamp.modified_seconds, stamp.modified_nanoseconds,
+        stamp.change_seconds, stamp.change_nanoseconds, stamp.proves ? "rows" : "unproved");
 }
 
 // A record of `rows` for the file that has `stamp`: a new file, or, where
 // one is there already (the document's, a plain file), that one written
 // over. One that could not be written whole is not there, or does not read
 // as a record: the file is read instead.
-void write_record(const char* record, long long rows, const file_stamp& stamp)
+void write_record(const char* record, long long rows, const file_stamp& stamp, bool changes)
 {
     char text[160];
-    int length = record_text(rows, stamp, text, sizeof text);
+    int length = record_text(rows, stamp, changes, text, sizeof text);
     if (!fits(length, sizeof text))
         return;
     platform_file file;
@@ -346,19 +354,21 @@ void take_record_of_oldest(const version_list& list, const char* version)
         platform().replace(old_record, record);
 }
 
-// The rows `record` holds for `file_name`, when it is still the file the
-// record was made of (its stamp now in *now).
-bool read_record(const char* record, const char* file_name, long long* rows, file_stamp* now)
+// The rows `record` holds for the file whose stamp is `now`, when it was
+// made of that file as it is now. Only the running user's record counts
+// (as root: also one of the file's owner), never another's planted beside it.
+bool read_record(const char* record, const file_stamp& now, bool changes, long long* rows)
 {
-    *now = file_stamp{};
-    if (!stamp_of_file(file_name, now))
-        return false;
     platform_file file;
     if (platform().open_for_reading(record, &file).problem != file_fine)
         return false;
+    file_stamp of_record{};
+    unsigned long user = platform().running_user();
+    bool own = platform().stamp_of(file, &of_record).problem == file_fine
+        && (of_record.owner == user || (user == 0 && of_record.owner == now.owner));
     char text[160];
     std::size_t got = 0;
-    bool read = platform().read_some(file, text, sizeof text - 1, &got).problem == file_fine;
+    bool read = own && platform().read_some(file, text, sizeof text - 1, &got).problem == file_fine;
     platform().close(file);
     text[read ? got : 0] = '\0';
     long long recorded = -1;
@@ -367,7 +377,7 @@ bool read_record(const char* record, const char* file_name, long long* rows, fil
     // The record is of this file only when it reads back exactly as the
     // file now would have it.
     char expected[160];
-    int length = record_text(recorded, *now, expected, sizeof expected);
+    int length = record_text(recorded, now, changes, expected, sizeof expected);
     if (!fits(length, sizeof expected) || std::strcmp(text, expected) != 0)
         return false;
     *rows = recorded;
@@ -438,14 +448,15 @@ void record_version_rows(const char* version_file, long long rows)
     char record[file_system_name_size];
     file_stamp stamp{};
     if (record_name(version_file, record) && stamp_of_file(version_file, &stamp))
-        write_record(record, rows, stamp);
+        write_record(record, rows, stamp, false);
 }
 
 bool recorded_rows(const char* version_file, long long* rows)
 {
     char record[file_system_name_size];
-    file_stamp now;
-    return record_name(version_file, record) && read_record(record, version_file, rows, &now);
+    file_stamp now{};
+    return record_name(version_file, record) && stamp_of_file(version_file, &now)
+        && read_record(record, now, false, rows);
 }
 
 void record_document_rows(const char* document_file, long long rows, const file_stamp& written)
@@ -457,13 +468,14 @@ void record_document_rows(const char* document_file, long long rows, const file_
         && versions_folder(document_file, folder, sizeof folder)
         && platform().status_of(folder, &status).problem == file_not_regular
         && platform().make_folder(folder).problem == file_fine)  // there, and no link
-        write_record(record, rows, written);
+        write_record(record, rows, written, true);
 }
 
-bool recorded_document_rows(const char* document_file, long long* rows, file_stamp* now)
+bool recorded_document_rows(const char* document_file, const file_stamp& file, long long* rows)
 {
     char record[file_system_name_size];
-    return document_record(document_file, record) && read_record(record, document_file, rows, now);
+    return file.proves && document_record(document_file, record)
+        && read_record(record, file, true, rows);
 }
 
 void drop_old_versions(const char* document_file)

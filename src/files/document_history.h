@@ -88,8 +88,8 @@ file_outcome keep_version(
 // beside it (version-N.rows, unsaved-N.rows), with what its file was then: its identity,
 // size and the time of its last write, none of which the version's file
 // changes while nobody writes it. True, with the rows, when the record is
-// there and `version_file` is still that file; otherwise only a reading
-// tells.
+// there, the running user's (see below), and `version_file` is still that
+// file; otherwise only a reading tells.
 bool recorded_rows(const char* version_file, long long* rows);
 
 // Writes the record of a version whose rows the caller knows: one that
@@ -98,10 +98,17 @@ void record_version_rows(const char* version_file, long long rows);
 
 // The same for the document itself: the rows a save wrote, recorded in its
 // versions folder (current.rows, where the folder is there) with `written`,
-// the stamp of the file the save put in place. True, with the rows and the
-// stamp the file has now, while the file is still that one.
+// the stamp of the file the save put in place, its change time among it.
+// A record vouches for the file's content only where that stamp proves
+// (file_stamp): while the file has the same stamp again, to the change
+// time's nanosecond, nothing has written it since the save, which wrote it
+// whole with `rows` rows. True, with the rows, where the record vouches so
+// for the file whose stamp is `file` (taken of the file open now); a record
+// of another user (as root: of another than the file's owner) never does.
+// Whatever it says, a caller never takes more from it than the rows: the
+// bytes are still read from the file.
 void record_document_rows(const char* document_file, long long rows, const file_stamp& written);
-bool recorded_document_rows(const char* document_file, long long* rows, file_stamp* now);
+bool recorded_document_rows(const char* document_file, const file_stamp& file, long long* rows);
 
 // Removes the versions of `document_file` past the newest kept_versions,
 // and the unsaved ones past the newest kept_unsaved.

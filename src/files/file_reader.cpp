@@ -353,7 +353,10 @@ void tap_reader(file_reader& reader, const reader_tap& tap)
 
 void untap_reader(file_reader& reader)
 {
-    hand_to_tap(reader);
+    if (reader.tap.take != nullptr && reader.position > reader.tapped)
+        reader.tap.take(
+            reader.tap.context, reader.buffer + reader.tapped, reader.position - reader.tapped);
+    reader.tapped = reader.position;
     reader.tap = reader_tap{nullptr, nullptr};
 }
 
@@ -557,6 +560,14 @@ file_fingerprint reader_fingerprint(file_reader& reader)
     file_fingerprint print = reader.taken;
     if (reader.read_error)
         print.present = false;
+    return print;
+}
+
+file_fingerprint reader_stamped_fingerprint(const file_reader& reader)
+{
+    file_fingerprint print = reader.taken;
+    print.size = reader.taken.stamp.size;
+    print.hashed = false;
     return print;
 }
 

@@ -76,8 +76,10 @@ void reader_skip_to(file_reader& reader, long long offset);
 
 // From the reader's position on, every byte it takes from the file goes to
 // `tap` too, in order, in blocks as large as the buffer, so that a file can
-// be checked and copied in one pass; untap_reader() hands over the rest of
-// the buffer and ends the copy. Close the reader only after that.
+// be checked and copied in one pass; untap_reader() hands over the bytes
+// before the reader's position not handed yet and ends the copy, so that
+// the tap has had every byte up to the next one the reader hands out and
+// none after it. Close the reader only after that.
 void tap_reader(file_reader& reader, const reader_tap& tap);
 void untap_reader(file_reader& reader);
 
@@ -137,6 +139,11 @@ bool file_starts_with_bom(file_reader& reader);
 // fingerprint of all of it. Not present for a file that did not open or
 // whose reading failed.
 file_fingerprint reader_fingerprint(file_reader& reader);
+
+// The fingerprint of the reader's whole file from its stamp alone, read no
+// further: its size and no hash, which only a stamp that proves makes
+// worth anything (a save compares it by the stamp).
+file_fingerprint reader_stamped_fingerprint(const file_reader& reader);
 
 // The fingerprint of a file's content now (opens, reads and closes it).
 file_fingerprint fingerprint_of(const char* file_name);

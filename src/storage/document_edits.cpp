@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "document_history.h"
 #include "file_reader.h"
 #include "file_readings.h"
 #include "file_replacement.h"
@@ -23,11 +24,11 @@ void count_row(const char*, const char*, const char*)
 // and what the save expects to replace. A survey of the words tells a
 // document that reads whole, with the fingerprint the platform proves by
 // its stamp; only another is read row by row, to say where and why.
-bool read_rows(
-    const char* document_file, file_reading& reading, edit_report& report, file_fingerprint& now)
+bool read_rows(const char* document_file, file_reading& reading, edit_report& report,
+    file_fingerprint& now, survey_trust trust)
 {
     document_survey survey;
-    if (survey_document(document_file, survey, &now)) {
+    if (survey_document(document_file, survey, &now, nullptr, trust)) {
         reading = file_reading{true, survey.theme, nullptr, 0};
         report.rows = survey.rows;
         return true;
@@ -44,17 +45,22 @@ bool read_rows(
     return false;
 }
 
-// Copies the reader's next `rows` rows into the save, a value a line.
-void copy_rows(file_reader& reader, file_replacement& save, long long rows)
+// A reader's tap that writes into the save.
+void take_bytes(void* save, const unsigned char* bytes, std::size_t length)
 {
-    static char lines[2 * sizeof reader.buffer + 2];
-    constexpr long long rows_a_pass = 100000000;  // their words fit an int
-    for (; rows > 0; rows -= rows_a_pass) {
-        int words_left = static_cast<int>(3 * (rows < rows_a_pass ? rows : rows_a_pass));
-        for (std::size_t got;
-             (got = file_read_lines(reader, lines, sizeof lines, &words_left)) > 0;)
-            replacement_write(save, lines, got);
-    }
+    replacement_write(
+        *static_cast<file_replacement*>(save), reinterpret_cast<const char*>(bytes), length);
+}
+
+// The reader's next `words` words into the save as they are, with the
+// whitespace after the last of them: the rows before an edited one.
+void copy_words(file_reader& reader, file_replacement& save, long long words)
+{
+    file_only_space_left(reader);
+    tap_reader(reader, reader_tap{take_bytes, &save});
+    word_survey skipped;
+    survey_words(reader, words, skipped);
+    untap_reader(reader);
 }
 
 // The rest of the file as it is, from its next word on, ended by a line
@@ -80,36 +86,40 @@ void write_row(file_replacement& save, const char* const cells[3])
 }
 
 // The rows of the document with the edit made, after its count and theme,
-// read from the file under the folder's lock.
-void write_edited_rows(
+// read from the file under the folder's lock: every row but the edited one
+// copied as it is. False, with the save given up, where the edited row's
+// values are not whole (the survey took the file's record for its words).
+bool write_edited_rows(
     file_replacement& save, const char* document_file, const document_edit& edit, long long rows)
 {
     if (rows == 0 || !begin_copy_from_target(save))
-        return;
+        return true;
     file_reader reader;
     open_reader_at(reader, document_file, 0);
     int skipped = 0;
     file_read_number(reader, &skipped);  // the count
     file_read_number(reader, &skipped);  // the theme
-    if (edit.kind == edit_append) {
-        copy_rest(reader, save);
-    } else {
-        copy_rows(reader, save, edit.row - 1);
+    bool whole = true;
+    if (edit.kind != edit_append) {
+        copy_words(reader, save, 3 * (edit.row - 1));
         static char cells[3][text_size];
         const std::size_t sizes[3] = {name_size, text_size, text_size};
-        for (int k = 0; k < 3; k++)
-            file_read_word(reader, cells[k], sizes[k]);
+        for (int k = 0; k < 3; k++) {
+            bool cell_whole = false;
+            whole = file_read_word(reader, cells[k], sizes[k], &cell_whole) && cell_whole && whole;
+        }
         if (edit.kind == edit_set_cell) {
             const char* row[3] = {cells[0], cells[1], cells[2]};
             row[edit.field] = edit.cells[edit.field];
             write_row(save, row);
         }
-        copy_rows(reader, save, rows - edit.row);
     }
-    if (reader.read_error)
+    copy_rest(reader, save);
+    if (reader.read_error || !whole)
         abandon_replacement(save);
     close_reader(reader);
     end_copy_from_target(save);
+    return whole;
 }
 
 // Every row next_row() hands out; false when they could not all be had.
@@ -162,7 +172,8 @@ bool begin_append_in_one_pass(
     appending append{&save, '\n'};
     const rows_copy copy{write_appended_header, copy_appended_rows, &append};
     document_survey survey;
-    bool whole = survey_document(document_file, survey, &expected, &copy);
+    bool whole
+        = survey_document(document_file, survey, &expected, &copy, survey_trusting_the_record);
     end_copy_from_target(save);
     if (!whole) {
         abandon_replacement(save);
@@ -183,8 +194,11 @@ long long rows_after(const document_edit& edit, long long rows)
     return edit.kind == edit_delete_row ? rows - 1 : rows;
 }
 
-// Puts the save in place and tells how it went.
-void finish_edit(file_replacement& save, edit_report& report)
+// Puts the save in place and tells how it went. The document's record then
+// holds the rows written, so that the next edit or load may take them from
+// it while the file is the one written.
+void finish_edit(
+    file_replacement& save, const char* document_file, long long rows, edit_report& report)
 {
     if (!finish_replacement(save)) {
         report.result = edit_failed;
@@ -198,30 +212,25 @@ void finish_edit(file_replacement& save, edit_report& report)
     report.version_outcome = save.version_outcome;
     report.unsynced = save.unsynced;
     report.outside_change = save.outside_change;
+    record_document_rows(document_file, rows, save.written.stamp);
 }
 
-}  // namespace
-
-void edit_document(const char* document_file, const document_edit& edit, edit_report& report)
+// The edit made from a survey that may take the file's record for its
+// words (`trust`). False, with nothing written, where the file did not read
+// as the record said: the edit is then to be made from a survey of every
+// word. (After that survey, a row that does not read whole is a file
+// changed meanwhile or a failed read: the save is given up and fails.)
+bool edit_rows(
+    const char* document_file, const document_edit& edit, edit_report& report, survey_trust trust)
 {
-    report = edit_report{};
-    roll_back_unfinished_rewrites_near(document_file);
-    if (edit.kind == edit_append) {
-        file_replacement appended;
-        if (begin_append_in_one_pass(appended, document_file, report)) {
-            write_row(appended, edit.cells);
-            finish_edit(appended, report);
-            return;
-        }
-    }
     file_fingerprint now;
     file_reading reading{};
-    if (!read_rows(document_file, reading, report, now))
-        return;
+    if (!read_rows(document_file, reading, report, now, trust))
+        return true;
     bool row_edit = edit.kind == edit_set_cell || edit.kind == edit_delete_row;
     if (row_edit && (edit.row < 1 || edit.row > report.rows)) {
         report.result = edit_no_such_row;
-        return;
+        return true;
     }
     long long rows = edit.kind == edit_replace_rows ? edit.row : rows_after(edit, report.rows);
     file_replacement save;
@@ -236,9 +245,30 @@ void edit_document(const char* document_file, const document_edit& edit, edit_re
         if (!write_given_rows(save, edit, &given) || given != rows)
             abandon_replacement(save);
     } else {
-        write_edited_rows(save, document_file, edit, report.rows);
+        if (!write_edited_rows(save, document_file, edit, report.rows)
+            && trust == survey_trusting_the_record)
+            return false;  // given up, nothing written: the record was wrong
         if (edit.kind == edit_append)
             write_row(save, edit.cells);
     }
-    finish_edit(save, report);
+    finish_edit(save, document_file, rows, report);
+    return true;
+}
+
+}  // namespace
+
+void edit_document(const char* document_file, const document_edit& edit, edit_report& report)
+{
+    report = edit_report{};
+    roll_back_unfinished_rewrites_near(document_file);
+    if (edit.kind == edit_append) {
+        file_replacement appended;
+        if (begin_append_in_one_pass(appended, document_file, report)) {
+            write_row(appended, edit.cells);
+            finish_edit(appended, document_file, report.rows + 1, report);
+            return;
+        }
+    }
+    if (!edit_rows(document_file, edit, report, survey_trusting_the_record))
+        edit_rows(document_file, edit, report, survey_every_word);
 }

@@ -618,7 +618,7 @@ new_document_result create_document(const char* gbk_name)
 }
 
 bool survey_document(const char* file_name, document_survey& survey, file_fingerprint* content,
-    const rows_copy* copy)
+    const rows_copy* copy, survey_trust trust)
 {
     survey = document_survey{};
     if (unfinished_save(file_name) != nullptr)
@@ -630,31 +630,48 @@ bool survey_document(const char* file_name, document_survey& survey, file_finger
     // is taken as changed.
     reading.reader.fingerprinting = content != nullptr && !reading.reader.taken.stamp.proves;
     file_reader& reader = reading.reader;
+    long long recorded = -1;
+    bool vouched = trust == survey_trusting_the_record && reader.opened.problem == file_fine
+        && recorded_document_rows(file_name, reader.taken.stamp, &recorded);
     int count = 0;
     bool headed = reader.opened.problem == file_fine && !file_starts_with_bom(reader)
         && !file_only_space_left(reader) && read_whole_number(reading, &count, "") && count >= 0
         && !file_only_space_left(reader) && read_whole_number(reading, &survey.theme, "");
-    word_survey words{};
+    survey.vouched = headed && reading.held == nullptr && vouched && count == recorded;
     if (headed && copy != nullptr) {
         file_only_space_left(reader);
         copy->header(copy->context, count, survey.theme);
         tap_reader(reader, reader_tap{copy->bytes, copy->context});
     }
-    if (headed)
-        survey_words(reader, 3LL * count, words);
-    // Whole as read_document() would find it: every counted row there with
-    // its three values, each within its cell, and nothing after them.
-    survey.whole = headed && reading.held == nullptr && words.words == 3LL * count
-        && words.longest[0] < std::size_t{name_size} && words.longest[1] < std::size_t{text_size}
-        && words.longest[2] < std::size_t{text_size} && !words.nul && file_only_space_left(reader)
-        && !reader.read_error;
+    if (survey.vouched) {
+        // The words are the save's; only a copy reads them, to the end the
+        // stamp says the file has.
+        if (copy != nullptr) {
+            file_fingerprint all = reader_fingerprint(reader);
+            survey.whole = all.present && all.size == reader.taken.stamp.size;
+        } else {
+            survey.whole = true;
+        }
+    } else {
+        word_survey words{};
+        if (headed)
+            survey_words(reader, 3LL * count, words);
+        // Whole as read_document() would find it: every counted row there
+        // with its three values, each within its cell, and nothing after them.
+        survey.whole = headed && reading.held == nullptr && words.words == 3LL * count
+            && words.longest[0] < std::size_t{name_size}
+            && words.longest[1] < std::size_t{text_size}
+            && words.longest[2] < std::size_t{text_size} && !words.nul
+            && file_only_space_left(reader) && !reader.read_error;
+        survey.printable = words.printable;
+        for (int k = 0; k < 3; k++)
+            survey.longest[k] = static_cast<int>(words.longest[k]);
+    }
     untap_reader(reader);  // all of a whole file is read: the last of it
     survey.rows = count;
-    survey.printable = words.printable;
-    for (int k = 0; k < 3; k++)
-        survey.longest[k] = static_cast<int>(words.longest[k]);
     if (content != nullptr)
-        *content = reader_fingerprint(reader);
+        *content = survey.vouched && copy == nullptr ? reader_stamped_fingerprint(reader)
+                                                     : reader_fingerprint(reader);
     close_reader(reader);
     return survey.whole;
 }

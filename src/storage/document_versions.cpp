@@ -44,7 +44,8 @@ long long survey_of_document(
     long long rows = 0;
     file_stamp stamp{};
     if (unfinished_save(document_file) == nullptr
-        && recorded_document_rows(document_file, &rows, &stamp) && stamp.proves) {
+        && stamp_of_name(document_file, &stamp).problem == file_fine
+        && recorded_document_rows(document_file, stamp, &rows)) {
         current = file_reading{true, 0, nullptr, 0};
         content = empty_fingerprint();
         content.size = stamp.size;

@@ -47,6 +47,8 @@ struct document_survey {
     long long rows;
     int longest[3];
     bool printable;
+    bool vouched;  // taken from the last save's record: `longest` and
+                   // `printable` not known (0 and false)
 };
 
 // Where a survey copies the document's rows as it reads them: `header` is
@@ -60,11 +62,20 @@ struct rows_copy {
     void* context;
 };
 
+// Whether a survey may take the record the last save left of the file
+// (document_history.h) for its words: a file it vouches for, whose count
+// is the rows recorded, is taken as whole without looking at its words
+// (as the editor's save takes what it checked at the load), only copied
+// where there is a copy, read to its end. A save after such a survey is
+// still refused where the file was touched since the record.
+enum survey_trust { survey_every_word, survey_trusting_the_record };
+
 // Fills `survey`; true when the file reads whole. With `content`, also
 // the fingerprint of what was surveyed (file_reader.h), taken in the same
 // reading; with `copy`, the rows as they are read.
 bool survey_document(const char* file_name, document_survey& survey,
-    file_fingerprint* content = nullptr, const rows_copy* copy = nullptr);
+    file_fingerprint* content = nullptr, const rows_copy* copy = nullptr,
+    survey_trust trust = survey_every_word);
 
 // The same for the document `gbk_name` of the list; a name that cannot be
 // a document's file is reported as its problem, with no line.

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,13 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The versions kept, not the records of rows beside them.
 int versions_of(scratch_folder& notebook, const std::string& document)
 {
     fs::path folder = notebook.path(".tasknote-history/" + document);
     if (!fs::is_directory(folder))
         return 0;
-    return static_cast<int>(
-        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    int versions = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".rows")
+            versions++;
+    return versions;
 }
 
 struct refusal {
