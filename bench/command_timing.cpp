@@ -136,9 +136,35 @@ std::string any_version(const std::string& directory)
     return folder + "/version-1";
 }
 
+// Each --add makes the document one row longer: a row in 10^6 is nothing.
+// They run before the restores fill the history: Ctrl+S is timed with
+// fewer than 20 versions kept, and a save that keeps the 21st removes the
+// oldest (for a file of 39 MB, a few ms the file system takes to free it),
+// which both pay alike once the history is full.
+void measure_add(const std::string& directory, const command_settings& settings,
+    command_figures& figures, std::vector<std::string>& failures)
+{
+    const std::string& tasknote = settings.binary;
+    const std::string file = document;
+    if (settings.ctrl_s_ms <= 0)
+        return;
+    paired_runs add;
+    add.figure = {"--add " + file + " NAME DESCRIPTION REMARK", "Ctrl+S of the document", 1.0};
+    for (int round = 0; round < settings.rounds; round++) {
+        double our_ms
+            = run_pipeline(directory, {{tasknote, "--add", file, "name", "description", "remark"}});
+        add.failed = add.failed || our_ms < 0;
+        add.ours.push_back(our_ms);
+        add.peers.push_back(settings.ctrl_s_ms);
+    }
+    summarise(add, figures, failures);
+}
+
 void measure_in(const std::string& directory, const command_settings& settings,
     command_figures& figures, std::vector<std::string>& failures)
 {
+    command_figures added;  // shown last, as the peer it needs is
+    measure_add(directory, settings, added, failures);
     const std::string& tasknote = settings.binary;
     const std::string file = document;
     pipeline iconv = {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"cat"}};
@@ -190,20 +216,7 @@ void measure_in(const std::string& directory, const command_settings& settings,
         run_pair(directory, find, {{tasknote, "--find", sought}},
             {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"grep", "-c", sought}});
     summarise(find, figures, failures);
-
-    // Each --add makes the document one row longer: a row in 10^6 is nothing.
-    if (settings.ctrl_s_ms <= 0)
-        return;
-    paired_runs add;
-    add.figure = {"--add " + file + " NAME DESCRIPTION REMARK", "Ctrl+S of the document", 1.0};
-    for (int round = 0; round < settings.rounds; round++) {
-        double our_ms
-            = run_pipeline(directory, {{tasknote, "--add", file, "name", "description", "remark"}});
-        add.failed = add.failed || our_ms < 0;
-        add.ours.push_back(our_ms);
-        add.peers.push_back(settings.ctrl_s_ms);
-    }
-    summarise(add, figures, failures);
+    figures.figures.insert(figures.figures.end(), added.figures.begin(), added.figures.end());
 }
 
 }  // namespace
