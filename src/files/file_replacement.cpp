@@ -84,8 +84,8 @@ file_outcome rewrite_in_place(file_replacement& save, const file_status& old, bo
     return outcome;
 }
 
-// What the file just put in place is, so that the next save of it can
-// tell it untouched without reading it.
+// What the file just put in place by a rewrite is, so that the next save
+// of it can tell it untouched without reading it.
 file_stamp stamp_now(const char* name)
 {
     file_stamp stamp{};
@@ -249,6 +249,21 @@ file_outcome put_in_place_locked(file_replacement& save)
     return replaced;
 }
 
+// The stamp of the file a rename put in place, taken of the temporary the
+// save still has open, whatever name leads to it by now. Outside programs
+// take no lock: one may write the file in the instant after it took its
+// name. Only a write changes its size or time of writing (a rename leaves
+// them), so a stamp proves only where they are still as they were when it
+// was whole (`whole`), before its name was visible.
+file_stamp stamp_of_new_file(const file_replacement& save, const file_stamp& whole)
+{
+    file_stamp stamp{};
+    if (platform().stamp_of(save.temporary_file, &stamp).problem != file_fine
+        || written_since(stamp, whole))
+        stamp.proves = false;
+    return stamp;
+}
+
 // Under the folder's lock, after putting back any file whose rewrite in
 // place never committed.
 file_outcome put_in_place(file_replacement& save)
@@ -259,10 +274,14 @@ file_outcome put_in_place(file_replacement& save)
         return outcome;
     roll_back_unfinished_rewrites(save.final_target);
     outcome = keep_notebook_lock(lock, save.final_target);
+    file_stamp whole{};
+    if (outcome.problem == file_fine)
+        platform().stamp_of(save.temporary_file, &whole);
     if (outcome.problem == file_fine)
         outcome = put_in_place_locked(save);
-    if (outcome.problem == file_fine)
-        save.written.stamp = stamp_now(save.final_target);  // before another save can come
+    if (outcome.problem == file_fine)  // before another save can come
+        save.written.stamp = save.rewritten_in_place ? stamp_now(save.final_target)
+                                                     : stamp_of_new_file(save, whole);
     release_notebook_lock(lock);
     return outcome;
 }

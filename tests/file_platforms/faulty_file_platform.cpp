@@ -214,18 +214,27 @@ void before_replace(const char* temporary, const char* target)
     }
 }
 
+file_outcome after_replace(const char* target, file_outcome replaced)
+{
+    if (faults.after_replace != nullptr && replaced.problem == file_fine)
+        faults.after_replace(target);
+    return replaced;
+}
+
 file_outcome replace(const char* temporary, const char* target)
 {
     before_replace(temporary, target);
-    return crashed || faults.fail_replace ? injected(file_failed)
-                                          : under->replace(temporary, target);
+    return crashed || faults.fail_replace
+        ? injected(file_failed)
+        : after_replace(target, under->replace(temporary, target));
 }
 
 file_outcome exchange(const char* temporary, const char* target)
 {
     before_replace(temporary, target);
-    return crashed || faults.fail_replace ? injected(file_failed)
-                                          : under->exchange(temporary, target);
+    return crashed || faults.fail_replace
+        ? injected(file_failed)
+        : after_replace(target, under->exchange(temporary, target));
 }
 
 file_outcome link_file(const char* existing, const char* new_name)

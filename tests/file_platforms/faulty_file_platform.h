@@ -49,6 +49,9 @@ struct file_faults {
     // Runs just before the temporary is put in place of the target (a test
     // may look at both files, or end the process).
     void (*before_replace)(const char* temporary, const char* target) = nullptr;
+    // Runs each time a temporary has just taken a target's place (a test may
+    // write the file there, as another program may in that instant).
+    void (*after_replace)(const char* target) = nullptr;
 };
 
 // One fault alone, for tables of cases: failing(&file_faults::fail_sync).

@@ -55,6 +55,10 @@ protected:
     }
 };
 
+// Rows after the counted ones, in as many bytes as the document with one
+// row added.
+const std::string theirs = "2\r\n0\r\na b c added d r xyzw\r\n";
+
 // An edit leaves the record of what it wrote; another program's write of
 // the file afterwards changes its change time, even where it keeps its
 // size and sets its time of writing back: the record no longer vouches, and
@@ -71,8 +75,6 @@ TEST_F(DocumentRecord, VouchesOnlyUntilAnotherProgramWritesTheFile)
         EXPECT_EQ(rows, 2);
     }
 
-    // Rows after the counted ones, in as many bytes, written in place.
-    const std::string theirs = "2\r\n0\r\na b c added d r xyzw\r\n";
     ASSERT_EQ(theirs.size(), saved.size());
     fs::file_time_type written = fs::last_write_time("doc");
     write_file("doc", theirs);
@@ -82,6 +84,27 @@ TEST_F(DocumentRecord, VouchesOnlyUntilAnotherProgramWritesTheFile)
         EXPECT_EQ(edit(change), edit_held);
         EXPECT_EQ(read_file("doc"), theirs);
     }
+}
+
+// Outside programs take no lock: one may write the file in the instant
+// after the edit's new file took its name, before the edit stamps it. The
+// record the edit leaves then vouches for nothing.
+TEST_F(DocumentRecord, DoesNotVouchForAWriteRightAfterTheEditsFileTookItsName)
+{
+    write_file("doc", "1\r\n0\r\na\r\nb\r\nc\r\n");
+    if (!stamps_prove())  // Windows, where the save's lock keeps the write out too
+        GTEST_SKIP() << "the platform's stamps prove nothing: no record vouches";
+    file_faults faults;
+    faults.after_replace = [](const char* target) { write_file(target, theirs); };
+    arm_file_faults(faults);
+    edit_result result = edit(added_row);
+    disarm_file_faults();
+    ASSERT_EQ(result, edit_done);
+    ASSERT_EQ(read_file("doc"), theirs);
+    long long rows = 0;
+    EXPECT_FALSE(recorded_document_rows("doc", stamp_of("doc"), &rows));
+    EXPECT_EQ(edit(added_row), edit_held);
+    EXPECT_EQ(read_file("doc"), theirs);
 }
 
 // A record that lies about a held file (planted with the file's own stamp)
