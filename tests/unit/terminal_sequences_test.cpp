@@ -35,24 +35,18 @@ terminal_strings xterm_like()
     return strings;
 }
 
-// vt100's: no row or column address, padding on some strings.
+// vt100's: no row or column address and no colours, padding on some strings.
 terminal_strings vt100_like()
 {
-    terminal_strings strings = {};
+    terminal_strings strings = xterm_like();
     strings.to_place = "\033[%i%p1%d;%p2%dH$<5>";
-    strings.right = "\033[%p1%dC";
+    strings.to_column = strings.to_row = nullptr;
     strings.right_one = "\033[C$<2>";
-    strings.left = "\033[%p1%dD";
-    strings.left_one = "\b";
-    strings.down = "\033[%p1%dB";
-    strings.down_one = "\n";
-    strings.up = "\033[%p1%dA";
     strings.up_one = "\033[A$<2>";
-    strings.to_line_start = "\r";
-    strings.home = "\033[H";
     strings.reset_look = "\033[m\017$<2>";
     strings.reverse = "\033[7m$<2>";
     strings.bold = "\033[1m$<2>";
+    strings.foreground = strings.background = strings.default_colours = nullptr;
     return strings;
 }
 
