@@ -537,11 +537,10 @@ static void print_floor_table(const results& report)
                 "  look erased, its UTF-8 bytes and the shortest SGR where the look changes, with\n"
                 "  the shortest cursor move (or the blanks) between runs. Typing floor: a byte a\n"
                 "  character and CR LF (which scrolls on the bottom row) after each full row.\n"
-                "  What ncurses allows a full repaint: a cursor move of more than 8 columns away\n"
-                "  from the edges is always an absolute address (ESC[r;cH, 8 or 9 bytes, where\n"
-                "  ESC[nC takes 5: the frame's | at columns 17, 68 and 90 of every row), and the\n"
-                "  next row is reached by CR and a row address (ESC[rd), not CR LF. No setting of\n"
-                "  curses changes either; the floor would need a painter of tasknote's own.\n");
+                "  tasknote paints with its own painter, each move the cheapest of terminfo's:\n"
+                "  ncurses addresses a move of more than 8 columns away from the edges absolutely\n"
+                "  (ESC[r;cH where ESC[nC is shorter: the frame's | at columns 17, 68 and 90 of\n"
+                "  every row) and reaches the next row by CR and a row address, not CR LF.\n");
 }
 
 static std::string in_bytes(double bytes)
