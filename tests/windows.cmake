@@ -16,7 +16,7 @@ add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/file_platforms)
 # run against the Windows file layer; the cases Windows has no form for skip
 # there and say why.
 set(TASKNOTE_POSIX_ONLY_TESTS key_decoder_test terminal_colours_test terminal_row_test
-  web_opener_test terminal_locale_test)
+  web_opener_test terminal_locale_test terminal_sequences_test)
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
 foreach(posix_only ${TASKNOTE_POSIX_ONLY_TESTS})
