@@ -431,7 +431,7 @@ struct copy_look {
     char content_file[file_system_name_size];
     long long content_offset;
     long long content_size;
-    bool journal;
+    bool journal;  // a journal whose content file goes with it
 };
 
 // The program's own files (in any letter case, as Windows names them) are
@@ -532,10 +532,15 @@ bool holds(copy_reading& reading, long long size, const content_digest& digest)
 void judge_journal(copy_look& look, copy_reading& reading, const char* copy_name,
     const file_stamp& copy_stamp, const copy_header& header)
 {
-    look.journal = journal_content_name(copy_name, header.name_in_folder, look.content_file);
+    bool named = journal_content_name(copy_name, header.name_in_folder, look.content_file);
     long long size = 0;
     content_digest digest{};
-    if (!look.journal || !read_trailer(reading, &size, &digest)) {
+    if (!named || !read_trailer(reading, &size, &digest)) {
+        // Its content file, where there is one, goes with it if it is the
+        // journal owner's.
+        file_stamp of_content{};
+        look.journal = named && stamp_of_name(look.content_file, &of_content).problem == file_fine
+            && of_content.owner == copy_stamp.owner;
         look.state = copy_torn;
         return;
     }
@@ -556,6 +561,7 @@ void judge_journal(copy_look& look, copy_reading& reading, const char* copy_name
         return refuse(look, TEXT_COPY_CONTENT_NOT_ITS);
     look.content_offset = 0;
     look.content_size = size;
+    look.journal = true;
     look.state = copy_whole;
 }
 
@@ -677,10 +683,7 @@ void roll_back(const char* copy_name, void*)
         return;
     }
     std::snprintf(copy.content_file, sizeof copy.content_file, "%s", look.content_file);
-    file_stamp of_content{};
-    copy.journal = look.journal
-        && stamp_of_name(copy.content_file, &of_content).problem == file_fine
-        && of_content.owner == platform().running_user();
+    copy.journal = look.journal;
     if (look.state == copy_torn) {
         remove_rollback_copy(copy);
         return;

@@ -81,7 +81,9 @@ void keep_rollback_copy(rollback_copy& copy);
 // names a regular file of the folder that is no symbolic link and is the
 // file it was made of (copies of the first form do not say which file that
 // was: the other checks decide), and is no larger than that file could be
-// during its rewrite; any other is left alone and told once in a run.
+// during its rewrite; a journal only where its content file is the user's
+// file it was written into, holding the length and hash it tells. Any
+// other is left alone and told once in a run.
 void roll_back_unfinished_rewrites(const char* beside);
 
 // The same for the folder `file_name` (or the file a link of that name

@@ -374,6 +374,11 @@ TEST_P(PlantedJournals, OnlyAWholeJournalOfItsOwnFileIsUsed)
     bool content_there = fs::exists(content);
     std::string content_before = content_there ? read_file(content) : "";
     notices_taken();
+    // The options see an unfinished save only where the journal is one to use.
+    file_reading reading;
+    read_document_rows("doc", nullptr, reading);
+    std::string problem = reading.problem != nullptr ? reading.problem : "";
+    EXPECT_EQ(problem.find(journal.name) != std::string::npos, GetParam().puts_back) << problem;
 
     roll_back_unfinished_rewrites_near("doc");
     std::vector<file_notice> told = notices_taken();
@@ -555,6 +560,36 @@ TEST_F(SharedFolder, RootUsesACopyOnlyWhereItsOwnerOwnsTheFile)
     EXPECT_EQ(read_file("doc"), old_document);
     EXPECT_EQ(read_file("list.txt"), list);
     EXPECT_TRUE(fs::exists(".tasknote-copy-7-7"));
+#endif
+}
+
+// Root puts a document back from a journal only where the journal's
+// content file is the journal's owner's too.
+TEST_F(SharedFolder, RootUsesAJournalOnlyWhereItsOwnerOwnsItsFile)
+{
+#ifndef _WIN32
+    ASSERT_EQ(as_user(alice,
+                  [] {
+                      write_file("doc", old_document);
+                      rollback_copy journal;
+                      bool written = write_rollback_journal(journal, "doc",
+                                         static_cast<long long>(torn_document.size()), 0)
+                                         .problem
+                          == file_fine;
+                      keep_rollback_copy(journal);
+                      write_file("doc", torn_document);
+                      write_file("content-name", journal.content_file);
+                      return written;
+                  }),
+        0);
+    std::string content = read_file("content-name");
+    ASSERT_EQ(chown(content.c_str(), static_cast<uid_t>(mallory), static_cast<gid_t>(mallory)), 0);
+    roll_back_unfinished_rewrites_near("doc");
+    EXPECT_EQ(read_file("doc"), torn_document) << "put back from another user's file";
+    ASSERT_EQ(chown(content.c_str(), static_cast<uid_t>(alice), static_cast<gid_t>(alice)), 0);
+    roll_back_unfinished_rewrites_near("doc");
+    EXPECT_EQ(read_file("doc"), old_document);
+    EXPECT_FALSE(fs::exists(content));
 #endif
 }
 
