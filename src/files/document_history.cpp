@@ -123,6 +123,9 @@ bool document_record(const char* document_file, char (&out)[file_system_name_siz
 struct version_search {
     version_list* list;
     long long keep_from[2];
+    // Where a version removed becomes the spare instead; "" once it is
+    // there (or where it was there before).
+    char spare[file_system_name_size];
 };
 
 void insert_in_order(version_list& list, const document_version& version)
@@ -164,17 +167,25 @@ void found_version(const char* file_name, void* context)
 }
 
 // Removes a version older than the oldest of its kind that stays, and the
-// record of one.
+// record of one. The first such version that is a file of one name
+// becomes the spare, should there be none yet.
 void remove_if_older(const char* file_name, void* context)
 {
-    const version_search& search = *static_cast<version_search*>(context);
+    version_search& search = *static_cast<version_search*>(context);
     document_version version = parse_version_name(file_name);
-    if (version.number == 0)
+    bool record = version.number == 0;
+    if (record)
         version = parse_record_name(file_name);
     file_status status{};
-    if (version.number != 0 && version.number < search.keep_from[version.unsaved ? 1 : 0]
-        && is_version_file(file_name, &status))
-        platform().remove(file_name);
+    if (version.number == 0 || version.number >= search.keep_from[version.unsaved ? 1 : 0]
+        || !is_version_file(file_name, &status))
+        return;
+    if (!record && status.links == 1 && search.spare[0] != '\0'
+        && platform().replace(file_name, search.spare).problem == file_fine) {
+        search.spare[0] = '\0';
+        return;
+    }
+    platform().remove(file_name);
 }
 
 void search_versions(const char* document_file, version_search& search,
@@ -406,7 +417,7 @@ file_outcome make_versions_folder(const char* document_file, char (&folder)[file
 void list_versions(const char* document_file, version_list& list)
 {
     list.count = 0;
-    version_search search{&list, {0, 0}};
+    version_search search{&list, {0, 0}, ""};
     search_versions(document_file, search);
 }
 
@@ -478,11 +489,18 @@ bool recorded_document_rows(const char* document_file, const file_stamp& file, l
         && read_record(record, file, true, rows);
 }
 
+bool spare_file(const char* document_file, char (&out)[file_system_name_size])
+{
+    return name_in_folder(document_file, "spare", out, sizeof out);
+}
+
 void drop_old_versions(const char* document_file)
 {
     version_list newest;
     list_versions(document_file, newest);
-    version_search older{nullptr, {0, 0}};
+    version_search older{nullptr, {0, 0}, ""};
+    if (!spare_file(document_file, older.spare) || platform().name_taken(older.spare))
+        older.spare[0] = '\0';
     int of_kind[2] = {0, 0};
     for (int i = newest.count - 1; i >= 0; i--) {
         int kind = newest.versions[i].unsaved ? 1 : 0;

@@ -111,8 +111,17 @@ void record_document_rows(const char* document_file, long long rows, const file_
 bool recorded_document_rows(const char* document_file, const file_stamp& file, long long* rows);
 
 // Removes the versions of `document_file` past the newest kept_versions,
-// and the unsaved ones past the newest kept_unsaved.
+// and the unsaved ones past the newest kept_unsaved. The first of them
+// that is a file of one name becomes the spare of the versions folder
+// where there is none: the next save of the document writes its new
+// content over that file rather than into one made for it, so that a
+// save makes no file and removes none once the history is full.
 void drop_old_versions(const char* document_file);
+
+// The spare file of the versions folder of `document_file` (there or not):
+// a version that was dropped, whose content nothing needs. False when the
+// name does not fit.
+bool spare_file(const char* document_file, char (&out)[file_system_name_size]);
 
 // True when the newest version of `document_file` is the file `name` leads
 // to itself: a save ended between keeping that version as a second name of

@@ -359,7 +359,8 @@ bool begin_writing_in_place(file_replacement& save, long long new_size)
     outcome = platform().open_for_rewriting(save.final_target, &save.target_file);
     file_fingerprint so_far;
     if (outcome.problem == file_fine && flushed)
-        outcome = copy_part(save.temporary, 0, -1, save.target_file, &so_far);
+        outcome = copy_part(save.temporary, 0,
+            save.written.size - static_cast<long long>(save.used), save.target_file, &so_far);
     if (outcome.problem == file_fine) {
         save.writing_in_place = true;
         flush_buffer(save);
@@ -407,9 +408,50 @@ void finish_writing_in_place(file_replacement& save)
     save.written.stamp = stamp_now(save.final_target);
 }
 
-}  // namespace
+// Takes the spare of the document's versions folder as the save's
+// temporary, where it can replace the document as a file made for it
+// would: a file of one name on the document's file system, which no other
+// save holds and which can have the document's owner, group and mode
+// before anything is written into it. A spare that cannot be used (a
+// power cut can leave the document's file under its name too) is removed,
+// unless another save holds it.
+bool take_spare(file_replacement& save)
+{
+    char spare[file_system_name_size];
+    platform_file file;
+    if (std::strcmp(save.final_target, save.version_of) != 0 || !spare_file(save.version_of, spare)
+        || !platform().name_taken(spare)
+        || platform().open_for_rewriting(spare, &file).problem != file_fine)
+        return false;
+    if (platform().lock(file, false).problem != file_fine) {
+        platform().close(file);  // another save writes it, or it cannot be locked
+        return false;
+    }
+    file_status of_spare{};
+    file_status of_target{};
+    file_stamp spare_stamp{};
+    file_stamp target_stamp{};
+    bool usable = platform().still_named(spare, file)
+        && platform().status_of(spare, &of_spare).problem == file_fine && of_spare.links == 1
+        && platform().stamp_of(file, &spare_stamp).problem == file_fine
+        && stamp_of_name(save.final_target, &target_stamp).problem == file_fine
+        && spare_stamp.volume == target_stamp.volume && !same_file(spare_stamp, target_stamp)
+        && platform().status_of(save.final_target, &of_target).problem == file_fine
+        && platform().take_attributes(file, &of_target);
+    if (!usable) {
+        platform().close(file);
+        platform().remove(spare);
+        return false;
+    }
+    std::snprintf(save.temporary, sizeof save.temporary, "%s", spare);
+    save.temporary_file = file;
+    save.over_spare = true;
+    return true;
+}
 
-void begin_replacement(
+// The state of a save that has written nothing yet, and the name of its
+// target: false (save.outcome tells why) when there is none to save to.
+bool prepare_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected)
 {
     save.temporary_file = no_platform_file;
@@ -433,25 +475,54 @@ void begin_replacement(
     save.declared_size = -1;
     save.replaced_modified = 0;
     save.measuring = false;
+    save.over_spare = false;
     save.check_content = expected != nullptr;
     save.expected = expected != nullptr ? *expected : empty_fingerprint();
     save.written = empty_fingerprint();
     save.hashing_written = true;
     if (file_name == nullptr || std::strlen(file_name) >= sizeof save.final_target)
-        return;
+        return false;
     file_outcome found
         = platform().final_name(file_name, save.final_target, sizeof save.final_target);
     if (found.problem == file_missing && !platform().name_taken(file_name))
         std::strcpy(save.final_target, file_name);  // a new file
     else if (found.problem != file_fine) {
         save.outcome = found;
-        return;
+        return false;
     }
     platform().clear_leftovers(save.final_target);
+    return true;
+}
+
+void make_temporary(file_replacement& save)
+{
     save.outcome = create_locked_temporary(save.final_target, save_temporary_prefix, save.temporary,
         sizeof save.temporary, &save.temporary_file);
     if (save.outcome.problem != file_fine)
         return;
+    save.failed = false;
+}
+
+}  // namespace
+
+void begin_replacement(
+    file_replacement& save, const char* file_name, const file_fingerprint* expected)
+{
+    if (prepare_replacement(save, file_name, expected))
+        make_temporary(save);
+}
+
+void begin_document_replacement(file_replacement& save, const char* document_file,
+    const file_fingerprint* expected, long long rows)
+{
+    if (!prepare_replacement(save, document_file, expected))
+        return;
+    keep_replaced_version(save, document_file, rows);
+    if (!take_spare(save)) {
+        make_temporary(save);
+        return;
+    }
+    save.outcome = fine();
     save.failed = false;
 }
 
@@ -561,6 +632,11 @@ bool finish_replacement(file_replacement& save)
         release_notebook_lock(save.copy_lock);
     } else {
         flush_buffer(save);
+        if (!save.failed && save.over_spare) {
+            file_outcome cut = platform().set_size(save.temporary_file, save.written.size);
+            if (cut.problem != file_fine)
+                fail(save, cut);
+        }
         if (!save.failed) {
             file_outcome synced = platform().sync(save.temporary_file);
             if (synced.problem != file_fine)

@@ -63,6 +63,10 @@ struct file_replacement {
     long long declared_size;
     long long replaced_modified;
     bool measuring;  // writes nothing: begin_measure()
+    // The temporary is the spare of the document's versions folder, written
+    // over from its first byte: it is cut to the new content's length
+    // before its sync.
+    bool over_spare;
 };
 
 // Starts a save of `file_name`. With `expected`, the save goes through only
@@ -73,6 +77,14 @@ struct file_replacement {
 // fails.
 void begin_replacement(
     file_replacement& save, const char* file_name, const file_fingerprint* expected = nullptr);
+// begin_replacement() of a document that then keeps the content it
+// replaces as a version (keep_replaced_version(), with `rows`). Where the
+// document's versions folder has a spare file (document_history.h) that
+// no other save is writing, the new content is written over that file, in
+// the document's own place and with its owner, group and mode, rather
+// than into a temporary made for it.
+void begin_document_replacement(file_replacement& save, const char* document_file,
+    const file_fingerprint* expected, long long rows = -1);
 // A replacement that writes nothing anywhere: `written` takes the
 // fingerprint of what the writes would put in a file, so that a writer can
 // tell whether a save would change the file's bytes at all.

@@ -541,8 +541,8 @@ bool end()
     int carried = checked ? loaded.carried_words : 0;
 
     file_replacement save;
-    begin_replacement(save, file_name, checked ? &loaded.content : nullptr);
-    keep_replaced_version(save, file_name, checked ? loaded.rows : -1);
+    begin_document_replacement(
+        save, file_name, checked ? &loaded.content : nullptr, checked ? loaded.rows : -1);
     write_table_values(save, carried);
     int rows = n + (carried + 2) / 3;  // as write_table_values counts them
     long long carried_offset = save.written.size;

@@ -136,8 +136,7 @@ void restore_version(const char* document_file, long long number, restore_report
         return;
     }
     file_replacement save;
-    begin_replacement(save, document_file, &now);
-    keep_replaced_version(save, document_file, rows);
+    begin_document_replacement(save, document_file, &now, rows);
     leave_written_unhashed(save);
     file_outcome copied = copy_into(save, chosen->file_name);
     if (copied.problem != file_fine)

@@ -613,6 +613,40 @@ TEST_F(History, TheRecordsOfAFullHistoryTellEachVersionsOwnRows)
         EXPECT_FALSE(fs::exists(version_file(gone) + ".rows")) << "version " << gone;
 }
 
+// A full history has a spare, an old version that a save writes its new
+// content over: the document then holds the new content exactly, however
+// much longer the spare was, also where it is rewritten in place at once
+// (it has a second name, and rows past the tables the save copies; the
+// rows in the tables take more than one of the save's writes).
+TEST_F(History, ASaveOverTheSpareHoldsExactlyTheNewContent)
+{
+    std::string first = "150\r\n0\r\n";
+    for (int i = 0; i < 150; i++)
+        first += "n" + std::to_string(i) + "\r\n" + std::string(60, 'd') + "\r\nr\r\n";
+    for (bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "with a second name" : "renamed over");
+        fs::remove_all(history_folder);
+        fs::remove("doc-second");
+        const std::string long_name = "a-first-row-name-longer-than-the-last";
+        write_file("doc", first);
+        if (second_name)
+            fs::create_hard_link("doc", "doc-second");
+        for (int i = 0; i <= kept_versions; i++) {
+            load_and_name_row(long_name + std::to_string(i));
+            ASSERT_TRUE(end());
+        }
+        ASSERT_TRUE(fs::exists(folder + "/spare"));
+        load_and_name_row("x");
+        ASSERT_TRUE(end());
+        std::string expected = first;
+        expected.replace(expected.find("n0\r\n"), 2, "x");
+        EXPECT_TRUE(file_holds("doc", expected));
+        if (second_name) {
+            EXPECT_TRUE(file_holds("doc-second", expected));
+        }
+    }
+}
+
 TEST_F(History, ARestoreWithoutVersionsSaysSo)
 {
     write_file("doc", document_with("r0"));

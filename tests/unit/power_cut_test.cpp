@@ -62,6 +62,9 @@ struct save_path {
     bool rows_past_the_tables = false;
     bool last_line_open = false;
     const char* changed_to = "changed";  // the first row's name after the save
+    // "doc" was saved often enough that its versions folder holds the
+    // newest kept_versions and a spare, which the save writes over.
+    bool full_history = false;
 };
 
 const std::vector<std::string> watched = {"doc", "list.txt", "fresh"};
@@ -105,10 +108,14 @@ void lay_out(const save_path& path)
         fs::create_hard_link("doc", "doc-second-name");
         fs::create_hard_link("list.txt", "list-second-name");
     }
-    if (!path.first_save) {
+    int saves = path.first_save ? 0 : path.full_history ? kept_versions + 1 : 1;
+    for (int i = 0; i < saves; i++) {
         open_document("doc");
-        std::strcpy(name[1], "saved");
+        std::strcpy(name[1], ("saved" + std::to_string(i)).c_str());
         ASSERT_TRUE(end());
+    }
+    if (path.full_history) {
+        ASSERT_TRUE(fs::exists(fs::u8path(std::string(history_folder) + "/doc/spare")));
     }
     read_list(nullptr);
     open_document("doc");
@@ -188,6 +195,10 @@ const save_path paths[] = {
     {"document_of_many_rows_ending_in_a_word_rewritten", true, false, true, document_save, true,
         true, true, "s"},
     {"document_first_version", false, false, true, document_save, true},
+    {"document_written_over_the_longer_spare", false, false, false, document_save, true, false,
+        false, "s", true},
+    {"document_of_many_rows_rewritten_in_place_from_the_spare", true, false, false, document_save,
+        true, true, false, "s", true},
     {"restore_of_a_version", false, false, false, version_restore, true},
     {"list_renamed_over", false, false, false, list_write, false},
     {"list_rewritten_in_place", true, false, false, list_write, false},
@@ -268,7 +279,10 @@ TEST_P(PowerCut, LeavesEveryFileOldOrNewAndTheHistoryTrue)
     ASSERT_FALSE(save_stopped_at(0, &saved, cut_kind::kill));
     ASSERT_TRUE(saved);
     files_now after = files_as_they_are();
-    EXPECT_EQ(after.versions.size(), before.versions.size() + (path.keeps_version ? 1 : 0));
+    // A full history drops its oldest version for the one the save keeps.
+    std::size_t dropped = path.full_history ? 1 : 0;
+    EXPECT_EQ(
+        after.versions.size() + dropped, before.versions.size() + (path.keeps_version ? 1 : 0));
     if (GetParam().cut == cut_kind::power_cut) {
         // Cut once it is done: all of it lasts, the version it kept too.
         lay_out(path);
@@ -288,6 +302,10 @@ TEST_P(PowerCut, LeavesEveryFileOldOrNewAndTheHistoryTrue)
         start();
         files_now now = files_as_they_are();
         EXPECT_TRUE(old_or_new(before, after, now));
+        // The new content never lasts without the version of the old.
+        if (now.content["doc"] == after.content["doc"]) {
+            EXPECT_EQ(now.versions, after.versions);
+        }
         if (path.second_names) {
             EXPECT_EQ(read_file("doc-second-name"), now.content["doc"]);
             EXPECT_EQ(read_file("list-second-name"), now.content["list.txt"]);
@@ -300,8 +318,15 @@ TEST_P(PowerCut, LeavesEveryFileOldOrNewAndTheHistoryTrue)
         ASSERT_TRUE(end());
         files_now next = files_as_they_are();
         EXPECT_NE(next.content["doc"], replaced);
-        for (const auto& [number, content] : now.versions)
-            EXPECT_EQ(next.versions[number], content) << "version " << number;
+        for (const auto& [number, content] : now.versions) {
+            auto kept = next.versions.find(number);
+            if (kept != next.versions.end()) {
+                EXPECT_EQ(kept->second, content) << "version " << number;
+            } else {  // pushed out by the one the next save kept
+                EXPECT_TRUE(path.full_history && number == now.versions.begin()->first)
+                    << "version " << number << " lost";
+            }
+        }
         EXPECT_EQ(next.versions.rbegin()->second, replaced) << "the newest version";
         if (::testing::Test::HasFailure())
             break;  // the first step that fails tells it all
