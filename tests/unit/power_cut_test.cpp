@@ -108,14 +108,20 @@ void lay_out(const save_path& path)
         fs::create_hard_link("doc", "doc-second-name");
         fs::create_hard_link("list.txt", "list-second-name");
     }
-    int saves = path.first_save ? 0 : path.full_history ? kept_versions + 1 : 1;
-    for (int i = 0; i < saves; i++) {
+    if (!path.first_save) {
         open_document("doc");
-        std::strcpy(name[1], ("saved" + std::to_string(i)).c_str());
+        std::strcpy(name[1], "saved");
         ASSERT_TRUE(end());
     }
     if (path.full_history) {
-        ASSERT_TRUE(fs::exists(fs::u8path(std::string(history_folder) + "/doc/spare")));
+        // Versions 2 to kept_versions of their own, and a spare longer than
+        // what the save writes over it.
+        for (int number = 2; number <= kept_versions; number++)
+            write_file(std::string(history_folder) + "/doc/version-" + std::to_string(number),
+                "1\r\n0\r\nversion" + std::to_string(number) + "\r\nb\r\nc\r\n");
+        char spare[file_system_name_size];
+        ASSERT_TRUE(spare_file("doc", spare));
+        write_file(spare, first_content(path) + std::string(5000, 'x'));
     }
     read_list(nullptr);
     open_document("doc");
