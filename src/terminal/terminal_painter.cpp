@@ -231,17 +231,19 @@ void advance_cursor(int width)
 
 // --- painting -------------------------------------------------------------------
 
-// Cells that differ, a wide character taken whole whichever half differs,
-// on either side: writing over half of one blanks its other half.
-void mark_changes(int row, bool (&changed)[screen_columns])
+// Cells of the wanted row that differ from the terminal's row `at`, a wide
+// character taken whole whichever half differs, on either side: writing
+// over half of one blanks its other half.
+void mark_changes(const cell (&want)[screen_columns], int at, bool (&changed)[screen_columns])
 {
+    const cell(&shown)[screen_columns] = state.shown[at];
     for (int c = 0; c < screen_columns; c++)
-        changed[c] = !look_alike(state.shown[row][c], wanted[row][c]);
+        changed[c] = !look_alike(shown[c], want[c]);
     bool spread = true;
     while (spread) {
         spread = false;
         for (int c = 0; c + 1 < screen_columns; c++) {
-            bool wide = state.shown[row][c + 1].length == 0 || wanted[row][c + 1].length == 0;
+            bool wide = shown[c + 1].length == 0 || want[c + 1].length == 0;
             if (wide && changed[c] != changed[c + 1]) {
                 changed[c] = changed[c + 1] = true;
                 spread = true;
@@ -257,29 +259,36 @@ bool corner_that_scrolls(int row, int column, int width)
     return wraps && !wraps_late && row == LINES - 1 && column + width >= COLS;
 }
 
-void paint_row(int row)
+// The grid's row `row` written where the terminal shows row `at` (the same
+// row, or where it is before a scroll brings it up there).
+void paint_row(int row, int at)
 {
+    const cell(&want)[screen_columns] = wanted[row];
     bool changed[screen_columns];
-    mark_changes(row, changed);
+    mark_changes(want, at, changed);
     for (int c = 0; c < screen_columns; c++) {
-        const cell& want = wanted[row][c];
-        if (!changed[c] || want.length <= 0)
+        if (!changed[c] || want[c].length <= 0)
             continue;
-        int width = c + 1 < screen_columns && wanted[row][c + 1].length == 0 ? 2 : 1;
-        if (corner_that_scrolls(row, c, width))
+        int width = c + 1 < screen_columns && want[c + 1].length == 0 ? 2 : 1;
+        if (corner_that_scrolls(at, c, width))
             continue;
-        move_cursor(row, c, true);
-        cell written = want;
+        move_cursor(at, c, true);
+        cell written = want[c];
         written.look = state.pen;
-        if (!state.pen_known || !look_alike(written, want))
-            change_look(want.look);
-        send(want.text, want.length);
-        state.shown[row][c] = want;
-        state.shown[row][c].look = state.pen_known ? state.pen : want.look;
+        if (!state.pen_known || !look_alike(written, want[c]))
+            change_look(want[c].look);
+        send(want[c].text, want[c].length);
+        state.shown[at][c] = want[c];
+        state.shown[at][c].look = state.pen_known ? state.pen : want[c].look;
         if (width == 2)
-            state.shown[row][c + 1] = wanted[row][c + 1];
+            state.shown[at][c + 1] = want[c + 1];
         advance_cursor(width);
     }
+}
+
+void paint_row(int row)
+{
+    paint_row(row, row);
 }
 
 // The background most cells can be erased to: that of blanks in their look.
@@ -363,28 +372,52 @@ void begin(output& buffer, bool may_flush)
     buffer.overflowed = false;
 }
 
-// Scrolls the terminal's rows of the grid up, and the picture with them, so
-// that only the rows that then differ are written (typing at a prompt on
-// the bottom row). The lines scrolled in are blank in the background of the
-// look set, or the terminal's own without back-colour erase. Where the
-// terminal cannot scroll the grid's rows alone, they are written.
-void scroll_grid_rows(int lines, const terminal_look& look)
+// Whether the terminal can scroll the grid's rows up alone. Without
+// back-colour erase the lines scrolled in come in the terminal's own
+// colours, not the look's.
+bool can_scroll_grid_rows(int lines, const terminal_look& look)
 {
     bool whole_terminal = LINES == screen_rows;
-    if (lines <= 0 || lines >= screen_rows || scroll_line == nullptr
-        || (!whole_terminal && scroll_region == nullptr))
-        return;
-    if (!erases_in_colour && shown_background(look) != own_background)
-        return;
+    return lines > 0 && lines < screen_rows && scroll_line != nullptr
+        && (whole_terminal || scroll_region != nullptr)
+        && (erases_in_colour || shown_background(look) == own_background);
+}
+
+// The cheapest column of the bottom row to scroll from: where the cursor
+// is, the start of the row, or where it is to end.
+int column_to_scroll_from(int final_column)
+{
+    int candidates[3] = {final_column, 0, -1};
+    if (state.cursor.known && !state.cursor.wrap_pending)
+        candidates[2] = state.cursor.column;
+    int best = final_column;
+    int best_length = -1;
+    for (int column : candidates) {
+        char scratch[room_for_a_sequence];
+        int length = column < 0 ? -1
+                                : append_cheapest_move(strings, state.cursor, screen_rows - 1,
+                                    column, false, nullptr, scratch, sizeof scratch);
+        if (length >= 0 && (best_length < 0 || length < best_length)) {
+            best = column;
+            best_length = length;
+        }
+    }
+    return best;
+}
+
+// Scrolls the terminal's rows of the grid up, and the picture with them
+// (typing at a prompt on the bottom row): the lines scrolled in are blank in
+// the background of `look`.
+void scroll_grid_rows(int lines, const terminal_look& look, int final_column)
+{
+    bool whole_terminal = LINES == screen_rows;
     change_look(look);
     if (!whole_terminal) {
         send_capability(tiparm(scroll_region, 0, screen_rows - 1));
         state.cursor.known = false;  // where the region puts it is the terminal's choice
     }
-    // On the bottom row a scroll keeps the column: the cursor stays under
-    // the text it was after.
-    int stay = state.cursor.known && state.cursor.column < screen_columns ? state.cursor.column : 0;
-    move_cursor(screen_rows - 1, stay, false);
+    // On the bottom row a scroll keeps the column.
+    move_cursor(screen_rows - 1, column_to_scroll_from(final_column), false);
     for (int i = 0; i < lines; i++)
         send_capability(scroll_line);
     if (scroll_returns)
@@ -419,11 +452,22 @@ void paint_afresh(int row, int column)
     move_cursor(row, column, false);
 }
 
+// When the grid scrolled and the terminal can follow, the rows that stay
+// are written first where they are (the letter typed into the bottom row's
+// last column, say: then CR and a line feed scroll), then the terminal
+// scrolls, then the rows scrolled in are written. Where it cannot, every
+// row that differs is written.
 void paint_difference(int scrolled, int row, int column)
 {
-    if (scrolled > 0)
-        scroll_grid_rows(scrolled, wanted[screen_rows - 1][0].look);
-    for (int r = 0; r < screen_rows; r++) {
+    const terminal_look& look = wanted[screen_rows - 1][0].look;
+    int first_new_row = 0;
+    if (scrolled > 0 && can_scroll_grid_rows(scrolled, look)) {
+        first_new_row = screen_rows - scrolled;
+        for (int r = 0; r < first_new_row; r++)
+            paint_row(r, r + scrolled);
+        scroll_grid_rows(scrolled, look, column);
+    }
+    for (int r = first_new_row; r < screen_rows; r++) {
         if (row_wanted[r])
             paint_row(r);
     }
