@@ -24,13 +24,17 @@ void count_row(const char*, const char*, const char*)
 // and what the save expects to replace. A survey of the words tells a
 // document that reads whole, with the fingerprint the platform proves by
 // its stamp; only another is read row by row, to say where and why.
+// *whole_rows: the rows of a document the survey found whole, -1 for one
+// only a reading tells.
 bool read_rows(const char* document_file, file_reading& reading, edit_report& report,
-    file_fingerprint& now, survey_trust trust)
+    file_fingerprint& now, survey_trust trust, long long* whole_rows)
 {
     document_survey survey;
+    *whole_rows = -1;
     if (survey_document(document_file, survey, &now, nullptr, trust)) {
         reading = file_reading{true, survey.theme, nullptr, 0};
         report.rows = survey.rows;
+        *whole_rows = survey.rows;
         return true;
     }
     now = fingerprint_of(document_file);
@@ -182,7 +186,7 @@ bool begin_append_in_one_pass(
     if (append.last != '\n')
         replacement_write(save, "\r\n");  // the file ended in the last word
     expect_content(save, expected);
-    keep_replaced_version(save, document_file);
+    keep_replaced_version(save, document_file, survey.rows);
     report.rows = survey.rows;
     return true;
 }
@@ -225,7 +229,8 @@ bool edit_rows(
 {
     file_fingerprint now;
     file_reading reading{};
-    if (!read_rows(document_file, reading, report, now, trust))
+    long long whole_rows = -1;
+    if (!read_rows(document_file, reading, report, now, trust, &whole_rows))
         return true;
     bool row_edit = edit.kind == edit_set_cell || edit.kind == edit_delete_row;
     if (row_edit && (edit.row < 1 || edit.row > report.rows)) {
@@ -236,7 +241,7 @@ bool edit_rows(
     file_replacement save;
     begin_replacement(save, document_file, &now);
     leave_written_unhashed(save);
-    keep_replaced_version(save, document_file);
+    keep_replaced_version(save, document_file, whole_rows);
     write_number_value(save, static_cast<int>(rows));
     write_number_value(
         save, edit.kind == edit_replace_rows && edit.theme >= 0 ? edit.theme : reading.theme);

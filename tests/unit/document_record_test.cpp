@@ -86,6 +86,24 @@ TEST_F(DocumentRecord, VouchesOnlyUntilAnotherProgramWritesTheFile)
     }
 }
 
+// The content an edit replaces read whole with the rows it found, and the
+// version that keeps it has their record, which --history takes.
+TEST_F(DocumentRecord, TheVersionAnEditKeepsHasTheRowsOfWhatItReplaced)
+{
+    write_file("doc", "1\r\n0\r\na\r\nb\r\nc\r\n");
+    for (const document_edit& change : {added_row, added_row, set_name_of(2), delete_of(1)})
+        ASSERT_EQ(edit(change), edit_done);
+    version_list list;
+    list_versions("doc", list);
+    ASSERT_EQ(list.count, 4);
+    const long long rows_of[] = {1, 2, 3, 3};
+    for (int i = 0; i < list.count; i++) {
+        long long rows = 0;
+        EXPECT_TRUE(recorded_rows(list.versions[i].file_name, &rows)) << i;
+        EXPECT_EQ(rows, rows_of[i]) << i;
+    }
+}
+
 // Outside programs take no lock: one may write the file in the instant
 // after the edit's new file took its name, before the edit stamps it. The
 // record the edit leaves then vouches for nothing.
