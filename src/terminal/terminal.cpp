@@ -169,6 +169,10 @@ void restore_terminal()
     opened = false;
     std::fflush(stdout);
     if (!isendwin()) {
+        // Curses believes the cursor where it last put it, long ago; its
+        // ending addresses the bottom row from a place it takes as not
+        // known, and with the terminal's own colours as pair 0 it erases
+        // nothing: only the look it believes (plain) must be the terminal's.
         painter_leave();
         endwin();
     }
