@@ -35,6 +35,7 @@ struct loaded_document {
     long long rows;               // the rows of the file, when it reads whole
     char held[reason_size + 32];  // the "只读" line, "" when read whole
     bool in_editor;               // open in the editor, which has not been left
+    bool saved_here;              // `content` is what this program's save put in place
     file_fingerprint tables;      // of the values a save would write from the
                                   // tables, as loaded or last saved
 };
@@ -249,12 +250,24 @@ bool load_knowing_the_rest(const char* file_name, const loaded_document& before)
     return true;
 }
 
+// Whether the file is still the one this program's last save put in place:
+// that save rolled back every unfinished rewrite beside it under the
+// folder's lock and left no version that is the file itself, and a
+// rewrite, a second name or a replacement since would change its stamp.
+bool untouched_since_saved(const char* file_name, const loaded_document& before)
+{
+    file_stamp now;
+    return before.saved_here && stamp_of_name(file_name, &now).problem == file_fine
+        && same_untouched_file(before.content.stamp, now);
+}
+
 // A file that does not exist is an empty document; one that exists but
 // cannot be read is held.
 void load_document()
 {
     const loaded_document before = loaded;
-    bool rest_known = loaded_is_current() && before.held[0] == '\0' && before.carried_words > 0;
+    bool current = loaded_is_current() && before.held[0] == '\0';
+    bool rest_known = current && before.carried_words > 0;
     clear_rows();
     loaded.known = true;
     std::snprintf(loaded.name, sizeof loaded.name, "%s", txtname);
@@ -265,14 +278,17 @@ void load_document()
     loaded.rows = 0;
     loaded.held[0] = '\0';
     loaded.content = file_fingerprint{};
+    loaded.saved_here = false;
     char file_name[file_system_name_size];
     if (!document_file_name(txtname, file_name)) {
         std::snprintf(
             loaded.held, sizeof loaded.held, TEXT_HELD_BECAUSE, unusable_name_reason(txtname));
         return;
     }
-    roll_back_unfinished_rewrites_near(file_name);
-    part_version_from_document(file_name);
+    if (!current || !untouched_since_saved(file_name, before)) {
+        roll_back_unfinished_rewrites_near(file_name);
+        part_version_from_document(file_name);
+    }
     if (rest_known && load_knowing_the_rest(file_name, before))
         return;
     clear_rows();
@@ -480,12 +496,13 @@ void tell_of_kept_edits(const char* file_name)
 }
 
 // A document open in the editor: what it holds, to tell unsaved edits by.
-void open_in_editor()
+// Kept edits are told when it is opened, not when Ctrl+D reads it back.
+void open_in_editor(bool reloaded)
 {
     loaded.in_editor = !held_now();
     loaded.tables = measure_tables();
     char file_name[file_system_name_size];
-    if (loaded.in_editor && document_file_name(txtname, file_name))
+    if (loaded.in_editor && !reloaded && document_file_name(txtname, file_name))
         tell_of_kept_edits(file_name);
 }
 
@@ -510,16 +527,18 @@ void init_txt(int mode)
         if (!document_file_name(txtname, file_name))
             return;
         read_header(file_name);
-    } else if (mode == 1) {
-        load_document();
     }
+    // Read back in the editor, which was not left: after Ctrl+D's save.
+    bool reloaded = mode == 1 && loaded.in_editor && loaded_is_current();
+    if (mode == 1)
+        load_document();
     if (mode == 1 || mode == 0)
         draw_rows();
     if ((mode == 1 || mode == 3) && themer != 0)
         theme_2(themer);
     if (mode == 1) {
         show_file_notices();
-        open_in_editor();
+        open_in_editor(reloaded);
     }
 }
 
@@ -569,6 +588,7 @@ bool end()
         loaded.ends_in_line_end = true;  // every value ends in CR LF
         loaded.tables = measure_tables();
         loaded.rows = rows;
+        loaded.saved_here = true;
     }
     if (carried % 3 == 0)  // every row written whole
         record_document_rows(file_name, rows, save.written.stamp);

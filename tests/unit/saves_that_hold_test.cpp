@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -151,6 +152,30 @@ TEST_F(RewriteInPlace, AStartRollsBackADocumentWhoseRewriteWasCut)
     forget_files();
     read_list(nullptr);
     EXPECT_EQ(read_file("doc"), old_document);
+    EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
+}
+
+// Read back after a save (as Ctrl+D reads it), a document whose rewrite in
+// place another instance began since and never finished is put back first,
+// and the tables show what it then holds: the save's own stamp no longer
+// vouches for the file.
+TEST_F(RewriteInPlace, AReadBackAfterASaveRollsBackARewriteCutSince)
+{
+    start_over();
+    ASSERT_TRUE(end());
+    ASSERT_TRUE(read_file("doc") == new_document);
+    const std::string saved_row = name[1];
+    rollback_copy copy;
+    ASSERT_EQ(write_rollback_copy(copy, "doc").problem, file_fine);
+    keep_rollback_copy(copy);
+    {
+        std::fstream cut("doc", std::ios::in | std::ios::out | std::ios::binary);
+        cut << "1\r\n0\r\ncut\r\n";  // its first bytes new, the file the same
+    }
+    notices_taken();
+    init_txt(1);
+    EXPECT_TRUE(read_file("doc") == new_document);
+    EXPECT_EQ(name[1], saved_row);
     EXPECT_EQ(files_here(), (std::set<std::string>{"doc", "other-name"}));
 }
 
