@@ -412,9 +412,9 @@ void finish_writing_in_place(file_replacement& save)
 // temporary, where it can replace the document as a file made for it
 // would: a file of one name on the document's file system, which no other
 // save holds and which can have the document's owner, group and mode
-// before anything is written into it. A spare that cannot be used (a
-// power cut can leave the document's file under its name too) is removed,
-// unless another save holds it.
+// before anything is written into it. A spare that shares its file with
+// another name (a power cut can leave the document's file under the
+// spare's name too) is never written: its name is removed.
 bool take_spare(file_replacement& save)
 {
     char spare[file_system_name_size];
@@ -431,16 +431,18 @@ bool take_spare(file_replacement& save)
     file_status of_target{};
     file_stamp spare_stamp{};
     file_stamp target_stamp{};
-    bool usable = platform().still_named(spare, file)
-        && platform().status_of(spare, &of_spare).problem == file_fine && of_spare.links == 1
+    bool known = platform().still_named(spare, file)
+        && platform().status_of(spare, &of_spare).problem == file_fine
         && platform().stamp_of(file, &spare_stamp).problem == file_fine
         && stamp_of_name(save.final_target, &target_stamp).problem == file_fine
-        && spare_stamp.volume == target_stamp.volume && !same_file(spare_stamp, target_stamp)
-        && platform().status_of(save.final_target, &of_target).problem == file_fine
+        && platform().status_of(save.final_target, &of_target).problem == file_fine;
+    bool shared = known && (of_spare.links != 1 || same_file(spare_stamp, target_stamp));
+    bool usable = known && !shared && spare_stamp.volume == target_stamp.volume
         && platform().take_attributes(file, &of_target);
     if (!usable) {
         platform().close(file);
-        platform().remove(spare);
+        if (shared)
+            platform().remove(spare);  // the name alone goes, never the file it shares
         return false;
     }
     std::snprintf(save.temporary, sizeof save.temporary, "%s", spare);

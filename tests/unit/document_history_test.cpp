@@ -647,6 +647,28 @@ TEST_F(History, ASaveOverTheSpareHoldsExactlyTheNewContent)
     }
 }
 
+// A spare that shares its file with another name (a power cut can leave
+// the document's file under the spare's name) is never written over: the
+// save makes a file of its own, and every version keeps what it held.
+TEST_F(History, ASpareThatSharesItsFileIsNeverWrittenOver)
+{
+    for (const char* shared : {"version-1", "doc"}) {
+        SCOPED_TRACE(shared);
+        fs::remove_all(history_folder);
+        write_file("doc", document_with("r0"));
+        load_and_name_row("r1");
+        ASSERT_TRUE(end());  // version 1 holds r0
+        std::string file = std::strcmp(shared, "doc") == 0 ? "doc" : version_file(1);
+        fs::create_hard_link(file, folder + "/spare");
+        load_and_name_row("r2");
+        ASSERT_TRUE(end());
+        EXPECT_EQ(read_file("doc"), document_with("r2"));
+        EXPECT_EQ(read_file(version_file(1)), document_with("r0"));
+        EXPECT_EQ(read_file(version_file(2)), document_with("r1"));
+        EXPECT_FALSE(fs::exists(folder + "/spare"));
+    }
+}
+
 TEST_F(History, ARestoreWithoutVersionsSaysSo)
 {
     write_file("doc", document_with("r0"));
