@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "file_platform.h"
 #include "notebook_lock.h"
@@ -188,14 +187,14 @@ void remove_if_older(const char* file_name, void* context)
     platform().remove(file_name);
 }
 
+// One look through the folder finds both kinds: `visit` tells a version's
+// name (or a record's) from any other.
 void search_versions(const char* document_file, version_search& search,
     void (*visit)(const char*, void*) = found_version)
 {
-    for (const char* prefix : {version_prefix, unsaved_prefix}) {
-        char any[file_system_name_size];
-        if (name_in_folder(document_file, prefix, any, sizeof any))
-            platform().each_name(any, prefix, visit, &search);
-    }
+    char any[file_system_name_size];
+    if (name_in_folder(document_file, version_prefix, any, sizeof any))
+        platform().each_name(any, "", visit, &search);
 }
 
 // The replaced file's mode and group (where the user may give it) for a
