@@ -167,7 +167,7 @@ bool begin_append_in_one_pass(
     file_replacement& save, const char* document_file, edit_report& report)
 {
     file_fingerprint expected = empty_fingerprint();
-    begin_replacement(save, document_file, &expected);
+    begin_document_replacement(save, document_file, &expected);
     leave_written_unhashed(save);  // nothing compares it: the program reads the file again
     if (!begin_copy_from_target(save)) {
         abandon_replacement(save);
@@ -186,7 +186,7 @@ bool begin_append_in_one_pass(
     if (append.last != '\n')
         replacement_write(save, "\r\n");  // the file ended in the last word
     expect_content(save, expected);
-    keep_replaced_version(save, document_file, survey.rows);
+    keep_replaced_version(save, document_file, survey.rows);  // known only now
     report.rows = survey.rows;
     return true;
 }
@@ -239,9 +239,8 @@ bool edit_rows(
     }
     long long rows = edit.kind == edit_replace_rows ? edit.row : rows_after(edit, report.rows);
     file_replacement save;
-    begin_replacement(save, document_file, &now);
+    begin_document_replacement(save, document_file, &now, whole_rows);
     leave_written_unhashed(save);
-    keep_replaced_version(save, document_file, whole_rows);
     write_number_value(save, static_cast<int>(rows));
     write_number_value(
         save, edit.kind == edit_replace_rows && edit.theme >= 0 ? edit.theme : reading.theme);
