@@ -213,6 +213,10 @@ const save_path paths[] = {
     {"cell_set_from_the_command_line_in_place", true, false, false, cell_set, true},
     {"row_deleted_from_the_command_line", false, false, false, row_deleted, true},
     {"rows_imported", false, true, false, rows_imported, true},
+    {"row_added_over_the_longer_spare", false, false, false, row_added, true, false, false,
+        "changed", true},
+    {"row_deleted_over_the_longer_spare", false, false, false, row_deleted, true, false, false,
+        "changed", true},
 };
 
 struct power_case {
