@@ -397,6 +397,25 @@ long long carried_size()
     return loaded.content.size - loaded.carried_offset + (loaded.ends_in_line_end ? 0 : 2);
 }
 
+// The reader of the carried words that begin at `start` of `source`, its
+// blocks read from where each lands at a multiple of the buffer's size in
+// the new file (whose next byte is at `written`): the system writes whole
+// pages for much less than writes that begin inside one, while a read
+// costs the same from anywhere (a deleted row moves the rows after it by
+// its length).
+void open_carried_copy(file_reader& reader, const char* source, long long start, long long written)
+{
+    open_reader_at(reader, source, 0);
+    long long block = static_cast<long long>(sizeof reader.buffer);
+    long long shift = ((start - written) % block + block) % block;
+    if (shift > 0) {
+        reader.block = static_cast<std::size_t>(shift);  // the file's first bytes
+        reader_skip_to(reader, shift < start ? shift : start);
+        reader.block = sizeof reader.buffer;
+    }
+    reader_skip_to(reader, start);
+}
+
 // The carried words, copied in one pass from where they begin in the file
 // as it was last read or written (the save checks before it is put in place
 // that the file still holds that content), or in the rollback copy of it
@@ -407,7 +426,10 @@ void write_carried_words(file_replacement& save, const char* file_name)
     long long content_at = 0;
     const char* source = old_content_source(save, file_name, &content_at);
     file_reader reader;
-    open_reader_at(reader, source, content_at + loaded.carried_offset);
+    if (loaded.carried_lines)
+        open_carried_copy(reader, source, content_at + loaded.carried_offset, save.written.size);
+    else
+        open_reader_at(reader, source, content_at + loaded.carried_offset);
     if (loaded.carried_lines) {
         long long left = loaded.content.size - loaded.carried_offset;
         char last = '\n';
