@@ -15,14 +15,10 @@
 
 namespace {
 
-using command = std::vector<std::string>;
-using pipeline = std::vector<command>;
-
 const char document[] = "big";
 
-// Runs the programs of `stages` in `directory`, each one's output the
-// next one's input, the last one's to /dev/null, as the shell would: the
-// milliseconds until all have ended, or -1 when one did not end with 0.
+}  // namespace
+
 double run_pipeline(const std::string& directory, const pipeline& stages)
 {
     double started = now_seconds();
@@ -68,6 +64,8 @@ double run_pipeline(const std::string& directory, const pipeline& stages)
     double milliseconds = (now_seconds() - started) * 1000;
     return all_fine ? milliseconds : -1;
 }
+
+namespace {
 
 double median(std::vector<double> values)
 {
@@ -136,41 +134,21 @@ std::string any_version(const std::string& directory)
     return folder + "/version-1";
 }
 
-// Each --add makes the document one row longer: a row in 10^6 is nothing.
-// They run before the restores fill the history: Ctrl+S is timed with
-// fewer than 20 versions kept, and a save that keeps the 21st removes the
-// oldest (for a file of 39 MB, a few ms the file system takes to free it),
-// which both pay alike once the history is full. One --add goes first,
-// untimed, as the editor's load goes before its timed saves: the check of
-// every word that each pays once, after which the record of the last save
-// tells the rows.
-void measure_add(const std::string& directory, const command_settings& settings,
-    command_figures& figures, std::vector<std::string>& failures)
+// --add and Ctrl+S were timed in turns among the saves (see save_timing.h).
+void add_figure(const command_settings& settings, command_figures& figures)
 {
-    const std::string& tasknote = settings.binary;
-    const std::string file = document;
-    if (settings.ctrl_s_ms <= 0)
+    if (settings.ctrl_s_ms <= 0 || settings.add_ms <= 0)
         return;
-    paired_runs add;
-    add.figure = {"--add " + file + " NAME DESCRIPTION REMARK", "Ctrl+S of the document", 1.0};
-    add.failed
-        = run_pipeline(directory, {{tasknote, "--add", file, "first", "description", "remark"}})
-        < 0;
-    for (int round = 0; round < settings.rounds; round++) {
-        double our_ms
-            = run_pipeline(directory, {{tasknote, "--add", file, "name", "description", "remark"}});
-        add.failed = add.failed || our_ms < 0;
-        add.ours.push_back(our_ms);
-        add.peers.push_back(settings.ctrl_s_ms);
-    }
-    summarise(add, figures, failures);
+    command_figure add = {"--add added NAME DESCRIPTION REMARK", "Ctrl+S of the document", 1.0};
+    add.measured = true;
+    add.median_ms = settings.add_ms;
+    add.peer_median_ms = settings.ctrl_s_ms;
+    figures.figures.push_back(add);
 }
 
 void measure_in(const std::string& directory, const command_settings& settings,
     command_figures& figures, std::vector<std::string>& failures)
 {
-    command_figures added;  // shown last, as the peer it needs is
-    measure_add(directory, settings, added, failures);
     const std::string& tasknote = settings.binary;
     const std::string file = document;
     pipeline iconv = {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"cat"}};
@@ -222,7 +200,7 @@ void measure_in(const std::string& directory, const command_settings& settings,
         run_pair(directory, find, {{tasknote, "--find", sought}},
             {{"iconv", "-f", "GBK", "-t", "UTF-8", file}, {"grep", "-c", sought}});
     summarise(find, figures, failures);
-    figures.figures.insert(figures.figures.end(), added.figures.begin(), added.figures.end());
+    add_figure(settings, figures);  // last, as the saves it was timed among run first
 }
 
 }  // namespace

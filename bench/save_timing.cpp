@@ -11,6 +11,7 @@
 
 #include "bench_documents.h"
 #include "bench_session.h"
+#include "command_timing.h"
 #include "process_info.h"
 #include "screen_texts.h"
 
@@ -19,6 +20,10 @@ namespace {
 const char large_document[] = "big";
 const char linked_document[] = "linked";
 const char middle_document[] = "thousand";
+// A copy of the large document that --add edits from the shell while the
+// editor has the large one open: one --add to the editor's own document
+// would be another writer's change to its next Ctrl+S.
+const char added_document[] = "added";
 
 // A document with a second name (a hard link), which a save rewrites in
 // place.
@@ -33,9 +38,10 @@ bool write_notebook(const std::string& directory, long large_rows)
     FILE* list = std::fopen((directory + "/list.txt").c_str(), "wb");
     if (!list)
         return false;
-    std::fprintf(list, "5\r\n%s\r\nsmall\r\none\r\n%s\r\n%s\r\n", large_document, linked_document,
-        middle_document);
+    std::fprintf(list, "6\r\n%s\r\nsmall\r\none\r\n%s\r\n%s\r\n%s\r\n", large_document,
+        linked_document, middle_document, added_document);
     return std::fclose(list) == 0 && write_document(directory + "/" + large_document, large_rows)
+        && write_document(directory + "/" + added_document, large_rows)
         && write_document(directory + "/small", small_document_rows)
         && write_document(directory + "/one", 1) && write_linked_document(directory, large_rows)
         && write_document(directory + "/" + middle_document, middle_document_rows);
@@ -181,6 +187,36 @@ bool time_saves(session& run, char key, int count, editor_cursor& cursor, save_t
     return true;
 }
 
+// Ctrl+S of the large document and --add to its copy, in turns, so that
+// both meet the same load and the same state of the file system. One
+// --add goes first, untimed, as the editor's load goes before its timed
+// saves: the check of every word that each pays once, after which the
+// record of the last save tells the rows. Rounds enough for a steady
+// median, and few enough that neither history fills (a save that keeps a
+// 21st version drops the oldest, which the Ctrl+D after these pay).
+bool time_saves_beside_add(session& run, const save_settings& settings, editor_cursor& cursor,
+    save_figures& figures, const std::string& what)
+{
+    const int rounds = std::max(settings.rounds, 11);
+    command add = {settings.binary, "--add", added_document, "name", "description", "remark"};
+    timed_rounds saves, adds;
+    bool added = run_pipeline(run.child.directory, {add}) >= 0;
+    for (int round = 0; added && round < rounds; round++) {
+        if (!time_editor_key(run, 0x13, cursor, saves, what))
+            return false;
+        double milliseconds = run_pipeline(run.child.directory, {add});
+        added = milliseconds >= 0;
+        adds.milliseconds.push_back(milliseconds);
+    }
+    if (!added) {
+        failed(run, "saves: --add " + std::string(added_document) + " did not end with status 0");
+        return false;
+    }
+    summarise(saves, figures.large_save);
+    summarise(adds, figures.large_add);
+    return true;
+}
+
 void measure_tasknote(const save_settings& settings, save_figures& figures, session& run)
 {
     std::string error;
@@ -199,7 +235,7 @@ void measure_tasknote(const save_settings& settings, save_figures& figures, sess
     std::string rows = std::to_string(settings.large_rows) + " rows";
     editor_cursor cursor;
     if (!open_document(run, 1, cursor)
-        || !time_saves(run, ctrl_s, settings.rounds, cursor, figures.large_save, rows + ": Ctrl+S")
+        || !time_saves_beside_add(run, settings, cursor, figures, rows + ": Ctrl+S")
         || !time_saves(
             run, ctrl_d, settings.rounds, cursor, figures.large_delete, rows + ": Ctrl+D"))
         return;

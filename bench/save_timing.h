@@ -32,6 +32,9 @@ struct save_figures {
     long large_rows = 0;
     long long large_file_bytes = 0;
     save_timing large_save, large_delete, small_save, one_row_save;
+    // --add to a copy of the large document in the same notebook, run in
+    // turns with the large document's Ctrl+S.
+    save_timing large_add;
     save_timing linked_save;                 // of the large document with a second name
     save_timing middle_save, middle_delete;  // of a document of middle_document_rows
     std::string vim;                         // the vim that was run, empty when there is none

@@ -868,6 +868,7 @@ static void print_json(const results& report, const options& settings)
         saves.large_rows, saves.large_file_bytes, json_string(saves.vim).c_str(),
         saves.peak_rss_kb);
     print_save_json("large_ctrl_s", saves.large_save, false);
+    print_save_json("large_add", saves.large_add, false);
     print_save_json("large_ctrl_d", saves.large_delete, false);
     print_save_json("vim_write", saves.vim_write, false);
     print_save_json("linked_ctrl_s", saves.linked_save, false);
@@ -1007,8 +1008,10 @@ int main(int argc, char** argv)
     commanding.binary = settings.binary;
     commanding.rows = settings.large_rows;
     commanding.rounds = settings.save_rounds;
-    if (report.saves.large_save.measured)
+    if (report.saves.large_save.measured && report.saves.large_add.measured) {
+        commanding.add_ms = report.saves.large_add.median_ms;
         commanding.ctrl_s_ms = report.saves.large_save.median_ms;
+    }
     if (part("commands"))
         measure_commands(commanding, report.commands, report.failures);
     merge_settings merging;
