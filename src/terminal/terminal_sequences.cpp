@@ -35,13 +35,54 @@ bool add_text(sequence& to, const char* text)
     return to.length >= 0;
 }
 
+// What tiparm made of a string and its numbers, kept: the chooser formats
+// the same few dozen moves again and again, and tiparm takes a thousand
+// instructions a call. The strings stay as they are while a terminal is in
+// use (terminfo's do), so a string is known by where it is.
+struct formatted_text {
+    const char* capability;
+    int first, second;
+    signed char length;  // without padding
+    char bytes[longest_sequence / 4];
+};
+
+constexpr int formatted_kept = 2048;
+formatted_text formatted_cache[formatted_kept];
+
+unsigned formatted_slot(const char* capability, int first, int second)
+{
+    auto address = static_cast<unsigned>(reinterpret_cast<std::size_t>(capability));
+    unsigned mixed = (address >> 3) * 2654435761u ^ static_cast<unsigned>(first) * 40503u
+        ^ static_cast<unsigned>(second) * 97u;
+    return mixed % formatted_kept;
+}
+
 bool add_formatted(sequence& to, const char* capability, int first, int second = 0)
 {
     if (capability == nullptr) {
         to.length = -1;
         return false;
     }
-    return add_text(to, tiparm(capability, first, second));
+    formatted_text& kept = formatted_cache[formatted_slot(capability, first, second)];
+    if (kept.capability != capability || kept.first != first || kept.second != second) {
+        const char* text = tiparm(capability, first, second);
+        char scratch[longest_sequence];
+        int length = text ? copy_without_padding(text, scratch, sizeof scratch) : -1;
+        if (length < 0 || length > static_cast<int>(sizeof kept.bytes))
+            return add_text(to, text);  // too long to keep
+        kept.capability = capability;
+        kept.first = first;
+        kept.second = second;
+        kept.length = static_cast<signed char>(length);
+        std::memcpy(kept.bytes, scratch, static_cast<std::size_t>(length));
+    }
+    if (to.length < 0 || to.length + kept.length >= longest_sequence) {
+        to.length = -1;
+        return false;
+    }
+    std::memcpy(to.bytes + to.length, kept.bytes, static_cast<std::size_t>(kept.length));
+    to.length += kept.length;
+    return true;
 }
 
 bool add_repeated(sequence& to, const char* capability, int count)
