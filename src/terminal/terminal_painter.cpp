@@ -58,11 +58,18 @@ struct painter_state {
 };
 
 painter_state state;
-painter_state before_paint;  // to try a full repaint against the difference
-painter_state after_difference;
+painter_state after_difference;  // kept while a full repaint is tried against it
 cell wanted[screen_rows][screen_columns];
-bool row_wanted[screen_rows];  // set since the last paint
-bool just_erased;              // by curses, and nothing painted since
+// The character each cell of `wanted` was made from: a cell whose
+// character comes again is not made again.
+wchar_t wanted_source[screen_rows][screen_columns];
+// Set since the last paint for a row whose wanted cells changed, or that
+// the terminal may no longer show as wanted: a row not set shows as wanted.
+bool row_wanted[screen_rows];
+// Bytes of the text of each wanted row that an erase does not leave
+// there (all but its blanks): what a full repaint writes at the least.
+int row_text_bytes[screen_rows];
+bool just_erased;  // by curses, and nothing painted since
 
 // --- what the terminal gets ---------------------------------------------------
 
@@ -467,8 +474,9 @@ void paint_difference(int scrolled, int row, int column)
             paint_row(r, r + scrolled);
         scroll_grid_rows(scrolled, look, column);
     }
+    // After a scroll the rows scrolled in are blank whatever was wanted.
     for (int r = first_new_row; r < screen_rows; r++) {
-        if (row_wanted[r])
+        if (row_wanted[r] || first_new_row > 0)
             paint_row(r);
     }
     move_cursor(row, column, false);
@@ -476,6 +484,16 @@ void paint_difference(int scrolled, int row, int column)
 
 // A difference this small is not worth the trial of a full repaint.
 constexpr int bytes_worth_a_trial = 64;
+
+// A full repaint writes at least the text of every row: where the
+// difference is no longer, it is not worth the trial either.
+bool cheaper_than_any_full_repaint(int difference)
+{
+    int least = 0;
+    for (int bytes : row_text_bytes)
+        least += bytes;
+    return difference <= least;
+}
 
 }  // namespace
 
@@ -521,6 +539,10 @@ void painter_open()
         for (cell& each : row)
             each = cell{{' '}, 1, plain_look()};
     }
+    for (auto& row : wanted_source) {
+        for (wchar_t& each : row)
+            each = L' ';
+    }
     painter_forget();
 }
 
@@ -534,6 +556,7 @@ void painter_assume_erased()
     state.cursor.known = false;
     state.pen_known = false;
     just_erased = true;
+    std::memset(row_wanted, 1, sizeof row_wanted);
 }
 
 void painter_forget()
@@ -549,39 +572,85 @@ void painter_blank()
         state.shown_known = false;
 }
 
+namespace {
+
+// The bytes and the width of a character in a cell starting at `column`.
+int make_cell(cell& each, wchar_t character, int column)
+{
+    if (character >= 0x20 && character < 0x7F) {
+        each.text[0] = static_cast<char>(character);  // ASCII: itself in every locale
+        each.length = 1;
+        return 1;
+    }
+    int width = wcwidth(character);
+    std::mbstate_t shift = {};
+    char bytes[MB_LEN_MAX];
+    std::size_t length = wcrtomb(bytes, character, &shift);
+    if (width < 1 || width > 2 || column + width > screen_columns || length == 0
+        || length > sizeof each.text) {
+        width = 1;  // nothing the terminal can be sure to draw in its place
+        bytes[0] = '?';
+        length = 1;
+    }
+    std::memcpy(each.text, bytes, length);
+    each.length = static_cast<signed char>(length);
+    return width;
+}
+
+}  // namespace
+
 void painter_want_row(int row, const wchar_t* characters, int count, const terminal_look& look)
 {
     if (row < 0 || row >= screen_rows)
         return;
     cell* cells = wanted[row];
+    wchar_t* sources = wanted_source[row];
+    bool changed = false;
+    int text_bytes = 0;
     int column = 0;
     for (int i = 0; i < count && column < screen_columns; i++) {
         cell& each = cells[column];
+        changed = changed || !same_look(each.look, look);
         each.look = look;
-        int width = wcwidth(characters[i]);
-        std::mbstate_t shift = {};
-        char bytes[MB_LEN_MAX];
-        std::size_t length = wcrtomb(bytes, characters[i], &shift);
-        if (width < 1 || width > 2 || column + width > screen_columns || length == 0
-            || length > sizeof each.text) {
-            width = 1;  // nothing the terminal can be sure to draw in its place
-            bytes[0] = '?';
-            length = 1;
+        int width;
+        if (sources[column] == characters[i] && each.length > 0) {
+            // Made from this character before: the same bytes and width.
+            width = column + 1 < screen_columns && cells[column + 1].length == 0 ? 2 : 1;
+        } else {
+            changed = true;
+            sources[column] = characters[i];
+            width = make_cell(each, characters[i], column);
         }
-        std::memcpy(each.text, bytes, length);
-        each.length = static_cast<signed char>(length);
-        if (width == 2)
+        if (!is_blank(each))
+            text_bytes += each.length;
+        if (width == 2) {
+            changed = changed || cells[column + 1].length != 0;
             cells[column + 1] = cell{{0}, 0, look};
+        }
         column += width;
     }
-    for (; column < screen_columns; column++)
+    for (; column < screen_columns; column++) {
+        changed = changed || !same_look(cells[column].look, look) || !is_blank(cells[column]);
         cells[column] = cell{{' '}, 1, look};
-    row_wanted[row] = true;
+        sources[column] = L' ';
+    }
+    if (row == screen_rows - 1) {
+        // The bottom-right corner may be left unwritten (it scrolls some terminals).
+        for (int c = screen_columns - 2; c < screen_columns; c++)
+            text_bytes -= cells[c].length > 0 && !is_blank(cells[c]) ? cells[c].length : 0;
+    }
+    row_text_bytes[row] = text_bytes;
+    if (changed)
+        row_wanted[row] = true;
 }
 
 void painter_paint(int scrolled, int row, int column)
 {
-    before_paint = state;
+    // A full repaint erases first: of the terminal before the paint, only
+    // where the cursor is and the look count.
+    cursor_place cursor_before = state.cursor;
+    terminal_look pen_before = state.pen;
+    bool pen_known_before = state.pen_known;
     begin(primary, true);
     bool known = state.shown_known;
     if (known)
@@ -589,9 +658,12 @@ void painter_paint(int scrolled, int row, int column)
     else
         paint_afresh(row, column);
     output* chosen = &primary;
-    if (known && !primary.flushed && primary.length > bytes_worth_a_trial) {
+    if (known && !primary.flushed && primary.length > bytes_worth_a_trial
+        && !cheaper_than_any_full_repaint(primary.length)) {
         after_difference = state;
-        state = before_paint;
+        state.cursor = cursor_before;
+        state.pen = pen_before;
+        state.pen_known = pen_known_before;
         begin(alternative, false);
         paint_afresh(row, column);
         if (!alternative.overflowed && alternative.length < primary.length)
