@@ -281,6 +281,10 @@ file_outcome sync(platform_file file)
     return handle_of(file) ? fine() : problem(file_failed);
 }
 
+void start_writeback(platform_file, long long, long long)
+{
+}  // memory has no disk
+
 bool take_attributes(platform_file file, const file_status*)
 {
     return handle_of(file) != nullptr;
@@ -407,6 +411,7 @@ const file_platform memory_platform = {
     .write_all = write_all,
     .set_size = set_size,
     .sync = sync,
+    .start_writeback = start_writeback,
     .take_attributes = take_attributes,
     .replace = replace,
     .sync_directory = sync_directory,

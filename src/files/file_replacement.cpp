@@ -293,10 +293,28 @@ platform_file output_file(const file_replacement& save)
     return save.writing_in_place ? save.target_file : save.temporary_file;
 }
 
+// Each time another writeback_block bytes are in the file, the system is
+// asked to start writing them to the disk: the sync at the end then waits
+// for about the last block rather than for all of a large file (for 39 MB
+// on ext4, some 5 ms less of about 20).
+constexpr long long writeback_block = 4LL << 20;
+
+file_outcome write_out(file_replacement& save, const void* bytes, std::size_t length)
+{
+    platform_file file = output_file(save);
+    file_outcome outcome = platform().write_all(file, bytes, length);
+    long long from = save.written_out / writeback_block * writeback_block;
+    save.written_out += static_cast<long long>(length);
+    long long to = save.written_out / writeback_block * writeback_block;
+    if (outcome.problem == file_fine && to > from)
+        platform().start_writeback(file, from, to - from);
+    return outcome;
+}
+
 void flush_buffer(file_replacement& save)
 {
     if (!save.failed && !save.measuring && save.used > 0) {
-        file_outcome outcome = platform().write_all(output_file(save), save.buffer, save.used);
+        file_outcome outcome = write_out(save, save.buffer, save.used);
         if (outcome.problem != file_fine) {
             save.failed = true;
             save.outcome = outcome;
@@ -458,6 +476,7 @@ bool prepare_replacement(
 {
     save.temporary_file = no_platform_file;
     save.used = 0;
+    save.written_out = 0;
     save.failed = true;
     save.outcome = file_outcome{file_missing, 0};
     save.final_target[0] = '\0';
@@ -557,8 +576,7 @@ void replacement_write(file_replacement& save, const char* bytes, std::size_t le
     if (length >= sizeof save.buffer && !save.failed) {
         // A block as large as the buffer goes to the file as it is.
         flush_buffer(save);
-        file_outcome outcome
-            = save.failed ? save.outcome : platform().write_all(output_file(save), bytes, length);
+        file_outcome outcome = save.failed ? save.outcome : write_out(save, bytes, length);
         if (outcome.problem != file_fine)
             fail(save, outcome);
         return;

@@ -27,6 +27,7 @@ struct file_replacement {
     char temporary[file_system_name_size];
     unsigned char buffer[4096];
     std::size_t used;
+    long long written_out;  // bytes given to the file being written so far
     bool failed;
     file_outcome outcome;  // the first failure; file_fine while none
     bool check_content;    // the target must still hold `expected`

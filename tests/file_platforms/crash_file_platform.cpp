@@ -439,8 +439,9 @@ file_platform crashing;
 // Every call of the seam is one this platform has weighed: each that changes
 // a file or a name is a step, and what it does is kept above. A call added
 // to the seam changes this size: say here what it does to files and names
-// first, or the cuts would miss it.
-constexpr std::size_t weighed_calls = 33;
+// first, or the cuts would miss it. start_writeback() is the real one's:
+// what a cut keeps of a file is still what its last sync made last.
+constexpr std::size_t weighed_calls = 34;
 static_assert(sizeof(file_platform) == weighed_calls * sizeof(void (*)()),
     "a call new to the file seam is not yet weighed by the crash platform");
 

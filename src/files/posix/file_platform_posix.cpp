@@ -534,6 +534,17 @@ file_outcome file_sync(platform_file file)
     return fine();
 }
 
+void file_start_writeback(platform_file file, long long offset, long long length)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(descriptor_of(file), offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;  // the sync does it all where the system has no such call
+    (void)offset;
+    (void)length;
+#endif
+}
+
 bool file_take_attributes(platform_file temporary, const file_status* old)
 {
     int descriptor = descriptor_of(temporary);
@@ -686,6 +697,7 @@ const file_platform system_file_platform = {
     .write_all = file_write_all,
     .set_size = file_set_size,
     .sync = file_sync,
+    .start_writeback = file_start_writeback,
     .take_attributes = file_take_attributes,
     .replace = file_replace,
     .sync_directory = file_sync_directory,

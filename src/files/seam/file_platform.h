@@ -167,6 +167,11 @@ struct file_platform {
     file_outcome (*set_size)(platform_file file, long long size);
     // Makes what was written on the disk.
     file_outcome (*sync)(platform_file file);
+    // Asks the system to start writing `length` bytes of the file from
+    // `offset` to the disk, and returns at once: only a hint, so that a
+    // later sync() has less left to wait for. Nothing is sure to last
+    // before that sync, and a failure shows there.
+    void (*start_writeback)(platform_file file, long long offset, long long length);
 
     // A temporary is created readable by its owner only. This gives it the
     // owner, group and mode of `old`, so that it can replace that file

@@ -520,6 +520,12 @@ file_outcome file_sync(platform_file file)
     return FlushFileBuffers(handle_of(file)) ? fine() : last_error();
 }
 
+// Windows has no call that starts writing a file back without waiting for
+// it: the cache manager writes behind on its own, and the sync does the rest.
+void file_start_writeback(platform_file, long long, long long)
+{
+}
+
 bool file_take_attributes(platform_file, const file_status*)
 {
     return true;  // ReplaceFileW gives the new file the old one's attributes and security
@@ -811,6 +817,7 @@ const file_platform system_file_platform = {
     .write_all = file_write_all,
     .set_size = file_set_size,
     .sync = file_sync,
+    .start_writeback = file_start_writeback,
     .take_attributes = file_take_attributes,
     .replace = file_replace,
     .sync_directory = file_sync_directory,
