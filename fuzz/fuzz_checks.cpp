@@ -38,13 +38,13 @@ void check_directory_holds(const char* const* file_names, int count)
     // records of their rows and of the document's, but nothing else in
     // their folders.
     std::string versions = std::string(history_folder) + "/";
-    const std::string current_record = "/current.rows";
+    auto ends_with = [](const std::string& name, const std::string& end) {
+        return name.size() > end.size()
+            && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
     for (auto name = found.begin(); name != found.end();) {
         bool in_history = name->compare(0, versions.size(), versions) == 0;
-        bool record = name->size() > current_record.size()
-            && name->compare(
-                   name->size() - current_record.size(), current_record.size(), current_record)
-                == 0;
+        bool record = ends_with(*name, "/current.rows") || ends_with(*name, "/versions.rows");
         bool version = in_history
             && (name->find("/version-", versions.size()) != std::string::npos || record);
         name = version ? found.erase(name) : std::next(name);

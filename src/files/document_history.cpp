@@ -61,8 +61,9 @@ document_version parse_version_name(const char* file_name)
     return version.number < unfollowable ? version : document_version{};
 }
 
-// What a record's name (a version's name without "-untold", then ".rows")
-// says of the version it is of: number 0 for any other name.
+// What the name of a record of one version alone (a version's name without
+// "-untold", then ".rows", as older saves left them) says of the version
+// it is of: number 0 for any other name.
 document_version parse_record_name(const char* file_name)
 {
     char version[file_system_name_size];
@@ -75,19 +76,6 @@ document_version parse_record_name(const char* file_name)
     version[length - suffix] = '\0';
     document_version parsed = parse_version_name(version);
     return parsed.untold ? document_version{} : parsed;
-}
-
-// The record of a version: its name without "-untold", so that the record
-// stays the version's when an unsaved one is told.
-bool record_name(const char* version_file, char (&out)[file_system_name_size])
-{
-    document_version version = parse_version_name(version_file);
-    std::size_t length = std::strlen(version_file);
-    std::size_t untold = version.untold ? sizeof untold_suffix - 1 : 0;
-    return version.number != 0
-        && fits(std::snprintf(out, sizeof out, "%.*s%s", static_cast<int>(length - untold),
-                    version_file, record_suffix),
-            sizeof out);
 }
 
 // Only a regular file is a version, never a symbolic link (to a file
@@ -312,75 +300,63 @@ int record_text(long long rows, const file_stamp& stamp, bool changes, char* out
         stamp.change_seconds, stamp.change_nanoseconds, stamp.proves ? "rows" : "unproved");
 }
 
-// A record of `rows` for the file that has `stamp`: a new file, or, where
-// one is there already (the document's, a plain file), that one written
-// over. One that could not be written whole is not there, or does not read
-// as a record: the file is read instead.
-void write_record(const char* record, long long rows, const file_stamp& stamp, bool changes)
+// Where a record goes: written over the one there (a plain file), or a
+// new file. False where neither can be opened.
+bool open_record(const char* record, platform_file* file, bool* over)
 {
-    char text[160];
-    int length = record_text(rows, stamp, changes, text, sizeof text);
-    if (!fits(length, sizeof text))
-        return;
+    file_status status{};
+    *over = false;
+    if (platform().create_new(record, file).problem == file_fine)
+        return true;
+    *over = is_version_file(record, &status)
+        && platform().open_for_rewriting(record, file).problem == file_fine;
+    return *over;
+}
+
+// The record file holds `text` alone, and its stamp goes into `written`
+// where one is wanted. One that could not be written whole is not there,
+// or does not read as a record: the file it is of is read instead.
+bool write_record_file(
+    const char* record, const char* text, std::size_t length, file_stamp* written = nullptr)
+{
     platform_file file;
-    file_status status{};
     bool over = false;
-    if (platform().create_new(record, &file).problem != file_fine) {
-        over = is_version_file(record, &status)
-            && platform().open_for_rewriting(record, &file).problem == file_fine;
-        if (!over)
-            return;
-    }
-    bool written
-        = platform().write_all(file, text, static_cast<std::size_t>(length)).problem == file_fine
-        && (!over || platform().set_size(file, length).problem == file_fine);
+    if (!open_record(record, &file, &over))
+        return false;
+    bool whole = platform().write_all(file, text, length).problem == file_fine
+        && (!over || platform().set_size(file, static_cast<long long>(length)).problem == file_fine)
+        && (written == nullptr || platform().stamp_of(file, written).problem == file_fine);
     platform().close(file);
-    if (!written)
+    if (!whole)
         platform().remove(record);
+    return whole;
 }
 
-// Where the versions `list` holds are as many saved ones as stay, the
-// oldest goes once `version` is kept: its record, a plain file, takes the
-// new version's name to be written over, so that a save neither makes a
-// file for the record nor removes one (a file made and one removed cost a
-// save more than the few bytes written). Until it is written over it is
-// of another file, which its stamp tells.
-void take_record_of_oldest(const version_list& list, const char* version)
+// What a record file holds (at most `size` - 1 bytes), where the running
+// user wrote it (as root: also the owner of the file it is of, whose
+// stamp is `now`): never what another planted beside it.
+void read_own_records(const char* record, const file_stamp& now, char* text, std::size_t size)
 {
-    int saved = 0;
-    const document_version* oldest = nullptr;
-    for (int i = 0; i < list.count; i++) {
-        if (list.versions[i].unsaved)
-            continue;
-        saved++;
-        if (oldest == nullptr)
-            oldest = &list.versions[i];
-    }
-    char old_record[file_system_name_size];
-    char record[file_system_name_size];
-    file_status status{};
-    if (saved == kept_versions && record_name(oldest->file_name, old_record)
-        && record_name(version, record) && is_version_file(old_record, &status))
-        platform().replace(old_record, record);
-}
-
-// The rows `record` holds for the file whose stamp is `now`, when it was
-// made of that file as it is now. Only the running user's record counts
-// (as root: also one of the file's owner), never another's planted beside it.
-bool read_record(const char* record, const file_stamp& now, bool changes, long long* rows)
-{
+    text[0] = '\0';
     platform_file file;
     if (platform().open_for_reading(record, &file).problem != file_fine)
-        return false;
+        return;
     file_stamp of_record{};
     unsigned long user = platform().running_user();
     bool own = platform().stamp_of(file, &of_record).problem == file_fine
         && (of_record.owner == user || (user == 0 && of_record.owner == now.owner));
-    char text[160];
     std::size_t got = 0;
-    bool read = own && platform().read_some(file, text, sizeof text - 1, &got).problem == file_fine;
+    for (std::size_t part = 1; own && part > 0 && got < size - 1; got += part)
+        if (platform().read_some(file, text + got, size - 1 - got, &part).problem != file_fine)
+            own = false;
     platform().close(file);
-    text[read ? got : 0] = '\0';
+    text[own ? got : 0] = '\0';
+}
+
+// The rows of `text`, one record up to its line's end, for the file whose
+// stamp is `now`, when it was made of that file as it is now.
+bool rows_of_record(const char* text, const file_stamp& now, bool changes, long long* rows)
+{
     long long recorded = -1;
     if (std::sscanf(text, "%lld", &recorded) != 1 || recorded < 0)
         return false;
@@ -388,10 +364,131 @@ bool read_record(const char* record, const file_stamp& now, bool changes, long l
     // file now would have it.
     char expected[160];
     int length = record_text(recorded, now, changes, expected, sizeof expected);
-    if (!fits(length, sizeof expected) || std::strcmp(text, expected) != 0)
+    if (!fits(length, sizeof expected)
+        || std::strncmp(text, expected, static_cast<std::size_t>(length)) != 0)
         return false;
     *rows = recorded;
     return true;
+}
+
+// The records of a folder's versions are lines of one file beside them,
+// each a version's name (without "-untold", so that the record stays the
+// version's when an unsaved one is told) and its record: a save writes
+// over that file rather than make one for each version (a file made costs
+// a save more than the few bytes written). The oldest lines make room for
+// new ones; the kept versions' lines fit several times over.
+constexpr char version_records[] = "versions.rows";
+constexpr std::size_t version_records_size = 4096;
+
+// The records file of a version's folder, and the name that starts the
+// version's line in it.
+bool version_records_of(
+    const char* version_file, char (&records)[file_system_name_size], char (&key)[64])
+{
+    document_version version = parse_version_name(version_file);
+    const char* slash = std::strrchr(version_file, '/');
+    if (version.number == 0 || slash == nullptr)
+        return false;
+    const char* bare = slash + 1;
+    std::size_t untold = version.untold ? sizeof untold_suffix - 1 : 0;
+    return fits(std::snprintf(
+                    key, sizeof key, "%.*s ", static_cast<int>(std::strlen(bare) - untold), bare),
+               sizeof key)
+        && fits(std::snprintf(records, sizeof records, "%.*s/%s",
+                    static_cast<int>(slash - version_file), version_file, version_records),
+            sizeof records);
+}
+
+// The line of `text` after the one at `line`, or null at the last.
+const char* next_line(const char* line)
+{
+    const char* end = std::strstr(line, "\r\n");
+    return end != nullptr && end[2] != '\0' ? end + 2 : nullptr;
+}
+
+// The line of `text` that starts with `key`, or null.
+const char* line_of(const char* text, const char* key)
+{
+    std::size_t length = std::strlen(key);
+    for (const char* line = text[0] != '\0' ? text : nullptr; line != nullptr;
+         line = next_line(line))
+        if (std::strncmp(line, key, length) == 0)
+            return line;
+    return nullptr;
+}
+
+// The records file this program wrote last, as it wrote it: the next
+// save of the same document takes its lines from here rather than read
+// them. Each line was a true record when written, and a version never
+// changes: where another program wrote the file since (its stamp tells),
+// it is read instead, only so that its lines are not lost.
+struct written_records {
+    char name[file_system_name_size];
+    file_stamp stamp;
+    char text[version_records_size];
+};
+written_records last_written;
+
+// The lines of the records file `records`, from the last one written
+// where that is still the file.
+void lines_of_records(const char* records, const file_stamp& of_version, char* text)
+{
+    file_stamp now{};
+    const file_stamp& then = last_written.stamp;
+    if (std::strcmp(records, last_written.name) == 0 && stamp_of_file(records, &now)
+        && same_file(now, then) && now.size == then.size
+        && now.modified_seconds == then.modified_seconds
+        && now.modified_nanoseconds == then.modified_nanoseconds)
+        std::memcpy(text, last_written.text, sizeof last_written.text);
+    else
+        read_own_records(records, of_version, text, version_records_size);
+}
+
+// The version's line, written in place of the one it had: after the
+// other versions' lines, the newest of them that leave it room.
+void write_version_record(const char* version_file, long long rows, const file_stamp& stamp)
+{
+    char records[file_system_name_size];
+    char key[64];
+    char line[224];
+    if (!version_records_of(version_file, records, key))
+        return;
+    int key_length = static_cast<int>(std::strlen(key));
+    int length = record_text(rows, stamp, false, line + key_length, sizeof line - key_length);
+    if (!fits(length, sizeof line - key_length))
+        return;
+    std::memcpy(line, key, static_cast<std::size_t>(key_length));
+    std::size_t line_length = static_cast<std::size_t>(key_length + length);
+    char old[version_records_size];
+    char* text = last_written.text;
+    lines_of_records(records, stamp, old);
+    last_written.name[0] = '\0';
+    std::size_t kept = 0;
+    std::size_t room = version_records_size - 1 - line_length;
+    text[0] = '\0';
+    for (const char* at = old[0] != '\0' ? old : nullptr; at != nullptr;) {
+        const char* next = next_line(at);
+        std::size_t size = next != nullptr ? static_cast<std::size_t>(next - at) : std::strlen(at);
+        bool whole = size >= 2 && at[size - 2] == '\r' && at[size - 1] == '\n';
+        if (whole && std::strncmp(at, key, static_cast<std::size_t>(key_length)) != 0) {
+            while (kept + size > room) {  // the oldest line makes room
+                const char* second = next_line(text);
+                std::size_t first
+                    = second != nullptr ? static_cast<std::size_t>(second - text) : kept;
+                std::memmove(text, text + first, kept - first + 1);
+                kept -= first;
+            }
+            std::memcpy(text + kept, at, size);
+            kept += size;
+            text[kept] = '\0';
+        }
+        at = next;
+    }
+    std::memcpy(text + kept, line, line_length);
+    kept += line_length;
+    text[kept] = '\0';
+    if (write_record_file(records, text, kept, &last_written.stamp))
+        std::snprintf(last_written.name, sizeof last_written.name, "%s", records);
 }
 
 }  // namespace
@@ -445,47 +542,54 @@ file_outcome keep_version(
         outcome = platform().sync_directory(version);
     if (outcome.problem == file_fine) {
         std::snprintf(kept, sizeof kept, "%s", version);
-        if (source.rows >= 0) {
-            take_record_of_oldest(list, version);
+        if (source.rows >= 0)
             record_version_rows(version, source.rows);
-        }
     }
     return outcome;
 }
 
 void record_version_rows(const char* version_file, long long rows)
 {
-    char record[file_system_name_size];
     file_stamp stamp{};
-    if (record_name(version_file, record) && stamp_of_file(version_file, &stamp))
-        write_record(record, rows, stamp, false);
+    if (stamp_of_file(version_file, &stamp))
+        write_version_record(version_file, rows, stamp);
 }
 
 bool recorded_rows(const char* version_file, long long* rows)
 {
-    char record[file_system_name_size];
+    char records[file_system_name_size];
+    char key[64];
+    char text[version_records_size];
     file_stamp now{};
-    return record_name(version_file, record) && stamp_of_file(version_file, &now)
-        && read_record(record, now, false, rows);
+    if (!version_records_of(version_file, records, key) || !stamp_of_file(version_file, &now))
+        return false;
+    read_own_records(records, now, text, sizeof text);
+    const char* line = line_of(text, key);
+    return line != nullptr && rows_of_record(line + std::strlen(key), now, false, rows);
 }
 
 void record_document_rows(const char* document_file, long long rows, const file_stamp& written)
 {
     char record[file_system_name_size];
     char folder[file_system_name_size];
+    char text[160];
     file_status status{};
-    if (document_record(document_file, record)
+    int length = record_text(rows, written, true, text, sizeof text);
+    if (fits(length, sizeof text) && document_record(document_file, record)
         && versions_folder(document_file, folder, sizeof folder)
         && platform().status_of(folder, &status).problem == file_not_regular
         && platform().make_folder(folder).problem == file_fine)  // there, and no link
-        write_record(record, rows, written, true);
+        write_record_file(record, text, static_cast<std::size_t>(length));
 }
 
 bool recorded_document_rows(const char* document_file, const file_stamp& file, long long* rows)
 {
     char record[file_system_name_size];
-    return file.proves && document_record(document_file, record)
-        && read_record(record, file, true, rows);
+    char text[160];
+    if (!file.proves || !document_record(document_file, record))
+        return false;
+    read_own_records(record, file, text, sizeof text);
+    return rows_of_record(text, file, true, rows);
 }
 
 bool spare_file(const char* document_file, char (&out)[file_system_name_size])

@@ -85,7 +85,7 @@ file_outcome keep_version(
     const char* document_file, const version_source& source, char (&kept)[file_system_name_size]);
 
 // A version whose rows were known when it was kept has them in a record
-// beside it (version-N.rows, unsaved-N.rows), with what its file was then: its identity,
+// beside it (a line of versions.rows), with what its file was then: its identity,
 // size and the time of its last write, none of which the version's file
 // changes while nobody writes it. True, with the rows, when the record is
 // there, the running user's (see below), and `version_file` is still that

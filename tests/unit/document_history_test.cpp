@@ -32,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string folder = std::string(history_folder) + "/doc";
+const std::string records = folder + "/versions.rows";
 
 // The document with one row named `row`.
 std::string document_with(const std::string& row)
@@ -109,11 +110,10 @@ TEST_F(History, EverySaveKeepsWhatItReplacedAndTheNewest20Stay)
     EXPECT_EQ(version_numbers(), numbers_from(6, 25));
     for (int i = 6; i <= 25; i++)
         EXPECT_EQ(read_file(version_file(i)), document_with("r" + std::to_string(i - 1)));
-    for (int i = 1; i <= 5; i++) {
+    for (int i = 1; i <= 5; i++)
         EXPECT_FALSE(fs::exists(version_file(i)));
-        EXPECT_FALSE(fs::exists(version_file(i) + ".rows"));  // the record goes with it
-    }
-    EXPECT_TRUE(fs::exists(version_file(6) + ".rows"));
+    long long rows = 0;
+    EXPECT_TRUE(recorded_rows(version_file(6).c_str(), &rows));
     for (const std::string& name : foreign)
         EXPECT_EQ(read_file(name), "not the program's") << name;
     // A new document's first save replaces nothing: no version.
@@ -554,13 +554,16 @@ TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
                 fs::rename(version + ".new", version);
             }},
         {"its record cut short",
-            [](const std::string& version) {
-                std::string bytes = read_file(version + ".rows");
-                write_file(version + ".rows", bytes.substr(0, bytes.size() - 3));
+            [](const std::string&) {
+                std::string bytes = read_file(records);
+                write_file(records, bytes.substr(0, bytes.size() - 3));  // its line is the last
             }},
         {"its record written for another file",
             [](const std::string& version) {
-                write_file(version + ".rows", read_file(version_file(3) + ".rows"));
+                std::string bytes = read_file(records);
+                std::size_t three = bytes.find("version-3 ") + 9;
+                std::string of_three = bytes.substr(three, bytes.find("\r\n", three) + 2 - three);
+                write_file(records, fs::path(version).filename().string() + of_three);
             }},
     };
     write_file("doc", rows_document(3));
@@ -593,24 +596,29 @@ TEST_F(History, AVersionsRecordOfItsRowsHoldsOnlyForItsOwnFile)
     EXPECT_EQ(rows, 150);
 }
 
-// Once the newest 20 are full, a save takes the record of the version it
-// pushes out for the one it keeps: each of them still tells its own rows,
-// and no record of a version gone stays.
+// The records of a folder's versions are lines of one file, the oldest
+// making room for new ones: after many saves each version kept still tells
+// its own rows, and no file of a record of one version is made.
 TEST_F(History, TheRecordsOfAFullHistoryTellEachVersionsOwnRows)
 {
-    for (int rows = 1; rows <= kept_versions + 3; rows++) {
+    const int saves = kept_versions + 60;  // more lines than the file holds
+    for (int rows = 1; rows <= saves; rows++) {
         write_file("doc", rows_document(rows));
         load_and_name_row("n0");
         ASSERT_TRUE(end());  // keeps the `rows` rows it replaces
     }
-    EXPECT_EQ(version_numbers(), numbers_from(4, kept_versions + 3));
-    for (long long number = 4; number <= kept_versions + 3; number++) {
+    EXPECT_EQ(version_numbers(), numbers_from(saves - kept_versions + 1, saves));
+    for (long long number = saves - kept_versions + 1; number <= saves; number++) {
         long long rows = 0;
         ASSERT_TRUE(recorded_rows(version_file(number).c_str(), &rows)) << "version " << number;
         EXPECT_EQ(rows, number) << "version " << number;
     }
-    for (int gone = 1; gone <= 3; gone++)
-        EXPECT_FALSE(fs::exists(version_file(gone) + ".rows")) << "version " << gone;
+    EXPECT_LT(fs::file_size(records), 4096u);
+    for (const std::string& name : files_in(folder))
+        EXPECT_TRUE(name.rfind("version-", 0) == 0
+                ? name.find('.') == std::string::npos
+                : name == "versions.rows" || name == "current.rows" || name == "spare")
+            << name;
 }
 
 // A full history has a spare, an old version that a save writes its new
