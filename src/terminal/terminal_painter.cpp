@@ -186,25 +186,25 @@ void change_look(const terminal_look& look)
 
 // --- the cursor -----------------------------------------------------------------
 
+// A cell of a row the cursor moves along can be written again where it
+// shows the same in the current look.
+int rewritable_cell(const void* row, int column, const char** text)
+{
+    const cell& shown = static_cast<const cell*>(row)[column];
+    cell written = shown;
+    written.look = state.pen;
+    *text = shown.text;
+    bool same = state.shown_known && state.pen_known && look_alike(shown, written);
+    return same ? shown.length : -1;
+}
+
 void move_cursor(int row, int column, bool writing)
 {
     const cursor_place& from = state.cursor;
     if (from.known && !from.wrap_pending && from.row == row && from.column == column)
         return;
-    // Cells of the target row the move may write again: those that show
-    // the same when written in the current look.
-    char texts[screen_columns][4];
-    signed char lengths[screen_columns];
-    row_rewrite rewrite = {texts, lengths};
     bool in_grid = row >= 0 && row < screen_rows && column <= screen_columns;
-    for (int c = 0; in_grid && c < column; c++) {
-        const cell& shown = state.shown[row][c];
-        cell written = shown;
-        written.look = state.pen;
-        bool same = state.shown_known && state.pen_known && look_alike(shown, written);
-        std::memcpy(texts[c], shown.text, sizeof texts[c]);
-        lengths[c] = same ? shown.length : -1;
-    }
+    row_rewrite rewrite = {rewritable_cell, in_grid ? state.shown[row] : nullptr};
     if (!make_room(room_for_a_sequence))
         return;
     int length = append_cheapest_move(strings, from, row, column, writing,

@@ -73,6 +73,8 @@ wchar_t single_column_character(unsigned char byte)
 {
     if (byte < 0x20 || byte == 0x7F)
         return L' ';
+    if (byte < 0x80)
+        return byte;  // printable ASCII: one column in every locale
     wchar_t character = byte < 0x80 ? byte : static_cast<wchar_t>(gbk_to_unicode(byte, 0));
     return wcwidth(character) == 1 ? character : L'?';
 }

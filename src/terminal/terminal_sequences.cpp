@@ -142,24 +142,23 @@ int vertical_moves(const terminal_strings& strings, int from, int to, sequence (
     return count;
 }
 
-// Writing the cells from `from` up to `to` again as they show.
-bool add_rewrite(sequence& to_sequence, const row_rewrite* rewrite, int from, int to)
+// Writing the cells from `from` up to `to` again as they show, while that
+// comes to fewer than `beaten` bytes (-1: any number that fits).
+bool add_rewrite(sequence& to_sequence, const row_rewrite* rewrite, int from, int to, int beaten)
 {
-    if (rewrite == nullptr || from >= to || rewrite->length[from] == 0) {
-        to_sequence.length = -1;
-        return false;
-    }
-    for (int column = from; column < to; column++) {
-        int length = rewrite->length[column];
-        if (length < 0 || to_sequence.length + length > longest_sequence) {
-            to_sequence.length = -1;
-            return false;
-        }
-        std::memcpy(to_sequence.bytes + to_sequence.length, rewrite->text[column],
-            static_cast<std::size_t>(length));
+    int most = beaten < 0 ? longest_sequence : beaten - 1;
+    for (int column = from; rewrite && column < to; column++) {
+        const char* text = nullptr;
+        int length = rewrite->cell(rewrite->row, column, &text);
+        if (length < 0 || (column == from && length == 0) || to_sequence.length + length > most)
+            break;
+        std::memcpy(to_sequence.bytes + to_sequence.length, text, static_cast<std::size_t>(length));
         to_sequence.length += length;
+        if (column + 1 == to)
+            return true;
     }
-    return true;
+    to_sequence.length = -1;
+    return false;
 }
 
 // The ways along the target row from one column to another, without going
@@ -181,7 +180,7 @@ void offer_horizontal_moves(const terminal_strings& strings, int from, int to,
     if (add_formatted(candidate, many, distance))
         choice.offer(candidate);
     candidate = before;
-    if (to > from && add_rewrite(candidate, rewrite, from, to))
+    if (to > from && add_rewrite(candidate, rewrite, from, to, choice.best.length))
         choice.offer(candidate);
 }
 

@@ -43,13 +43,15 @@ struct cursor_place {
 };
 
 // Rewriting the cells of the target row between the cursor and the target
-// can be the cheapest move (a blank or two, say): per column of that row,
-// the bytes that write it again as it shows, `length` of them: 0 for the
-// right half of a wide character (written with its left half), -1 where it
-// cannot be written again unchanged in the current look.
+// can be the cheapest move (a blank or two, say): `cell` gives, for a
+// column of that row, the bytes that write it again as it shows (*text)
+// and returns their count: 0 for the right half of a wide character
+// (written with its left half), -1 where it cannot be written again
+// unchanged in the current look. The chooser asks only for the columns of
+// a rewrite that could still be the cheapest move.
 struct row_rewrite {
-    const char (*text)[4];
-    const signed char* length;
+    int (*cell)(const void* row, int column, const char** text);
+    const void* row;
 };
 
 // Appends to out (room bytes) the cheapest of the terminal's moves from

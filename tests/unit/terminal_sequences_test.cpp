@@ -78,7 +78,13 @@ struct rewritable_row {
             length[i] = cell == '-' ? -1 : 1;
         }
     }
-    row_rewrite view() const { return row_rewrite{text, length}; }
+    static int cell(const void* row, int column, const char** bytes)
+    {
+        const rewritable_row& cells = *static_cast<const rewritable_row*>(row);
+        *bytes = cells.text[column];
+        return cells.length[column];
+    }
+    row_rewrite view() const { return row_rewrite{cell, this}; }
 };
 
 cursor_place at(int row, int column)
@@ -115,6 +121,8 @@ TEST(TerminalSequences, EachMoveIsTheCheapestTheTerminalHas)
         {"along the row past the blanks of a frame", xterm_like(), at(4, 1), 4, 17, true, nullptr,
             "\033[16C"},
         {"two blanks are cheaper written again", xterm_like(), at(4, 1), 4, 3, true, "|  |", "  "},
+        {"as long as a count: the count, offered first", xterm_like(), at(4, 1), 4, 5, true,
+            "|    |", "\033[4C"},
         {"a cell that would change is not written over", xterm_like(), at(4, 1), 4, 3, true, "|- |",
             "\033[2C"},
         {"a wide character written again whole", xterm_like(), at(4, 0), 4, 2, true, "*|",
