@@ -1,6 +1,8 @@
 // What a save costs: Ctrl+S and Ctrl+D of a document of many rows (those
 // past 99 are carried through every save), next to vim's :w of the same
-// file in the same run; Ctrl+S of the same document with a second name (a
+// file in the same run, its Ctrl+S in turns with --add to a copy of it in
+// the same notebook (the command line's figure, wall time of the run);
+// Ctrl+S of the same document with a second name (a
 // hard link: rewritten in place), next to vim's :w of such a file; and
 // Ctrl+S of a document of 99 rows and of one row.
 // Each save is timed from its key to the screen's answer to a cursor move
