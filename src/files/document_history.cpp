@@ -313,16 +313,13 @@ bool open_record(const char* record, platform_file* file, bool* over)
     return *over;
 }
 
-// The record file holds `text` alone, and its stamp goes into `written`
-// where one is wanted. One that could not be written whole is not there,
-// or does not read as a record: the file it is of is read instead.
-bool write_record_file(
-    const char* record, const char* text, std::size_t length, file_stamp* written = nullptr)
+// The record file `record`, open (`over`: written over), holds `text`
+// alone, and its stamp goes into `written` where one is wanted. One that
+// could not be written whole is not there, or does not read as a record:
+// the file it is of is read instead.
+bool write_open_record(platform_file file, bool over, const char* record, const char* text,
+    std::size_t length, file_stamp* written)
 {
-    platform_file file;
-    bool over = false;
-    if (!open_record(record, &file, &over))
-        return false;
     bool whole = platform().write_all(file, text, length).problem == file_fine
         && (!over || platform().set_size(file, static_cast<long long>(length)).problem == file_fine)
         && (written == nullptr || platform().stamp_of(file, written).problem == file_fine);
@@ -330,6 +327,15 @@ bool write_record_file(
     if (!whole)
         platform().remove(record);
     return whole;
+}
+
+bool write_record_file(
+    const char* record, const char* text, std::size_t length, file_stamp* written = nullptr)
+{
+    platform_file file;
+    bool over = false;
+    return open_record(record, &file, &over)
+        && write_open_record(file, over, record, text, length, written);
 }
 
 // What a record file holds (at most `size` - 1 bytes), where the running
@@ -429,19 +435,22 @@ struct written_records {
 };
 written_records last_written;
 
-// The lines of the records file `records`, from the last one written
-// where that is still the file.
-void lines_of_records(const char* records, const file_stamp& of_version, char* text)
+// The records file `records` open to be written over, where it is still
+// the one last written (the stamp of the file open tells): its lines are
+// those kept from then. False (and nothing open) otherwise.
+bool open_last_written(const char* records, platform_file* file)
 {
     file_stamp now{};
     const file_stamp& then = last_written.stamp;
-    if (std::strcmp(records, last_written.name) == 0 && stamp_of_file(records, &now)
-        && same_file(now, then) && now.size == then.size
-        && now.modified_seconds == then.modified_seconds
+    if (std::strcmp(records, last_written.name) != 0
+        || platform().open_for_rewriting(records, file).problem != file_fine)
+        return false;
+    if (platform().stamp_of(*file, &now).problem == file_fine && same_file(now, then)
+        && now.size == then.size && now.modified_seconds == then.modified_seconds
         && now.modified_nanoseconds == then.modified_nanoseconds)
-        std::memcpy(text, last_written.text, sizeof last_written.text);
-    else
-        read_own_records(records, of_version, text, version_records_size);
+        return true;
+    platform().close(*file);
+    return false;
 }
 
 // The version's line, written in place of the one it had: after the
@@ -461,7 +470,12 @@ void write_version_record(const char* version_file, long long rows, const file_s
     std::size_t line_length = static_cast<std::size_t>(key_length + length);
     char old[version_records_size];
     char* text = last_written.text;
-    lines_of_records(records, stamp, old);
+    platform_file file;
+    bool open = open_last_written(records, &file);
+    if (open)
+        std::memcpy(old, text, sizeof old);
+    else
+        read_own_records(records, stamp, old, sizeof old);
     last_written.name[0] = '\0';
     std::size_t kept = 0;
     std::size_t room = version_records_size - 1 - line_length;
@@ -487,7 +501,9 @@ void write_version_record(const char* version_file, long long rows, const file_s
     std::memcpy(text + kept, line, line_length);
     kept += line_length;
     text[kept] = '\0';
-    if (write_record_file(records, text, kept, &last_written.stamp))
+    bool whole = open ? write_open_record(file, true, records, text, kept, &last_written.stamp)
+                      : write_record_file(records, text, kept, &last_written.stamp);
+    if (whole)
         std::snprintf(last_written.name, sizeof last_written.name, "%s", records);
 }
 
