@@ -162,8 +162,11 @@ bool look_alike(const cell& one, const cell& other)
         return false;
     if (one.length == 0)
         return true;  // right halves: alike when their left halves are
-    if (std::memcmp(one.text, other.text, static_cast<std::size_t>(one.length)) != 0)
+    if (one.text[0] != other.text[0]
+        || std::memcmp(one.text, other.text, static_cast<std::size_t>(one.length)) != 0)
         return false;
+    if (same_look(one.look, other.look))
+        return true;
     if (shown_background(one.look) != shown_background(other.look))
         return false;
     return is_blank(one)

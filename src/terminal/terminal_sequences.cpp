@@ -341,12 +341,6 @@ int append_cheapest_move(const terminal_strings& strings, const cursor_place& fr
     return append(choice.best, out, room);
 }
 
-bool same_look(const terminal_look& one, const terminal_look& other)
-{
-    return one.foreground == other.foreground && one.background == other.background
-        && one.attributes == other.attributes;
-}
-
 terminal_look plain_look()
 {
     return terminal_look{-1, -1, 0};

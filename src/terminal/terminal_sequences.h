@@ -71,7 +71,11 @@ struct terminal_look {
     unsigned char attributes;
 };
 
-bool same_look(const terminal_look& one, const terminal_look& other);
+inline bool same_look(const terminal_look& one, const terminal_look& other)
+{
+    return one.foreground == other.foreground && one.background == other.background
+        && one.attributes == other.attributes;
+}
 
 // The look of a terminal just reset (sgr0).
 terminal_look plain_look();
