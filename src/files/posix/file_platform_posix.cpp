@@ -353,10 +353,37 @@ file_outcome file_read_some(platform_file file, void* buffer, std::size_t size, 
     }
 }
 
+#ifdef __linux__
+// What was found for the descriptors stamped last: a save stamps the same
+// open file several times, and an open file cannot change file system.
+// An answer is kept only while its descriptor stays open (file_close
+// forgets it) and still shows the same file.
+struct file_system_answer {
+    int descriptor;
+    dev_t device;
+    ino_t index;
+    bool keeps;
+};
+file_system_answer answers[4]
+    = {{-1, 0, 0, false}, {-1, 0, 0, false}, {-1, 0, 0, false}, {-1, 0, 0, false}};
+int next_answer;
+
+void forget_file_system_answer(int descriptor)
+{
+    for (file_system_answer& answer : answers)
+        if (answer.descriptor == descriptor)
+            answer.descriptor = -1;
+}
+#endif
+
 void file_close(platform_file file)
 {
-    if (file.handle >= 0)
-        close(descriptor_of(file));
+    if (file.handle < 0)
+        return;
+#ifdef __linux__
+    forget_file_system_answer(descriptor_of(file));
+#endif
+    close(descriptor_of(file));
 }
 
 // --- identity -----------------------------------------------------------------
@@ -365,7 +392,7 @@ void file_close(platform_file file)
 // File systems whose change time the kernel sets from its clock at every
 // change, to the nanosecond, and keeps on disk: no network file system
 // (another machine's clock, cached attributes), no FAT (no change time).
-bool keeps_change_time(int descriptor)
+bool file_system_keeps_change_time(int descriptor)
 {
     struct statfs system;
     if (fstatfs(descriptor, &system) != 0)
@@ -379,6 +406,23 @@ bool keeps_change_time(int descriptor)
     default:
         return false;
     }
+}
+
+bool keeps_change_time(int descriptor, const struct stat& status)
+{
+    for (const file_system_answer& answer : answers)
+        if (answer.descriptor == descriptor && answer.device == status.st_dev
+            && answer.index == status.st_ino)
+            return answer.keeps;
+    file_system_answer* free = &answers[next_answer];  // else the oldest goes
+    for (file_system_answer& answer : answers)
+        if (answer.descriptor < 0)
+            free = &answer;
+    if (free == &answers[next_answer])
+        next_answer = (next_answer + 1) % 4;
+    file_system_answer& answer = *free;
+    answer = {descriptor, status.st_dev, status.st_ino, file_system_keeps_change_time(descriptor)};
+    return answer.keeps;
 }
 
 // From Linux 6.13 on, those file systems give a change that follows a look
@@ -403,7 +447,7 @@ bool change_time_unique_after_a_look()
 // second may be kept to the second only (ext4 with small inodes).
 bool change_would_show(int descriptor, const struct stat& status)
 {
-    if (!keeps_change_time(descriptor) || status.st_ctim.tv_nsec == 0)
+    if (!keeps_change_time(descriptor, status) || status.st_ctim.tv_nsec == 0)
         return false;
     if (change_time_unique_after_a_look())
         return true;
